@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "document/folderset.h"
+
+namespace rostrel {
+
+// Writes the starter databank for a map file into the install's databank folder, unless a
+// file of that name (in any letter case) is already there. An empty name writes nothing.
+// Returns whether a file was written; throws for a name that would leave the folder or that
+// the file system refuses, and when the file cannot be written.
+bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName);
+
+}  // namespace rostrel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace rostrel {
+
+// Path rules of a Windows install: letter case folds for ASCII A to Z only, and both
+// slash and backslash separate folders.
+QString AsciiLower(const QString& text);
+bool IsSeparator(QChar c);
+// The path up to and including its last separator (empty when it has none).
+QString CutAfterLastSeparator(const QString& path);
+// The part of the path after its last separator.
+QString FileNameOf(const QString& path);
+// True when path lies inside folder (which ends in a separator), comparing as Windows does.
+bool IsInsideFolder(const QString& path, const QString& folder);
+
+// Finds relative (components separated by "/") below base, matching each component against
+// the entries on disk with ASCII letter case folded, as Windows would. Components that do
+// not exist are kept as given. base must end in a separator.
+QString ResolveFolded(const QString& base, const QString& relative);
+
+}  // namespace rostrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace rostrel {
+
+// The program's remembered values: QSettings under organisation "Quorin", application
+// "Rostrel", in the user's scope; a value missing there is read from the machine-wide scope.
+class SettingsStore {
+ public:
+  enum class Value { LangFile, SkarrowLastDir };
+
+  // Empty when the value is missing; throws when it is not a text.
+  QString Read(Value value) const;
+  // Throws when the store cannot be written.
+  void Write(Value value, const QString& text);
+
+  static QString NameOf(Value value);
+};
+
+}  // namespace rostrel
