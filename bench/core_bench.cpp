@@ -1,0 +1,197 @@
+// The document core's operations on generated map lists of 1,000, 10,000 and 100,000 maps.
+// Every single-map operation works on a map near the end of the file, where its scans are
+// longest. Run with --workdir=DIR to choose where the files are written (default: a folder
+// in the system's temporary folder); a file already there is used as it is.
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+#include "document/addmap.h"
+#include "document/common.h"
+#include "document/deletemap.h"
+#include "document/gamedocument.h"
+#include "document/maprecord.h"
+#include "mapgen.h"
+
+namespace rostrel::bench {
+namespace {
+
+QString& WorkDir() {
+  static QString dir = QDir::tempPath() + QStringLiteral("/rostrel-bench");
+  return dir;
+}
+
+QString MapListPath(std::size_t maps) {
+  return WorkDir() + QStringLiteral("/maps-%1.xml").arg(maps);
+}
+
+QString PreparedMapList(std::size_t maps) {
+  const QString path = MapListPath(maps);
+  if (!QFileInfo::exists(path)) {
+    QDir().mkpath(WorkDir());
+    WriteMapList(path.toStdString(), maps);
+  }
+  return path;
+}
+
+// One loaded document per size, shared by the benchmarks that leave it as they found it.
+MapList& Loaded(std::size_t maps) {
+  static std::map<std::size_t, MapList> loaded;
+  auto it = loaded.find(maps);
+  if (it == loaded.end()) it = loaded.emplace(maps, MapList::Load(PreparedMapList(maps))).first;
+  return it->second;
+}
+
+std::size_t Maps(const benchmark::State& state) {
+  return std::size_t(state.range(0));
+}
+
+std::string NameNearEnd(std::size_t maps) {
+  return GeneratedMapName(maps - 2);
+}
+
+void Finish(benchmark::State& state) {
+  const double maps = double(Maps(state));
+  state.SetComplexityN(state.range(0));
+  state.counters["per_map"] = benchmark::Counter(
+      maps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+template <typename Op>
+double Seconds(Op op) {
+  const auto start = std::chrono::steady_clock::now();
+  op();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Load(benchmark::State& state) {
+  const QString path = PreparedMapList(Maps(state));
+  for (auto _ : state) benchmark::DoNotOptimize(MapList::Load(path).Count());
+  Finish(state);
+}
+
+void BM_Index(benchmark::State& state) {
+  const GameDocument document({}, MapList::Load(PreparedMapList(Maps(state))));
+  for (auto _ : state) benchmark::DoNotOptimize(document.MapNames().size());
+  Finish(state);
+}
+
+void BM_LoadAndIndex(benchmark::State& state) {
+  const QString path = PreparedMapList(Maps(state));
+  FolderSet folders;
+  folders.MapListFile = path;
+  for (auto _ : state) benchmark::DoNotOptimize(LoadMapList(folders).MapNames().size());
+  Finish(state);
+}
+
+void BM_ReadRecord(benchmark::State& state) {
+  const MapList& list = Loaded(Maps(state));
+  const std::string name = NameNearEnd(Maps(state));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadMapRecord(list, name));
+  Finish(state);
+}
+
+void BM_WriteRecord(benchmark::State& state) {
+  MapList& list = Loaded(Maps(state));
+  const std::string name = NameNearEnd(Maps(state));
+  // Two records taken in turn, so that every write changes the document.
+  const MapRecord original = ReadMapRecord(list, name);
+  MapRecord changed = original;
+  changed[1] = "A briefing written by the benchmark";
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    benchmark::DoNotOptimize(WriteMapRecord(list, name, flip ? changed : original));
+  }
+  WriteMapRecord(list, name, original);
+  Finish(state);
+}
+
+void BM_AddMap(benchmark::State& state) {
+  MapList& list = Loaded(Maps(state));
+  const std::string name = "BenchmarkAddedMap";
+  for (auto _ : state) {
+    state.SetIterationTime(Seconds([&] { AddMapEntry(list, name); }));
+    // Deleting an added map gives back the document as it was before.
+    DeleteMapEntry(list, name);
+  }
+  Finish(state);
+}
+
+// The lines a delete of the map removes, with the index each range started at.
+std::vector<std::pair<std::size_t, std::vector<std::string>>> EntryRanges(const MapList& list,
+                                                                          std::string_view name) {
+  const std::size_t reference = list.FindEntryLine("<ContainerResources", name);
+  const MapRecordLocation at = LocateMapRecord(list, name);
+  const auto range = [&](std::size_t first, std::size_t last) {
+    return std::pair(first, list.Lines(first, last - first + 1));
+  };
+  return {range(reference, reference), range(at.containerHeader, at.containerFooter),
+          range(at.recordHeader, at.recordFooter)};
+}
+
+void BM_DeleteMap(benchmark::State& state) {
+  MapList& list = Loaded(Maps(state));
+  const std::string name = NameNearEnd(Maps(state));
+  const auto ranges = EntryRanges(list, name);
+  for (auto _ : state) {
+    state.SetIterationTime(Seconds([&] { DeleteMapEntry(list, name); }));
+    // Put back in file order, so every range lands at the index it was taken from.
+    for (const auto& [first, lines] : ranges) list.Insert(first, lines);
+  }
+  Finish(state);
+}
+
+void BM_Save(benchmark::State& state) {
+  const MapList& list = Loaded(Maps(state));
+  const QString target = WorkDir() + QStringLiteral("/saved-%1.xml").arg(Maps(state));
+  for (auto _ : state) list.Save(target);
+  Finish(state);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_Load)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_Index)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_LoadAndIndex)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_ReadRecord)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_WriteRecord)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_AddMap)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_DeleteMap)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_Save)->Apply(Sizes)->UseRealTime();
+
+// Takes --workdir=DIR out of the arguments before the library sees them.
+void TakeWorkDir(int& argc, char** argv) {
+  constexpr std::string_view kFlag = "--workdir=";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with(kFlag))
+      WorkDir() = QString::fromLocal8Bit(argv[i] + kFlag.size());
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+}
+
+}  // namespace
+}  // namespace rostrel::bench
+
+int main(int argc, char** argv) {
+  rostrel::bench::TakeWorkDir(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

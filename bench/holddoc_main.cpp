@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <QString>
+
+#include "document/common.h"
+#include "document/gamedocument.h"
+
+namespace {
+
+// The process's peak resident memory so far, in KiB, as the kernel counts it.
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+}  // namespace
+
+// rostrel-holddoc FILE: loads and indexes a map list file as the editor does, then reports
+// the peak memory of the process before and while it holds the document.
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    return 2;
+  }
+  const long before = PeakResidentKiB();
+  try {
+    rostrel::FolderSet folders;
+    folders.MapListFile = QString::fromLocal8Bit(argv[1]);
+    const rostrel::GameDocument document = rostrel::LoadMapList(folders);
+    const std::size_t maps = document.MapNames().size();
+    std::printf("lines %zu\nmaps %zu\n", document.Maps().Count(), maps);
+  } catch (const rostrel::Error& e) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+    return 1;
+  }
+  std::printf("peak_before_kib %ld\npeak_kib %ld\n", before, PeakResidentKiB());
+  return 0;
+}

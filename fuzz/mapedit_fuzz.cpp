@@ -1,0 +1,87 @@
+// Reading and writing records and adding and deleting maps on a fuzzed map list file. The
+// input is the file up to its first NUL (where loading stops anyway), then a script of
+// operations: a kind byte, a name (a listed map chosen by a byte below 0x80, else a text of
+// the script) and, for a write, twelve field texts.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "document/addmap.h"
+#include "document/gamedocument.h"
+#include "document/textbytes.h"
+#include "fuzzscript.h"
+
+namespace {
+
+using namespace rostrel;
+
+constexpr std::size_t kMaxOperations = 32;
+
+std::vector<std::string> ListedNames(const GameDocument& document) {
+  std::vector<std::string> names;
+  try {
+    document.ListMapNames([&](std::string_view name) { names.emplace_back(name); });
+  } catch (const Error&) {
+    // The names before the failure are still the index as far as it goes.
+  }
+  return names;
+}
+
+std::string TakeName(fuzz::FuzzScript& script, const std::vector<std::string>& listed) {
+  const std::uint8_t choice = script.Byte();
+  if (choice < 0x80 && !listed.empty()) return listed[choice % listed.size()];
+  return std::string(script.Text());
+}
+
+// Texts are escaped as the editor stores them, so a written record must read back exactly.
+void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::FuzzScript& script) {
+  MapRecord record;
+  for (std::string& field : record) field = EscapeXmlText(script.Text());
+  document.WriteRecord(name, record);
+  if (document.ReadRecord(name) != record) fuzz::Broken("a written record reads back otherwise");
+}
+
+void AddIfNew(GameDocument& document, const std::string& name,
+              const std::vector<std::string>& listed) {
+  if (CheckNewMapName(name, listed) == NameCheck::Accepted) document.AddMap(name);
+}
+
+void RunOperation(GameDocument& document, fuzz::FuzzScript& script) {
+  const std::vector<std::string> listed = ListedNames(document);
+  const std::uint8_t kind = script.Byte() % 4;
+  const std::string name = TakeName(script, listed);
+  try {
+    switch (kind) {
+      case 0:
+        document.ReadRecord(name);
+        break;
+      case 1:
+        WriteAndReadBack(document, name, script);
+        break;
+      case 2:
+        AddIfNew(document, name, listed);
+        break;
+      case 3:
+        document.DeleteMap(name);
+        break;
+    }
+  } catch (const Error&) {
+    // A scan that finds nothing stops the operation, as it stops the editor's command.
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input = fuzz::AsText(data, size);
+  const std::size_t nul = input.find('\0');
+  GameDocument document({}, MapList::FromBytes(input.substr(0, nul)));
+  fuzz::FuzzScript script(nul == std::string_view::npos ? std::string_view()
+                                                        : input.substr(nul + 1));
+  for (std::size_t i = 0; i < kMaxOperations && !script.Done(); ++i) RunOperation(document, script);
+  fuzz::CheckSavedLinesReadBack(document.Maps());
+  return 0;
+}

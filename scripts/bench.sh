@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Measures the document core on generated map lists and prints every figure with its target:
+# the Google Benchmark run for 1,000, 10,000 and 100,000 maps, then, on the same 100,000-map
+# file, load + index against `wc -l`, save against `cat`, each single-map operation against
+# `grep -c -F '<WXFE_LevelDetails'`, the peak memory of a process holding the document, and,
+# when the main window is built, opening the file in it under the offscreen platform.
+#
+# Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench; a Release build is made there)
+# ROSTREL_BENCH_REPETITIONS sets how often each benchmark repeats (default 3; medians shown).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+work=$build/bench-files
+repetitions=${ROSTREL_BENCH_REPETITIONS:-3}
+maps=100000
+file=$work/maps-$maps.xml
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DROSTREL_BUILD_BENCH=ON \
+  -DROSTREL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" >/dev/null
+mkdir -p "$work"
+for n in 1000 10000 $maps; do
+  [ -f "$work/maps-$n.xml" ] || "$build/bench/rostrel-mapgen" "$n" "$work/maps-$n.xml"
+done
+
+# Best wall time of a command over seven runs, in milliseconds.
+best_ms() {
+  local best="" start end
+  for _ in 1 2 3 4 5 6 7; do
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    best=$(awk -v a="$best" -v b="$(((end - start) / 1000))" \
+      'BEGIN { if (a == "" || b / 1000 < a) printf "%.2f", b / 1000; else print a }')
+  done
+  echo "$best"
+}
+copy_file() { cat "$1" >"$2"; }
+
+echo "== Google Benchmark (medians of $repetitions runs)"
+csv=$work/bench.csv
+"$build/bench/rostrel-bench" --workdir="$work" --benchmark_repetitions="$repetitions" \
+  --benchmark_report_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv \
+  --benchmark_format=console | grep -v -E '_(mean|stddev|cv)\b'
+
+# Median time of a benchmark in milliseconds (its only time when it ran once): median OP SIZE
+median() {
+  awk -F, -v name="\"BM_$1/$2/" -v once="$((repetitions == 1))" '
+    index($1, name) == 1 && ($1 ~ /_median"$/ || (once && $1 ~ /_time"$/)) {
+      t = $3; u = $5; gsub(/"/, "", u)
+      f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "ms") ? 1 : 1000
+      printf "%.3f", t * f }' "$csv"
+}
+
+cat "$file" >/dev/null  # into the page cache, as the benchmark's own runs have it
+size=$(stat -c %s "$file")
+wc_ms=$(best_ms wc -l "$file")
+cat_ms=$(best_ms copy_file "$file" "$work/copy.xml")
+grep_ms=$(best_ms grep -c -F '<WXFE_LevelDetails' "$file")
+
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo
+echo "== On $file ($maps maps, $size bytes)"
+printf '%-28s %10s ms\n' "wc -l" "$wc_ms" "cat FILE > COPY" "$cat_ms" "grep -c -F" "$grep_ms"
+load=$(median LoadAndIndex $maps)
+r=$(ratio "$load" "$wc_ms")
+printf '%-28s %10s ms  %6sx wc -l   (target 3x: %s)\n' "load + index" "$load" "$r" "$(verdict "$r" 3)"
+save=$(median Save $maps)
+r=$(ratio "$save" "$cat_ms")
+printf '%-28s %10s ms  %6sx cat     (target 2x: %s)\n' "save" "$save" "$r" "$(verdict "$r" 2)"
+for op in ReadRecord WriteRecord AddMap DeleteMap; do
+  t=$(median $op $maps)
+  r=$(ratio "$t" "$grep_ms")
+  printf '%-28s %10s ms  %6sx grep    (target 2x: %s)\n' "$op" "$t" "$r" "$(verdict "$r" 2)"
+done
+
+echo
+echo "== Time per map, 1,000 / 10,000 / 100,000 maps (target: flat)"
+for op in Load Index LoadAndIndex ReadRecord WriteRecord AddMap DeleteMap Save; do
+  a=$(median $op 1000) b=$(median $op 10000) c=$(median $op $maps)
+  awk -v op="$op" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
+    pa = a * 1e6 / 1000; pb = b * 1e6 / 10000; pc = c * 1e6 / 100000
+    lo = pa; if (pb < lo) lo = pb; if (pc < lo) lo = pc
+    hi = pa; if (pb > hi) hi = pb; if (pc > hi) hi = pc
+    printf "%-28s %8.1f %8.1f %8.1f ns   max/min %.2f\n", op, pa, pb, pc, hi / lo }'
+done
+
+echo
+echo "== Peak memory of a process holding the loaded document"
+held=$("$build/bench/rostrel-holddoc" "$file")
+peak_kib=$(awk '$1 == "peak_kib" { print $2 }' <<<"$held")
+base_kib=$(awk '$1 == "peak_before_kib" { print $2 }' <<<"$held")
+r=$(ratio "$((peak_kib * 1024))" "$size")
+printf '%-28s %10s KiB  %6sx file  (target 2.5x: %s; %s KiB before loading)\n' \
+  "peak resident" "$peak_kib" "$r" "$(verdict "$r" 2.5)" "$base_kib"
+
+echo
+echo "== File > Open in the main window (offscreen)"
+if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]; then
+  install=$work/install
+  rm -rf "$install"
+  cp -r "$root/sample/Skarrow" "$install"
+  # The program remembers the last folder: it writes into a settings folder of its own here.
+  export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
+  open_in_window() {
+    LD_PRELOAD="$build/bench/librostrel_uiprobe.so" "$build/src/ui/rostrel" "$install/Skarrow.exe" 2>/dev/null
+  }
+  small=$(open_in_window | awk '$1 == "shown_ms" { print $2 }')
+  cp "$file" "$install/data/tweak/scripts.xml"
+  shown=$(open_in_window)
+  ms=$(awk '$1 == "shown_ms" { print $2 }' <<<"$shown")
+  listed=$(awk '$1 == "listed_maps" { print $2 }' <<<"$shown")
+  printf '%-28s %10s ms  start to painted window with %s maps listed (target 1000 ms: %s)\n' \
+    "open $maps maps" "$ms" "$listed" "$(verdict "$ms" 1000)"
+  printf '%-28s %10s ms  the same with the 5-map sample\n' "open sample" "$small"
+else
+  echo "skipped: the rostrel program (main window) is not built in this tree yet"
+fi
