@@ -78,10 +78,20 @@ void ListMaps(const Request& request) {
   OpenInstall(request.executable)->ListMapNames(PrintLine);
 }
 
+// The install and the name of one of its listed maps.
+struct ListedMap {
+  std::unique_ptr<GameDocument> document;
+  std::string name;
+};
+
+ListedMap OpenListedMap(const Request& request) {
+  ListedMap map{OpenInstall(request.executable), BytesFromText(request.map)};
+  RequireListedMap(*map.document, map.name);
+  return map;
+}
+
 void ShowMap(const Request& request) {
-  const auto document = OpenInstall(request.executable);
-  const std::string name = BytesFromText(request.map);
-  RequireListedMap(*document, name);
+  const auto [document, name] = OpenListedMap(request);
   const MapRecord record = document->ReadRecord(name);
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     PrintLine(std::string(MapFields()[field].name) + "=" + DecodeXmlText(record[field]));
@@ -98,17 +108,13 @@ void AddMap(const Request& request) {
 }
 
 void SetFields(const Request& request) {
-  const auto document = OpenInstall(request.executable);
-  const std::string name = BytesFromText(request.map);
-  RequireListedMap(*document, name);
+  const auto [document, name] = OpenListedMap(request);
   StoreFieldValues(*document, name, request.fields);
   document->Save();
 }
 
 void DeleteMap(const Request& request) {
-  const auto document = OpenInstall(request.executable);
-  const std::string name = BytesFromText(request.map);
-  RequireListedMap(*document, name);
+  const auto [document, name] = OpenListedMap(request);
   document->DeleteMap(name);
   document->Save();
 }
