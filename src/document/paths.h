@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <QString>
 
 namespace rostrel {
@@ -19,5 +21,9 @@ bool IsInsideFolder(const QString& path, const QString& folder);
 // the entries on disk with ASCII letter case folded, as Windows would. Components that do
 // not exist are kept as given. base must end in a separator.
 QString ResolveFolded(const QString& base, const QString& relative);
+
+// True when Windows can hold a file of this name (UTF-8 bytes) in a folder: no separator,
+// no "..", no character Windows refuses, no device name such as CON, no trailing dot or blank.
+bool IsSafeFileName(std::string_view name);
 
 }  // namespace rostrel

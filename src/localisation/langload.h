@@ -45,6 +45,8 @@ void ApplyLanguageText(TextTable& table, std::string_view bytes);
 
 // The one table the running program shows its texts from.
 TextTable& Texts();
-inline QString GetLangText(QStringView key) { return Texts().GetLangText(key); }
+inline QString GetLangText(QStringView key) {
+  return Texts().GetLangText(key);
+}
 
 }  // namespace rostrel

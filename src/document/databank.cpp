@@ -1,0 +1,92 @@
+#include "document/databank.h"
+
+#include <array>
+#include <string>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "document/common.h"
+#include "document/paths.h"
+#include "document/safewriter.h"
+
+namespace rostrel {
+
+namespace {
+
+constexpr std::array<std::string_view, 50> kStarterDatabank = {
+    "<?xml version='1.0' ?>",
+    "<xomArchive>",
+    "  <xomObjects>",
+    "    <XDataBank id='id-0'>",
+    "      <Section>0</Section>",
+    "      <UintResources href='Databank.CustomDetailBank'/>",
+    "      <UintResources href='Databank.CustomTextureBank'/>",
+    "      <StringResources href='Databank.MaterialFile'/>",
+    "      <StringResources href='Databank.Theme'/>",
+    "      <StringResources href='Databank.Theme'/>",
+    "      <StringResources href='Databank.TimeOfDay'/>",
+    "      <StringResources href='Heightmap.BaseTexture'/>",
+    "      <StringResources href='Heightmap.SecondTexture'/>",
+    "    </XDataBank>",
+    "    <XUintResourceDetails id='Databank.CustomDetailBank'>",
+    "      <Value>1</Value>",
+    "      <Name>Databank.CustomDetailBank</Name>",
+    "      <Flags>72</Flags>",
+    "    </XUintResourceDetails>",
+    "    <XUintResourceDetails id='Databank.CustomTextureBank'>",
+    "      <Value>6</Value>",
+    "      <Name>Databank.CustomTextureBank</Name>",
+    "      <Flags>72</Flags>",
+    "    </XUintResourceDetails>",
+    "    <XStringResourceDetails id='Databank.MaterialFile'>",
+    "      <Value>Maps\\DestructandServe.txt</Value>",
+    "      <Name>Databank.MaterialFile</Name>",
+    "      <Flags>64</Flags>",
+    "    </XStringResourceDetails>",
+    "    <XStringResourceDetails id='Databank.Theme'>",
+    "      <Value>BUILDING</Value>",
+    "      <Name>Databank.Theme</Name>",
+    "      <Flags>64</Flags>",
+    "    </XStringResourceDetails>",
+    "    <XStringResourceDetails id='Databank.TimeOfDay'>",
+    "      <Value>NIGHT</Value>",
+    "      <Flags>64</Flags>",
+    "    </XStringResourceDetails>",
+    "    <XStringResourceDetails id='Heightmap.BaseTexture'>",
+    "      <Value>B15</Value>",
+    "      <Name>Heightmap.BaseTexture</Name>",
+    "      <Flags>64</Flags>",
+    "    </XStringResourceDetails>",
+    "    <XStringResourceDetails id='Heightmap.SecondTexture'>",
+    "      <Value>B16</Value>",
+    "      <Name>Heightmap.SecondTexture</Name>",
+    "      <Flags>64</Flags>",
+    "    </XStringResourceDetails>",
+    "  </xomObjects>",
+    "</xomArchive>",
+};
+
+}  // namespace
+
+bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
+  if (mapFileName.empty()) return false;
+  const QString fileName = QString::fromUtf8(mapFileName.data(), qsizetype(mapFileName.size()));
+  const QString target = folders.DatabanksDir + fileName + QStringLiteral(".xml");
+  if (!IsSafeFileName(mapFileName))
+    throw Error(QStringLiteral("Cannot write the databank file %1: the map file name \"%2\" is "
+                               "not a file name the databank folder can hold")
+                    .arg(QDir::toNativeSeparators(target), fileName));
+  // The game finds files in any letter case, so one that differs only in case counts.
+  if (QFileInfo::exists(ResolveFolded(folders.DatabanksDir, fileName + QStringLiteral(".xml"))))
+    return false;
+  SafeWriter writer(target, QStringLiteral("databank file"));
+  for (std::string_view line : kStarterDatabank) {
+    writer.Write(line);
+    writer.Write("\r\n");
+  }
+  writer.Commit();
+  return true;
+}
+
+}  // namespace rostrel

@@ -1,0 +1,31 @@
+#include "document/safewriter.h"
+
+#include <QDir>
+
+#include "document/common.h"
+
+namespace rostrel {
+
+SafeWriter::SafeWriter(const QString& path, const QString& what) : file_(path), what_(what) {
+  if (!file_.open(QIODevice::WriteOnly)) Fail(file_.errorString());
+}
+
+void SafeWriter::Write(std::string_view bytes) {
+  const qint64 written = file_.write(bytes.data(), qint64(bytes.size()));
+  // On a full disk a write may come back short without reporting an error.
+  if (written != qint64(bytes.size()))
+    Fail(written < 0 ? file_.errorString() : QStringLiteral("the disk is full"));
+}
+
+void SafeWriter::Commit() {
+  if (!file_.flush()) Fail(file_.errorString());
+  if (!file_.commit()) Fail(file_.errorString());
+}
+
+void SafeWriter::Fail(const QString& why) {
+  file_.cancelWriting();
+  throw Error(QStringLiteral("Cannot write the %1 %2: %3")
+                  .arg(what_, QDir::toNativeSeparators(file_.fileName()), why));
+}
+
+}  // namespace rostrel

@@ -1,0 +1,47 @@
+#include "localisation/settingsstore.h"
+
+#include <QSettings>
+
+#include "document/common.h"
+
+namespace rostrel {
+
+namespace {
+
+// The user's own store; QSettings reads a value missing there from the machine-wide scope.
+QSettings Store() {
+  return QSettings(QSettings::UserScope, "Quorin", "Rostrel");
+}
+
+}  // namespace
+
+QString SettingsStore::NameOf(Value value) {
+  switch (value) {
+    case Value::LangFile:
+      return QStringLiteral("LangFile");
+    case Value::SkarrowLastDir:
+      return QStringLiteral("SkarrowLastDir");
+  }
+  return {};
+}
+
+QString SettingsStore::Read(Value value) const {
+  const QSettings settings = Store();
+  const QVariant stored = settings.value(NameOf(value));
+  if (!stored.isValid()) return {};
+  if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray)
+    throw Error(QStringLiteral("The setting %1 in %2 is not a text")
+                    .arg(NameOf(value), settings.fileName()));
+  return stored.toString();
+}
+
+void SettingsStore::Write(Value value, const QString& text) {
+  QSettings settings = Store();
+  settings.setValue(NameOf(value), text);
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    throw Error(QStringLiteral("Cannot store the setting %1 in %2")
+                    .arg(NameOf(value), settings.fileName()));
+}
+
+}  // namespace rostrel
