@@ -54,11 +54,15 @@ QString FieldSyntax(FieldArguments fields) {
   return {};
 }
 
-QString CommandUsage(const CommandSyntax& syntax) {
-  QString usage = QString::fromLatin1(syntax.name) + QStringLiteral(" GAME");
+QString ArgumentsUsage(const CommandSyntax& syntax) {
+  QString usage = QStringLiteral("GAME");
   if (syntax.takesMap) usage += QStringLiteral(" MAP");
   if (syntax.fields != FieldArguments::None) usage += u' ' + FieldSyntax(syntax.fields);
   return usage;
+}
+
+QString CommandUsage(const CommandSyntax& syntax) {
+  return QString::fromLatin1(syntax.name) + u' ' + ArgumentsUsage(syntax);
 }
 
 QString FieldNames() {
@@ -122,7 +126,8 @@ void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
   const bool fits = syntax.fields == FieldArguments::None       ? count == fixed
                     : syntax.fields == FieldArguments::Optional ? count >= fixed
                                                                 : count > fixed;
-  if (!fits) throw UsageError{QStringLiteral("%1 takes %2").arg(syntax.name, CommandUsage(syntax))};
+  if (!fits)
+    throw UsageError{QStringLiteral("%1 takes %2").arg(syntax.name, ArgumentsUsage(syntax))};
 }
 
 FieldValue ParseFieldValue(const QString& argument) {
@@ -175,6 +180,11 @@ QString UsageErrorText(const UsageError& error, const QCommandLineParser& parser
            parser.helpText().section(u'\n', 0, 0));
 }
 
+// Qt's parser adds --help-all beside --help; both print this program's help.
+bool WantsHelp(const QCommandLineParser& parser, const QCommandLineOption& help) {
+  return parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+}
+
 }  // namespace
 
 std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
@@ -190,12 +200,12 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(version)) return Reply{kSuccess, VersionText()};
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-      if (parser.isSet(help)) return Reply{kSuccess, parser.helpText()};
+      if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
       throw UsageError{QStringLiteral("no command given")};
     }
     const CommandSyntax& syntax = FindCommand(positional.first());
     DefineCommandArguments(parser, syntax);
-    if (parser.isSet(help)) return Reply{kSuccess, parser.helpText()};
+    if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
     return MakeRequest(syntax, positional);
   } catch (const UsageError& error) {
     return Reply{kWrongUsage, UsageErrorText(error, parser)};

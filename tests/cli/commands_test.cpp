@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,19 +40,24 @@ TEST_F(CliCommands, ListPrintsNamesAsTheyStandInTheFile) {
 }
 
 struct ShowCase {
+  const char* label;
   const char* map;
   const char* printed;
 };
 
+std::ostream& operator<<(std::ostream& stream, const ShowCase& show) {
+  return stream << show.map;
+}
+
 const ShowCase kShowCases[] = {
     // References are decoded and an empty field is printed empty.
-    {"CarpetCapers",
+    {"EscapedAndEmptyFields", "CarpetCapers",
      "Frontend_Name=Bombs & Carpets\nFrontend_Briefing=FETXT.Carpet.Brief\n"
      "Frontend_Image=CarpetCapers.tga\nLevel_ScriptName=stdvs\nLevel_FileName=CarpetCapers\n"
      "Objectives=M.Carpet.Obj\nLevel_Number=2\nLevel_Type=0\nLock=\nTheme_Type=5\n"
      "Preview_Type=1\nBonusTime=450\n"},
     // A record laid out otherwise, fields out of order among other elements, prints in field order.
-    {"Wild Tin",
+    {"RecordLaidOutOtherwise", "Wild Tin",
      "Frontend_Name=Wild Tin\nFrontend_Briefing=FETXT.Wild.Tin.Brief\n"
      "Frontend_Image=WildTin.tga\nLevel_ScriptName=stdvs,wormpot,tinmines\n"
      "Level_FileName=WildTin\nObjectives=M.Tin.Obj\nLevel_Number=7\nLevel_Type=1\n"
@@ -68,7 +74,8 @@ TEST_P(CliShow, PrintsTheTwelveFieldsAsTheEditorShowsThem) {
   EXPECT_EQ(MapListBytes(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleMaps, CliShow, ValuesIn(kShowCases));
+INSTANTIATE_TEST_SUITE_P(SampleMaps, CliShow, ValuesIn(kShowCases),
+                         [](const auto& info) { return info.param.label; });
 
 TEST_F(CliCommands, AddWithoutFieldsWritesTheStarterEntryAndItsDatabank) {
   const ProgramRun run = Cli({"add", "GAME", "New Map"});

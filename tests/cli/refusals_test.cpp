@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -63,7 +65,7 @@ using CliWrongUsage = CliFailure;
 TEST_P(CliWrongUsage, ExitsWithTwoAndSavesNothing) {
   const ProgramRun run = RunAndExpectNoChange();
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(run.err.contains("Usage: rostrel-cli")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("\nUsage: ")) << run.err.toStdString();
 }
 
 const FailureCase kWrongUsage[] = {
@@ -96,9 +98,14 @@ TEST_F(CliInstall, RefusesAFolderThatIsNotAnInstallAndSaysWhatIsMissing) {
 }
 
 struct HelpCase {
+  const char* label;
   QStringList arguments;
   const char* printed;  // a part of what standard output must say
 };
+
+std::ostream& operator<<(std::ostream& stream, const HelpCase& help) {
+  return stream << help.arguments.join(u' ').toStdString();
+}
 
 class CliHelp : public ::testing::TestWithParam<HelpCase> {};
 
@@ -110,19 +117,22 @@ TEST_P(CliHelp, PrintsOnStandardOutputAndSucceeds) {
 }
 
 const HelpCase kHelpCases[] = {
-    {{"--version"}, "rostrel-cli " ROSTREL_VERSION "\n"},
-    {{"--help"}, "list GAME\n"},
-    {{"--help"}, "delete GAME MAP\n"},
-    {{"list", "--help"}, "Usage: rostrel-cli [options] list GAME\n"},
-    {{"show", "--help"}, "Usage: rostrel-cli [options] show GAME MAP\n"},
-    {{"add", "--help"}, "Usage: rostrel-cli [options] add GAME MAP [Field=value ...]\n"},
-    {{"add", "--help"}, "Frontend_Name, Frontend_Briefing"},
-    {{"set", "--help"},
-     "Usage: rostrel-cli [options] set GAME MAP Field=value [Field=value ...]\n"},
-    {{"delete", "--help"}, "Usage: rostrel-cli [options] delete GAME MAP\n"},
+    {"Version", {"--version"}, "rostrel-cli " ROSTREL_VERSION "\n"},
+    {"ProgramListsFirstCommand", {"--help"}, "  list GAME\n"},
+    {"ProgramListsLastCommand", {"--help"}, "  delete GAME MAP\n"},
+    {"ProgramWithQtOptions", {"--help-all"}, "  set GAME MAP Field=value"},
+    {"List", {"list", "--help"}, "rostrel-cli [options] list GAME\n"},
+    {"Show", {"show", "--help"}, "rostrel-cli [options] show GAME MAP\n"},
+    {"Add", {"add", "--help"}, "rostrel-cli [options] add GAME MAP [Field=value ...]\n"},
+    {"AddNamesTheFields", {"add", "--help"}, "Frontend_Name, Frontend_Briefing"},
+    {"Set",
+     {"set", "--help"},
+     "rostrel-cli [options] set GAME MAP Field=value [Field=value ...]\n"},
+    {"Delete", {"delete", "--help"}, "rostrel-cli [options] delete GAME MAP\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliHelp, ::testing::ValuesIn(kHelpCases));
+INSTANTIATE_TEST_SUITE_P(Cases, CliHelp, ::testing::ValuesIn(kHelpCases),
+                         [](const auto& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace rostrel::cli::test

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "cliharness.h"
@@ -23,26 +25,38 @@ bool CanMountReadOnly(const QString& folder) {
   return RunWithReadOnlyFolder(folder, {"true"}).status == 0;
 }
 
-class CliSaveFailure : public SampleInstallTest,
-                       public ::testing::WithParamInterface<QStringList> {};
+struct SaveCase {
+  const char* label;
+  QStringList arguments;  // "GAME" stands for the install's executable
+};
+
+std::ostream& operator<<(std::ostream& stream, const SaveCase& save) {
+  return stream << save.label;
+}
+
+class CliSaveFailure : public SampleInstallTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(CliSaveFailure, ExitsWithOneAndKeepsTheOldFile) {
   const QString tweak = InstallPath("data/tweak");
   if (!CanMountReadOnly(tweak)) GTEST_SKIP() << "this machine refuses a mount namespace";
 
   const QByteArray before = MapListBytes();
-  const ProgramRun run =
-      RunWithReadOnlyFolder(tweak, QStringList{CliProgram()} + WithExecutable(GetParam()));
+  const ProgramRun run = RunWithReadOnlyFolder(
+      tweak, QStringList{CliProgram()} + WithExecutable(GetParam().arguments));
   ASSERT_NE(run.status, kNoReadOnlyMount);
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.contains("scripts.xml")) << run.err.toStdString();
   EXPECT_EQ(MapListBytes(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CliSaveFailure,
-                         ::testing::Values(QStringList{"add", "GAME", "Fresh"},
-                                           QStringList{"set", "GAME", "Tin", "Lock=1"},
-                                           QStringList{"delete", "GAME", "Tin"}));
+const SaveCase kSaveCases[] = {
+    {"Add", {"add", "GAME", "Fresh"}},
+    {"Set", {"set", "GAME", "Tin", "Lock=1"}},
+    {"Delete", {"delete", "GAME", "Tin"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliSaveFailure, ::testing::ValuesIn(kSaveCases),
+                         [](const auto& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace rostrel::cli::test
