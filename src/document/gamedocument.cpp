@@ -7,15 +7,6 @@
 #include "document/deletemap.h"
 
 namespace rostrel {
-namespace {
-
-// A reference line names its map in its href attribute, which need not be the line's first.
-std::string_view ReferencedName(std::string_view line) {
-  const std::size_t href = line.find("href='");
-  return href == std::string_view::npos ? QuotedValue(line) : QuotedValue(line.substr(href));
-}
-
-}  // namespace
 
 GameDocument::GameDocument(FolderSet folders, MapList maps)
     : folders_(std::move(folders)), maps_(std::move(maps)) {}
@@ -25,7 +16,7 @@ void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onN
   for (std::size_t i = opening + 1; i < maps_.Count(); ++i) {
     const std::string_view line = maps_.Line(i);
     if (Contains(line, "</XDataBank>")) return;
-    if (Contains(line, "<ContainerResources")) onName(ReferencedName(line));
+    if (Contains(line, "<ContainerResources")) onName(HrefValue(line));
   }
   throw Error(QStringLiteral("No line with \"</XDataBank>\" closes the map index of %1")
                   .arg(QDir::toNativeSeparators(folders_.MapListFile)));
