@@ -34,3 +34,15 @@ TEST(TextBytes, DecodeResolvesReferencesAndKeepsAnythingElse) {
                            "end &", "&amp", "&a very long text that is not; a ref"})
     EXPECT_EQ(DecodeXmlText(kept), kept);
 }
+
+TEST(TextBytes, FieldLeftAloneIsWrittenBackExactlyAsItStood) {
+  // Raw texts that escaping would not reproduce: a named reference, a character reference,
+  // a bare ampersand and Latin-1 bytes.
+  for (const char* raw :
+       {"Bombs &amp; Carpets", "&#233;t&#xE9;", "R&D", "Caf\xe9", "&quot;q&quot;"})
+    EXPECT_EQ(FieldFromDisplay(raw, FieldForDisplay(raw)), raw);
+  EXPECT_EQ(FieldForDisplay("Bombs &amp; Carpets"), "Bombs & Carpets");
+  EXPECT_EQ(FieldFromDisplay("Bombs &amp; Carpets", "Bombs & Mats"), "Bombs &amp; Mats");
+  EXPECT_EQ(FieldFromDisplay("old", QString::fromUtf8("a<b é")), "a&lt;b \xc3\xa9");
+  EXPECT_EQ(FieldForDisplay(FieldFromDisplay("", "x < y")), "x < y");
+}
