@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <QByteArray>
 #include <QDir>
 
 #include "cli/output.h"
@@ -56,10 +57,11 @@ void RequireNewMapName(const GameDocument& document, std::string_view name) {
   }
 }
 
-// Given values are typed text; fields not given keep their bytes as they stand in the file.
+// Given values are what the editor would show; a field not given, or given as it already
+// shows, keeps its bytes as they stand in the file.
 void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) {
   for (const FieldValue& given : fields) {
-    record[given.field] = EscapeXmlText(BytesFromText(given.value));
+    record[given.field] = FieldFromDisplay(record[given.field], given.value);
   }
 }
 
@@ -94,7 +96,8 @@ void ShowMap(const Request& request) {
   const auto [document, name] = OpenListedMap(request);
   const MapRecord record = document->ReadRecord(name);
   for (std::size_t field = 0; field < kFieldCount; ++field) {
-    PrintLine(std::string(MapFields()[field].name) + "=" + DecodeXmlText(record[field]));
+    const QByteArray shown = FieldForDisplay(record[field]).toUtf8();
+    PrintLine(std::string(MapFields()[field].name) + "=" + shown.toStdString());
   }
 }
 

@@ -151,6 +151,17 @@ TEST_F(CliCommands, SetChangesTheGivenFieldsAndKeepsTheOthersAsTheyStand) {
   EXPECT_EQ(document->MapNames(), kSampleNames);
 }
 
+TEST_F(CliCommands, ShownTextGivenBackToSetKeepsTheFieldsBytes) {
+  ReplaceInMapList("<Frontend_Name>Tin<", "<Frontend_Name>T\xEDn<");  // Latin-1
+  const ProgramRun show = Cli({"show", "GAME", "Tin"});
+  ASSERT_EQ(show.status, 0) << show.err.toStdString();
+  ASSERT_TRUE(show.out.startsWith("Frontend_Name=T\xC3\xADn\n")) << show.out.toStdString();
+
+  const ProgramRun set = Cli({"set", "GAME", "Tin", QString::fromUtf8("Frontend_Name=T\xC3\xADn")});
+  ASSERT_EQ(set.status, 0) << set.err.toStdString();
+  EXPECT_TRUE(MapListBytes().contains("<Frontend_Name>T\xEDn</Frontend_Name>"));
+}
+
 TEST_F(CliCommands, SetCreatesTheDatabankOfTheMapFileName) {
   ASSERT_EQ(Cli({"set", "GAME", "Tin", "Level_FileName=TinRemix"}).status, 0);
   EXPECT_EQ(DatabankFiles(), QStringList({".keep", "TinRemix.xml"}));
