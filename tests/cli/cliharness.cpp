@@ -4,32 +4,9 @@
 #include <ostream>
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QProcess>
 
 namespace rostrel::cli::test {
-namespace {
-
-void CopyFolder(const QString& from, const QString& to) {
-  QDirIterator entries(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-  while (entries.hasNext()) {
-    const QFileInfo entry(entries.next());
-    const QString target = to + u'/' + QDir(from).relativeFilePath(entry.filePath());
-    const bool copied =
-        entry.isDir() ? QDir().mkpath(target) : QFile::copy(entry.filePath(), target);
-    ASSERT_TRUE(copied) << target.toStdString();
-  }
-}
-
-QByteArray ReadWhole(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return file.readAll();
-}
-
-}  // namespace
 
 ProgramRun RunProgram(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -48,29 +25,23 @@ QString CliProgram() {
   return QStringLiteral(ROSTREL_CLI);
 }
 
-void SampleInstallTest::SetUp() {
-  ASSERT_TRUE(dir_.isValid());
-  CopyFolder(QStringLiteral(ROSTREL_SAMPLE_DIR "/Skarrow"), InstallPath({}));
-}
-
 QString SampleInstallTest::InstallPath(const QString& relative) const {
-  return dir_.filePath(QStringLiteral("Skarrow/") + relative);
+  return install_.Path(relative);
 }
 
 QString SampleInstallTest::Executable() const {
-  return InstallPath(QStringLiteral("Skarrow.exe"));
+  return install_.Executable();
 }
 
 QByteArray SampleInstallTest::MapListBytes() const {
-  return ReadWhole(InstallPath(QStringLiteral("data/tweak/scripts.xml")));
+  return QByteArray::fromStdString(rostrel::test::ReadBytes(InstallPath("data/tweak/scripts.xml")));
 }
 
 void SampleInstallTest::ReplaceInMapList(const QByteArray& from, const QByteArray& to) {
   QByteArray bytes = MapListBytes();
   ASSERT_TRUE(bytes.contains(from)) << from.toStdString();
-  QFile file(InstallPath(QStringLiteral("data/tweak/scripts.xml")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes.replace(from, to));
+  rostrel::test::WriteBytes(InstallPath("data/tweak/scripts.xml"),
+                            bytes.replace(from, to).toStdString());
 }
 
 QStringList SampleInstallTest::DatabankFiles() const {

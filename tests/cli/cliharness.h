@@ -5,11 +5,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "document/gamedocument.h"
+#include "testsupport.h"
 
 namespace rostrel::cli::test {
 
@@ -26,8 +26,6 @@ QString CliProgram();
 // Each test gets its own copy of the sample install, so the committed one never changes.
 class SampleInstallTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-
   QString Executable() const;
   QString InstallPath(const QString& relative) const;
   QByteArray MapListBytes() const;
@@ -41,7 +39,7 @@ class SampleInstallTest : public ::testing::Test {
   std::unique_ptr<GameDocument> Reopen() const;
 
  private:
-  QTemporaryDir dir_;
+  rostrel::test::TempInstall install_;
 };
 
 }  // namespace rostrel::cli::test

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
