@@ -121,8 +121,13 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syn
   }
 }
 
+// The command itself, GAME and MAP: the arguments before any Field=value.
+qsizetype FixedArgumentCount(const CommandSyntax& syntax) {
+  return syntax.takesMap ? 3 : 2;
+}
+
 void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
-  const qsizetype fixed = syntax.takesMap ? 3 : 2;  // the command, GAME and MAP
+  const qsizetype fixed = FixedArgumentCount(syntax);
   const bool fits = syntax.fields == FieldArguments::None       ? count == fixed
                     : syntax.fields == FieldArguments::Optional ? count >= fixed
                                                                 : count > fixed;
@@ -164,7 +169,7 @@ Request MakeRequest(const CommandSyntax& syntax, const QStringList& positional) 
   CheckArgumentCount(syntax, positional.size());
   Request request{syntax.command, positional.at(1), {}, {}};
   if (syntax.takesMap) request.map = positional.at(2);
-  request.fields = ParseFieldValues(positional.mid(syntax.takesMap ? 3 : 2));
+  request.fields = ParseFieldValues(positional.mid(FixedArgumentCount(syntax)));
   return request;
 }
 
