@@ -69,11 +69,10 @@ void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) 
 // file, as the editor's OK does.
 void StoreFieldValues(GameDocument& document, std::string_view name,
                       const std::vector<FieldValue>& fields) {
-  static const std::size_t kMapFileField = FieldIndex("Level_FileName");
   MapRecord record = document.ReadRecord(name);
   ApplyFieldValues(record, fields);
   document.WriteRecord(name, record);
-  document.CreateDatabank(record[kMapFileField]);
+  document.CreateDatabank(MapFileName(record));
 }
 
 void ListMaps(const Request& request) {
