@@ -1,5 +1,7 @@
 #include "document/maprecord.h"
 
+#include "document/textbytes.h"
+
 namespace rostrel {
 
 namespace {
@@ -60,7 +62,7 @@ MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
   if (value > at.containerFooter)
     throw Error(QStringLiteral("The container block of the map \"%1\" has no line with \"%2\"")
                     .arg(NameText(name), NameText(kValue)));
-  at.detailsId = QuotedValue(maps.Line(value));
+  at.detailsId = HrefValue(maps.Line(value));
   at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindInEntry(maps, kRecordFooter, at.recordHeader + 1, name);
   return at;
@@ -75,6 +77,10 @@ MapRecord ReadMapRecord(const MapList& maps, std::string_view name) {
       if (Contains(line, kMapFields[f].openTag)) record[f] = ElementText(line);
   }
   return record;
+}
+
+std::string MapFileName(const MapRecord& record) {
+  return DecodeXmlText(record[kMapFileField]);
 }
 
 std::string FieldLine(std::size_t field, std::string_view text) {
