@@ -19,10 +19,24 @@ std::string BytesFromText(const QString& text) {
   return text.toStdString();
 }
 
+namespace {
+
+// U+FFFE and U+FFFF in UTF-8: no XML text may hold them, as a character or as a reference.
+bool IsXmlNonCharacterAt(std::string_view text, std::size_t at) {
+  return text.substr(at, 3) == "\xef\xbf\xbe" || text.substr(at, 3) == "\xef\xbf\xbf";
+}
+
+}  // namespace
+
 std::string EscapeXmlText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsXmlNonCharacterAt(text, i)) {
+      i += 2;
+      continue;
+    }
     switch (c) {
       case '&':
         out += "&amp;";

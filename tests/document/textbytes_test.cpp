@@ -23,6 +23,10 @@ TEST(TextBytes, EscapedTextDecodesToWhatWasTyped) {
   }
   EXPECT_EQ(EscapeXmlText("a < b & c"), "a &lt; b &amp; c");
   EXPECT_EQ(EscapeXmlText(std::string("bell\x07 nul\0x", 11)), "bell nulx");
+  EXPECT_EQ(EscapeXmlText("a\xef\xbf\xbe"
+                          "b\xef\xbf\xbf"
+                          "c\xef\xbf\xbd"),
+            "abc\xef\xbf\xbd");
 }
 
 TEST(TextBytes, DecodeResolvesReferencesAndKeepsAnythingElse) {
