@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "document/paths.h"
+#include "document/textbytes.h"
 
 namespace rostrel {
 
@@ -24,8 +25,10 @@ std::string Line(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 bool IsSafeMapName(std::string_view name) {
-  // The name goes into single-quoted attributes and element texts, and names the databank file.
-  return IsSafeFileName(name) && name.find_first_of("'&") == std::string_view::npos;
+  // The name goes into single-quoted attributes and element texts as it stands, so XML must
+  // hold it unescaped, and it names the databank file.
+  return IsSafeFileName(name) && name.find_first_of("'&") == std::string_view::npos &&
+         EscapeXmlText(name) == name;
 }
 
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& listed) {

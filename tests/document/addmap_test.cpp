@@ -93,4 +93,4 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"\"q\"", NameCheck::Unsafe}, NameCase{"a>b", NameCheck::Unsafe},
         NameCase{"R&D", NameCheck::Unsafe}, NameCase{"maps\\x", NameCheck::Unsafe},
         NameCase{"nul", NameCheck::Unsafe}, NameCase{"line\nbreak", NameCheck::Unsafe},
-        NameCase{"trailing.", NameCheck::Unsafe}));
+        NameCase{"trailing.", NameCheck::Unsafe}, NameCase{"x\xef\xbf\xbf", NameCheck::Unsafe}));
