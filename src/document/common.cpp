@@ -1,10 +1,12 @@
 #include "document/common.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QDir>
 #include <QFile>
 
+#include "document/linebreaks.h"
 #include "document/safewriter.h"
 
 namespace rostrel {
@@ -23,12 +25,11 @@ QString Quoted(std::string_view text) {
 
 }  // namespace
 
-MapList MapList::FromBytes(std::string_view bytes) {
+MapList MapList::FromBytes(std::string_view bytes, std::size_t blockBytes) {
   MapList list;
-  const std::size_t size = bytes.size();
-  list.loaded_ = std::make_unique<char[]>(size == 0 ? 1 : size);
-  std::memcpy(list.loaded_.get(), bytes.data(), size);
-  list.Split(list.loaded_.get(), list.loaded_.get() + size);
+  list.loaded_ = TextBuffer(bytes.size());
+  std::memcpy(list.loaded_.Data(), bytes.data(), bytes.size());
+  list.Cut({list.loaded_.Data(), bytes.size()}, blockBytes);
   return list;
 }
 
@@ -38,17 +39,15 @@ MapList MapList::Load(const QString& path) {
     throw Error(QStringLiteral("Cannot read the map list file %1: %2")
                     .arg(Native(path), file.errorString()));
   // Read straight into the buffer the lines will point into, so the file is held once.
-  std::size_t capacity = std::size_t(std::max<qint64>(file.size(), 0)) + 1;
-  auto buffer = std::make_unique<char[]>(capacity);
+  TextBuffer buffer(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
   std::size_t size = 0;
   for (;;) {
-    if (size == capacity) {
-      auto bigger = std::make_unique<char[]>(capacity * 2);
-      std::memcpy(bigger.get(), buffer.get(), size);
+    if (size == buffer.Capacity()) {
+      TextBuffer bigger(buffer.Capacity() * 2);
+      std::memcpy(bigger.Data(), buffer.Data(), size);
       buffer = std::move(bigger);
-      capacity *= 2;
     }
-    const qint64 got = file.read(buffer.get() + size, qint64(capacity - size));
+    const qint64 got = file.read(buffer.Data() + size, qint64(buffer.Capacity() - size));
     if (got < 0)
       throw Error(QStringLiteral("Cannot read the map list file %1: %2")
                       .arg(Native(path), file.errorString()));
@@ -57,95 +56,205 @@ MapList MapList::Load(const QString& path) {
   }
   MapList list;
   list.loaded_ = std::move(buffer);
-  list.Split(list.loaded_.get(), list.loaded_.get() + size);
+  list.Cut({list.loaded_.Data(), size}, kBlockBytes);
   return list;
 }
 
-void MapList::Split(const char* begin, const char* end) {
-  if (const void* nul = std::memchr(begin, '\0', std::size_t(end - begin)))
-    end = static_cast<const char*>(nul);
-  lines_.clear();
-  const char* start = begin;
-  auto addLine = [&](const char* stop) { lines_.emplace_back(start, std::size_t(stop - start)); };
-  // Finds the next LF, then splits the stretch before it at lone CRs; a CR right before the
-  // LF is the CR LF pair and makes one break.
-  while (start < end) {
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', std::size_t(end - start)));
-    const char* stop = lf ? lf : end;
-    bool pairEnded = false;
-    while (const char* cr =
-               static_cast<const char*>(std::memchr(start, '\r', std::size_t(stop - start)))) {
-      addLine(cr);
-      start = cr + 1;
-      if (start == lf) {
-        pairEnded = true;
-        break;
-      }
+void MapList::Cut(std::string_view text, std::size_t blockBytes) {
+  blocks_.clear();
+  // Blocks end after a break, so that a CR LF pair never falls apart.
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end =
+        EndOfBreakFrom(text, std::min(text.size(), start + std::max<std::size_t>(blockBytes, 1)));
+    std::string_view stretch = text.substr(start, end - start);
+    BreakCount breaks = CountBreaks(stretch);
+    if (breaks.nul > 0) {
+      // The text ends at its first NUL: this block is the last.
+      stretch = stretch.substr(0, stretch.find('\0'));
+      text = text.substr(0, start + stretch.size());
+      if (stretch.empty()) break;
+      breaks = CountBreaks(stretch);
     }
-    if (!lf) {
-      if (start < end) addLine(end);
-      break;
+    const bool endsInBreak = stretch.back() == '\n' || stretch.back() == '\r';
+    Block& block = blocks_.emplace_back();
+    block.text = stretch;
+    block.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
+    block.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
+    start += stretch.size();
+  }
+  Renumber();
+}
+
+void MapList::Renumber() {
+  firsts_.assign(1, 0);
+  for (const Block& block : blocks_) firsts_.push_back(firsts_.back() + block.count);
+}
+
+std::size_t MapList::BlockOf(std::size_t index) const {
+  // firsts_ rises strictly, as no block is empty; the last entry is the end.
+  return std::size_t(std::upper_bound(firsts_.begin(), firsts_.end() - 1, index) -
+                     firsts_.begin()) -
+         1;
+}
+
+const std::vector<std::string_view>& MapList::LinesOf(const Block& block) const {
+  if (block.lines.empty()) {
+    block.lines.reserve(block.count);
+    SplitLines(block.text, block.lines);
+  }
+  return block.lines;
+}
+
+MapList::Block& MapList::Editable(std::size_t index) {
+  Block& block = blocks_[index];
+  LinesOf(block);
+  block.text = {};
+  block.savedAsLoaded = false;
+  return block;
+}
+
+std::string_view MapList::Line(std::size_t index) const {
+  const std::size_t block = BlockOf(index);
+  return LinesOf(blocks_[block])[index - firsts_[block]];
+}
+
+template <typename Write>
+void MapList::WriteLines(Write write) const {
+  for (const Block& block : blocks_) {
+    if (block.savedAsLoaded) {
+      write(block.text);
+      continue;
     }
-    if (!pairEnded) addLine(lf);
-    start = lf + 1;
+    for (std::string_view line : LinesOf(block)) {
+      write(line);
+      write("\r\n");
+    }
   }
 }
 
 std::string MapList::ToBytes() const {
   std::string out;
-  std::size_t total = 0;
-  for (std::string_view line : lines_) total += line.size() + 2;
-  out.reserve(total);
-  for (std::string_view line : lines_) {
-    out.append(line);
-    out.append("\r\n");
-  }
+  WriteLines([&](std::string_view bytes) { out.append(bytes); });
   return out;
 }
 
 void MapList::Save(const QString& path) const {
   SafeWriter writer(path, QStringLiteral("map list file"));
-  // Written in large chunks, so a file of many short lines costs few writes.
+  // Short lines are gathered into large chunks, so a file of many lines costs few writes;
+  // a loaded block goes out as it stands.
   constexpr std::size_t kChunk = 1 << 20;
   std::string chunk;
-  chunk.reserve(kChunk + 4096);
-  for (std::string_view line : lines_) {
-    chunk.append(line);
-    chunk.append("\r\n");
-    if (chunk.size() >= kChunk) {
+  chunk.reserve(kChunk);
+  WriteLines([&](std::string_view bytes) {
+    if (chunk.size() + bytes.size() > kChunk) {
       writer.Write(chunk);
       chunk.clear();
     }
-  }
+    if (bytes.size() >= kBlockBytes)
+      writer.Write(bytes);
+    else
+      chunk.append(bytes);
+  });
   writer.Write(chunk);
   writer.Commit();
 }
 
 std::vector<std::string> MapList::Lines(std::size_t first, std::size_t count) const {
-  return {lines_.begin() + std::ptrdiff_t(first), lines_.begin() + std::ptrdiff_t(first + count)};
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  for (std::size_t i = first; i < first + count; ++i) lines.emplace_back(Line(i));
+  return lines;
 }
 
 void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
+  if (lines.empty()) return;
   std::vector<std::string_view> views;
   views.reserve(lines.size());
   for (std::string& line : lines) views.emplace_back(inserted_.emplace_back(std::move(line)));
-  lines_.insert(lines_.begin() + std::ptrdiff_t(index), views.begin(), views.end());
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    Renumber();
+  }
+  // A line inserted at the end joins the last block.
+  const std::size_t at = index == Count() ? blocks_.size() - 1 : BlockOf(index);
+  Block& block = Editable(at);
+  block.lines.insert(block.lines.begin() + std::ptrdiff_t(index - firsts_[at]), views.begin(),
+                     views.end());
+  block.count = block.lines.size();
+  Renumber();
 }
 
 void MapList::Erase(std::size_t first, std::size_t count) {
-  const auto from = lines_.begin() + std::ptrdiff_t(first);
-  lines_.erase(from, from + std::ptrdiff_t(count));
+  while (count > 0) {
+    const std::size_t at = BlockOf(first);
+    Block& block = Editable(at);
+    const std::size_t from = first - firsts_[at];
+    const std::size_t taken = std::min(count, block.count - from);
+    const auto begin = block.lines.begin() + std::ptrdiff_t(from);
+    block.lines.erase(begin, begin + std::ptrdiff_t(taken));
+    block.count = block.lines.size();
+    if (block.count == 0) blocks_.erase(blocks_.begin() + std::ptrdiff_t(at));
+    count -= taken;
+    Renumber();
+  }
+}
+
+template <typename Test>
+std::size_t MapList::FindInBlock(const Block& block, std::size_t start, std::string_view needle,
+                                 Test test) const {
+  if (block.text.empty()) {
+    const std::vector<std::string_view>& lines = LinesOf(block);
+    for (std::size_t i = start; i < lines.size(); ++i)
+      if (test(lines[i])) return i;
+    return std::string_view::npos;
+  }
+  // A loaded block is cut into lines only where the needle is found. Needle never holds a
+  // break where test can pass, so a find lies in one line: the last that starts at or before.
+  const auto offset = [&](std::string_view line) {
+    return std::size_t(line.data() - block.text.data());
+  };
+  std::size_t from = start == 0 ? 0 : offset(LinesOf(block)[start]);
+  for (std::size_t at; (at = FindText(block.text, needle, from)) != std::string_view::npos;) {
+    const std::vector<std::string_view>& lines = LinesOf(block);
+    const auto line =
+        std::upper_bound(lines.begin() + std::ptrdiff_t(start), lines.end(), block.text.data() + at,
+                         [](const char* p, std::string_view l) { return p < l.data(); }) -
+        1;
+    if (test(*line)) return std::size_t(line - lines.begin());
+    // On past the line; a find in the break after it (the needle starts with a break
+    // character) moves on by one.
+    from = std::max(at + 1, offset(*line) + line->size());
+  }
+  return std::string_view::npos;
+}
+
+template <typename Test>
+std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Test test) const {
+  if (start >= Count()) return std::string_view::npos;
+  for (std::size_t b = BlockOf(start); b < blocks_.size(); ++b) {
+    const std::size_t local = start > firsts_[b] ? start - firsts_[b] : 0;
+    const std::size_t found = FindInBlock(blocks_[b], local, needle, test);
+    if (found != std::string_view::npos) return firsts_[b] + found;
+  }
+  return std::string_view::npos;
 }
 
 std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) const {
-  for (std::size_t i = start; i < lines_.size(); ++i)
-    if (Contains(lines_[i], marker)) return i;
+  const std::size_t found =
+      FindFrom(start, marker, [&](std::string_view line) { return Contains(line, marker); });
+  if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 was found in the map list").arg(Quoted(marker)));
 }
 
 std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view name) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i)
-    if (Contains(lines_[i], marker) && LineMatchesName(lines_[i], name)) return i;
+  // A line that names name holds it between quotes: far rarer in the text than the marker.
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted.append("'").append(name).append("'");
+  const std::size_t found = FindFrom(0, quoted, [&](std::string_view line) {
+    return Contains(line, marker) && LineMatchesName(line, name);
+  });
+  if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 for the map %2 was found in the map list")
                   .arg(Quoted(marker), Quoted(name)));
 }

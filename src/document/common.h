@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "document/textbuffer.h"
+
 namespace rostrel {
 
 // Every failure of the program is one of these; the message names what was not found or
@@ -22,26 +24,34 @@ class Error : public std::runtime_error {
 };
 
 // The map list file held as an ordered list of 8-bit lines without their breaks.
-// Loaded lines are views into one buffer; inserted lines live in storage of their own, so
-// neither loading nor editing copies the file line by line. Move-only, since the views
-// point into storage the object owns.
+// The lines stand in blocks of consecutive lines. A block as loaded is a stretch of the file's
+// text in one buffer: searched as one piece, cut into lines only once one of them is asked
+// for, and saved as it stands when its breaks are CR LF already. A block that has been edited
+// holds its lines one by one, views into the buffer or into storage of inserted lines. So
+// neither loading nor editing copies the file line by line, and an edit moves the lines of
+// one block only. Move-only, since the views point into storage the object owns.
 class MapList {
  public:
+  // Bytes of loaded text per block: small enough to edit cheaply, large enough that
+  // searching a block is one long search.
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+
   MapList() = default;
   MapList(MapList&&) noexcept = default;
   MapList& operator=(MapList&&) noexcept = default;
   MapList(const MapList&) = delete;
   MapList& operator=(const MapList&) = delete;
 
-  // Splits bytes at CR, LF and CR LF; a NUL ends the text.
-  static MapList FromBytes(std::string_view bytes);
+  // Splits bytes at CR, LF and CR LF; a NUL ends the text. blockBytes sets the size of the
+  // loaded blocks, small only in tests that make edits cross blocks.
+  static MapList FromBytes(std::string_view bytes, std::size_t blockBytes = kBlockBytes);
   static MapList Load(const QString& path);
   // Writes every line followed by CR LF; the previous file stays whole if anything fails.
   void Save(const QString& path) const;
   std::string ToBytes() const;
 
-  std::size_t Count() const { return lines_.size(); }
-  std::string_view Line(std::size_t index) const { return lines_[index]; }
+  std::size_t Count() const { return firsts_.empty() ? 0 : firsts_.back(); }
+  std::string_view Line(std::size_t index) const;
   std::vector<std::string> Lines(std::size_t first, std::size_t count) const;
 
   void Insert(std::size_t index, std::vector<std::string> lines);
@@ -53,11 +63,32 @@ class MapList {
   std::size_t FindEntryLine(std::string_view marker, std::string_view name) const;
 
  private:
-  void Split(const char* begin, const char* end);
+  struct Block {
+    std::string_view text;  // the loaded stretch, breaks included; empty once edited
+    std::size_t count = 0;
+    bool savedAsLoaded = false;                   // every line of text ends in CR LF
+    mutable std::vector<std::string_view> lines;  // of a loaded block: cut when first needed
+  };
 
-  std::unique_ptr<char[]> loaded_;
+  void Cut(std::string_view text, std::size_t blockBytes);
+  void Renumber();
+  std::size_t BlockOf(std::size_t index) const;
+  const std::vector<std::string_view>& LinesOf(const Block& block) const;
+  Block& Editable(std::size_t block);
+  // The first line of block from local index start on that contains needle and passes test,
+  // or npos; a loaded block is searched for needle as one text.
+  template <typename Test>
+  std::size_t FindInBlock(const Block& block, std::size_t start, std::string_view needle,
+                          Test test) const;
+  template <typename Test>
+  std::size_t FindFrom(std::size_t start, std::string_view needle, Test test) const;
+  template <typename Write>
+  void WriteLines(Write write) const;
+
+  TextBuffer loaded_;
   std::deque<std::string> inserted_;
-  std::vector<std::string_view> lines_;
+  std::vector<Block> blocks_;
+  std::vector<std::size_t> firsts_;  // each block's first index, then the number of lines
 };
 
 // True when one of the line's single-quoted values is exactly name (letter case included).

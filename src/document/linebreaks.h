@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace rostrel {
+
+// The breaks of the map list's text: LF, CR, and the pair CR LF, which counts once; and the
+// NULs, the first of which ends the text.
+struct BreakCount {
+  std::size_t lf = 0;
+  std::size_t cr = 0;
+  std::size_t crlf = 0;
+  std::size_t nul = 0;
+  std::size_t Breaks() const { return lf + cr - crlf; }
+};
+BreakCount CountBreaks(std::string_view text);
+
+// Appends the lines of text to lines; a break at the end of text ends its last line.
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines);
+
+// The index just after the first break at or after from (a CR LF pair taken whole), or
+// text.size() when there is none.
+std::size_t EndOfBreakFrom(std::string_view text, std::size_t from);
+
+// The first place of needle in text at or after from, or npos.
+std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from);
+
+}  // namespace rostrel
