@@ -14,7 +14,7 @@ build=${2:-$root/build-fuzz}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROSTREL_BUILD_FUZZ=ON -DROSTREL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target maplist_fuzz mapedit_fuzz langfile_fuzz
+cmake --build "$build" --target maplist_fuzz maplines_fuzz mapedit_fuzz langfile_fuzz
 
 dict_of() {
   case $1 in
@@ -24,7 +24,7 @@ dict_of() {
 }
 
 status=0
-for target in maplist mapedit langfile; do
+for target in maplist maplines mapedit langfile; do
   corpus=$build/corpus/$target
   artifacts=$build/artifacts/$target/
   mkdir -p "$corpus" "$artifacts"
