@@ -73,6 +73,11 @@ double Seconds(Op op) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The index as the main window takes it: each name handed on as it is found.
+void ListNames(const GameDocument& document) {
+  document.ListMapNames([](std::string_view name) { benchmark::DoNotOptimize(name); });
+}
+
 void BM_Load(benchmark::State& state) {
   const QString path = PreparedMapList(Maps(state));
   for (auto _ : state) benchmark::DoNotOptimize(MapList::Load(path).Count());
@@ -81,7 +86,7 @@ void BM_Load(benchmark::State& state) {
 
 void BM_Index(benchmark::State& state) {
   const GameDocument document({}, MapList::Load(PreparedMapList(Maps(state))));
-  for (auto _ : state) benchmark::DoNotOptimize(document.MapNames().size());
+  for (auto _ : state) ListNames(document);
   Finish(state);
 }
 
@@ -89,7 +94,7 @@ void BM_LoadAndIndex(benchmark::State& state) {
   const QString path = PreparedMapList(Maps(state));
   FolderSet folders;
   folders.MapListFile = path;
-  for (auto _ : state) benchmark::DoNotOptimize(LoadMapList(folders).MapNames().size());
+  for (auto _ : state) ListNames(LoadMapList(folders));
   Finish(state);
 }
 
