@@ -89,8 +89,10 @@ void DropPendingModalActions() {
 }
 
 void DoubleClickRow(QListWidget* list, int row) {
-  const QRect rect = list->visualItemRect(list->item(row));
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  // A real double-click: the first click selects, the second one opens.
+  const QPoint centre = list->visualItemRect(list->item(row)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 QStringList Captions(const QListWidget* list) {
