@@ -169,6 +169,19 @@ std::string_view QuotedValue(std::string_view line) {
   return line.substr(open + 1, close - open - 1);
 }
 
+std::string_view HrefValue(std::string_view line) {
+  constexpr std::string_view kHref = "href='";
+  for (std::size_t at = line.find(kHref); at != std::string_view::npos;
+       at = line.find(kHref, at + 1)) {
+    if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '\t') continue;
+    const std::size_t open = at + kHref.size();
+    const std::size_t close = line.find('\'', open);
+    if (close == std::string_view::npos) break;
+    return line.substr(open, close - open);
+  }
+  return QuotedValue(line);
+}
+
 std::string_view ElementText(std::string_view line) {
   const std::size_t open = line.find('>');
   if (open == std::string_view::npos) return {};

@@ -64,6 +64,9 @@ class MapList {
 bool LineMatchesName(std::string_view line, std::string_view name);
 // The characters between the line's first single quote and the next one.
 std::string_view QuotedValue(std::string_view line);
+// The value of the line's href attribute, wherever it stands among the attributes; without
+// one, QuotedValue. Reference and value lines name their map or record this way.
+std::string_view HrefValue(std::string_view line);
 // The characters between the line's first ">" and the first "<" after it.
 std::string_view ElementText(std::string_view line);
 

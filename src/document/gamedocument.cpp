@@ -16,7 +16,7 @@ void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onN
   for (std::size_t i = opening + 1; i < maps_.Count(); ++i) {
     const std::string_view line = maps_.Line(i);
     if (Contains(line, "</XDataBank>")) return;
-    if (Contains(line, "<ContainerResources")) onName(QuotedValue(line));
+    if (Contains(line, "<ContainerResources")) onName(HrefValue(line));
   }
   throw Error(QStringLiteral("No line with \"</XDataBank>\" closes the map index of %1")
                   .arg(QDir::toNativeSeparators(folders_.MapListFile)));

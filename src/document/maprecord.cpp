@@ -60,7 +60,7 @@ MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
   if (value > at.containerFooter)
     throw Error(QStringLiteral("The container block of the map \"%1\" has no line with \"%2\"")
                     .arg(NameText(name), NameText(kValue)));
-  at.detailsId = QuotedValue(maps.Line(value));
+  at.detailsId = HrefValue(maps.Line(value));
   at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindInEntry(maps, kRecordFooter, at.recordHeader + 1, name);
   return at;

@@ -133,4 +133,13 @@ std::string DecodeXmlText(std::string_view raw) {
   return out;
 }
 
+QString FieldForDisplay(std::string_view raw) {
+  return TextFromBytes(DecodeXmlText(raw));
+}
+
+std::string FieldFromDisplay(std::string_view raw, const QString& shown) {
+  if (shown == FieldForDisplay(raw)) return std::string(raw);
+  return EscapeXmlText(BytesFromText(shown));
+}
+
 }  // namespace rostrel

@@ -20,4 +20,11 @@ std::string EscapeXmlText(std::string_view text);
 // Anything that is not a valid reference stays as it is.
 std::string DecodeXmlText(std::string_view raw);
 
+// A record field as the user sees it: references resolved, bytes shown as text.
+QString FieldForDisplay(std::string_view raw);
+// The raw field to write back for what the user now sees: the original bytes when the text
+// is unchanged, so a field left alone is written exactly as it stood; otherwise the new text,
+// escaped.
+std::string FieldFromDisplay(std::string_view raw, const QString& shown);
+
 }  // namespace rostrel

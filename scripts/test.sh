@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Rostrel and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+#include "document/databank.h"
+#include "document/folderset.h"
+#include "testsupport.h"
+
+using namespace rostrel;
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Databank, StarterFileIsFiftyCrLfLines) {
+  test::TempInstall install;
+  const FolderSet folders = DeriveFolderSet(install.Executable());
+  EXPECT_TRUE(CreateDatabank(folders, "MyOwnMap"));
+  const std::string bytes = test::ReadBytes(install.Path("data/databanks/MyOwnMap.xml"));
+  EXPECT_EQ(Count(bytes, "\r\n"), 50u);
+  EXPECT_EQ(Count(bytes, "\n"), 50u);
+  EXPECT_TRUE(bytes.starts_with("<?xml version='1.0' ?>\r\n<xomArchive>\r\n"));
+  EXPECT_TRUE(
+      bytes.ends_with("    </XStringResourceDetails>\r\n  </xomObjects>\r\n</xomArchive>\r\n"));
+  EXPECT_NE(bytes.find("\r\n      <Value>Maps\\DestructandServe.txt</Value>\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(bytes, "<StringResources href='Databank.Theme'/>"), 2u);
+  EXPECT_EQ(Count(bytes, "<Flags>72</Flags>"), 2u);
+  EXPECT_EQ(Count(bytes, "<Flags>64</Flags>"), 5u);
+}
+
+TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
+  test::TempInstall install;
+  const FolderSet folders = DeriveFolderSet(install.Executable());
+  ASSERT_TRUE(CreateDatabank(folders, "MyOwnMap"));
+  const QString written = install.Path("data/databanks/MyOwnMap.xml");
+  test::WriteBytes(written, "edited by hand");
+  EXPECT_FALSE(CreateDatabank(folders, "MyOwnMap"));
+  EXPECT_FALSE(CreateDatabank(folders, "myownmap"));
+  EXPECT_EQ(test::ReadBytes(written), "edited by hand");
+  EXPECT_EQ(QDir(install.Path("data/databanks")).entryList(QDir::Files).size(), 1);
+}
+
+TEST(Databank, EmptyNameWritesNothing) {
+  test::TempInstall install;
+  EXPECT_FALSE(CreateDatabank(DeriveFolderSet(install.Executable()), ""));
+  EXPECT_TRUE(QDir(install.Path("data/databanks")).entryList(QDir::Files).isEmpty());
+}
+
+class UnsafeDatabankName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnsafeDatabankName, FailsAndWritesNothing) {
+  test::TempInstall install;
+  try {
+    CreateDatabank(DeriveFolderSet(install.Executable()), GetParam());
+    FAIL() << GetParam() << " was written";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("databank"), std::string::npos) << e.what();
+  }
+  QDir data(install.Path("data"));
+  EXPECT_TRUE(data.entryList({"*.xml"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(install.Path("data/databanks")).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(QFile::exists(install.Path("escaped.xml")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databank, UnsafeDatabankName,
+                         ::testing::Values("../escaped", "../../escaped", "sub/map", "sub\\map",
+                                           "..", "a:b", "what?", "CON", "star*"));
+
+TEST(Databank, MissingFolderIsReported) {
+  test::TempInstall install;
+  const FolderSet folders = DeriveFolderSet(install.Executable());
+  QDir(install.Path("data/databanks")).removeRecursively();
+  EXPECT_THROW(CreateDatabank(folders, "MyOwnMap"), Error);
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "document/addmap.h"
+#include "document/deletemap.h"
+#include "testsupport.h"
+
+using namespace rostrel;
+using test::LinesOf;
+using test::ListOf;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines Entry(const std::string& name, const std::string& detailsId) {
+  return {"<XContainerResourceDetails id='" + name + "'>",
+          "<Value href='" + detailsId + "'/>",
+          "</XContainerResourceDetails>",
+          "<WXFE_LevelDetails id='" + detailsId + "'>",
+          "<Lock>0</Lock>",
+          "</WXFE_LevelDetails>"};
+}
+
+Lines Concat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+}  // namespace
+
+TEST(DeleteMap, RemovesReferenceContainerAndRecordOnly) {
+  MapList maps = MapList::Load(test::SampleInstall() + "/data/tweak/scripts.xml");
+  const MapRecord wildTin = ReadMapRecord(maps, "Wild Tin");
+  const std::size_t before = maps.Count();
+  DeleteMapEntry(maps, "Tin");
+  EXPECT_EQ(maps.Count(), before - 1 - 5 - 14);
+  EXPECT_EQ(ReadMapRecord(maps, "Wild Tin"), wildTin);
+  EXPECT_THROW(LocateMapRecord(maps, "Tin"), Error);
+  for (std::size_t i = 0; i < maps.Count(); ++i)
+    EXPECT_FALSE(LineMatchesName(maps.Line(i), "Tin")) << maps.Line(i);
+}
+
+TEST(DeleteMap, AdjacentContainerBlocksStayWhole) {
+  const Lines index = {"<XDataBank>", "<ContainerResources href='A'/>",
+                       "<ContainerResources href='B'/>", "</XDataBank>"};
+  const Lines containers = {
+      "<XContainerResourceDetails id='A'>", "<Value href='A-0'/>", "</XContainerResourceDetails>",
+      "<XContainerResourceDetails id='B'>", "<Value href='B-0'/>", "</XContainerResourceDetails>"};
+  const Lines records = {"<WXFE_LevelDetails id='A-0'>", "</WXFE_LevelDetails>",
+                         "<WXFE_LevelDetails id='B-0'>", "<Lock>1</Lock>", "</WXFE_LevelDetails>"};
+  MapList maps = ListOf(Concat({index, containers, records}));
+  DeleteMapEntry(maps, "A");
+  EXPECT_EQ(LinesOf(maps), (Lines{"<XDataBank>", "<ContainerResources href='B'/>", "</XDataBank>",
+                                  "<XContainerResourceDetails id='B'>", "<Value href='B-0'/>",
+                                  "</XContainerResourceDetails>", "<WXFE_LevelDetails id='B-0'>",
+                                  "<Lock>1</Lock>", "</WXFE_LevelDetails>"}));
+}
+
+TEST(DeleteMap, RecordInsideTheContainerBlockIsRemovedOnce) {
+  MapList maps = ListOf({"<XDataBank>", "<ContainerResources href='A'/>", "</XDataBank>",
+                         "<XContainerResourceDetails id='A'>", "<Value href='A-0'/>",
+                         "<WXFE_LevelDetails id='A-0'>", "</WXFE_LevelDetails>",
+                         "</XContainerResourceDetails>", "<after/>"});
+  DeleteMapEntry(maps, "A");
+  EXPECT_EQ(LinesOf(maps), (Lines{"<XDataBank>", "</XDataBank>", "<after/>"}));
+}
+
+class FailedDelete : public ::testing::TestWithParam<std::pair<std::string, Lines>> {};
+
+TEST_P(FailedDelete, LeavesTheDocumentAsItWas) {
+  MapList maps = ListOf(GetParam().second);
+  EXPECT_THROW(DeleteMapEntry(maps, "M"), Error);
+  EXPECT_EQ(LinesOf(maps), GetParam().second);
+}
+
+const Lines kIndexOfM = {"<XDataBank>", "<ContainerResources href='M'/>", "</XDataBank>"};
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteMap, FailedDelete,
+    ::testing::Values(
+        std::pair{"NoReferenceLine", Entry("M", "M-0")},
+        std::pair{"NoContainerBlock", Concat({kIndexOfM, Entry("N", "N-0")})},
+        std::pair{"ContainerWithoutClosingLine",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "<WXFE_LevelDetails id='M-0'>", "</WXFE_LevelDetails>"}})},
+        std::pair{"ContainerWithoutValueLine",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "</XContainerResourceDetails>"},
+                          Entry("N", "N-0")})},
+        std::pair{"NoRecord", Concat({kIndexOfM,
+                                      {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                                       "</XContainerResourceDetails>"}})},
+        std::pair{"RecordWithoutFooter",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
+                           "<Lock>0</Lock>"}})}),
+    [](const auto& info) { return info.param.first; });

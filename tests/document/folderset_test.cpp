@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+#include "document/addmap.h"
+#include "document/folderset.h"
+#include "document/gamedocument.h"
+#include "testsupport.h"
+
+using namespace rostrel;
+using Names = std::vector<std::string>;
+
+TEST(FolderSet, WindowsPathsAreLowerCasedWithTrailingBackslashes) {
+  const FolderSet set = WindowsFolderSet("C:\\Games\\Install\\Game.EXE");
+  EXPECT_EQ(set.GameDir, "c:\\games\\install\\");
+  EXPECT_EQ(set.MapsDir, "c:\\games\\install\\data\\maps\\");
+  EXPECT_EQ(set.DatabanksDir, "c:\\games\\install\\data\\databanks\\");
+  EXPECT_EQ(set.TweakDir, "c:\\games\\install\\data\\tweak\\");
+  EXPECT_EQ(set.LevelsDir, "c:\\games\\install\\data\\frontend\\levels\\");
+  EXPECT_EQ(set.ScriptsDir, "c:\\games\\install\\data\\scripts\\");
+  EXPECT_EQ(set.MapListFile, "c:\\games\\install\\data\\tweak\\scripts.xml");
+}
+
+TEST(FolderSet, LocalInstallKeepsItsFolderAndFindsFoldersInAnyCase) {
+  test::TempInstall install;
+  QDir(install.Root()).rename("data", "Data");
+  QDir(install.Root() + "Data").rename("tweak", "TWEAK");
+  QFile::rename(install.Path("Data/TWEAK/scripts.xml"), install.Path("Data/TWEAK/Scripts.Xml"));
+  const FolderSet set = DeriveFolderSet(install.Executable());
+  EXPECT_EQ(set.GameDir, install.Root());
+  EXPECT_EQ(set.MapListFile, install.Path("Data/TWEAK/Scripts.Xml"));
+  EXPECT_EQ(set.LevelsDir, install.Path("Data/frontend/levels/"));
+  EXPECT_EQ(MissingInstallPart(set), "");
+  ASSERT_NE(OpenGameFolder(install.Executable()), nullptr);
+}
+
+class IncompleteInstall : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(IncompleteInstall, IsRefusedAndReadsNothing) {
+  test::TempInstall install;
+  const QString missing = install.Path(GetParam());
+  if (QFileInfo(missing).isDir())
+    QDir(missing).removeRecursively();
+  else
+    QFile::remove(missing);
+  EXPECT_EQ(MissingInstallPart(DeriveFolderSet(install.Executable())), missing);
+  EXPECT_EQ(OpenGameFolder(install.Executable()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderSet, IncompleteInstall,
+                         ::testing::Values("data/maps/", "data/databanks/", "data/tweak/",
+                                           "data/frontend/levels/", "data/scripts/",
+                                           "data/tweak/scripts.xml"));
+
+TEST(MapIndex, SampleListsItsMapsInFileOrder) {
+  test::TempInstall install;
+  const auto document = OpenGameFolder(install.Executable());
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->MapNames(),
+            (Names{"ChuteToVictory", "CarpetCapers", "Wild Tin", "Tin", "Caf\xc3\xa9 Chaos"}));
+  EXPECT_FALSE(document->IsModified());
+}
+
+struct IndexCase {
+  std::string name;
+  std::vector<std::string> lines;
+  Names listed;
+  bool fails;
+  friend void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MapIndexOf : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(MapIndexOf, ListsTheDatabankBlocksReferences) {
+  GameDocument document(FolderSet{}, test::ListOf(GetParam().lines));
+  Names listed;
+  const auto list = [&] {
+    document.ListMapNames([&](std::string_view name) { listed.emplace_back(name); });
+  };
+  if (GetParam().fails)
+    EXPECT_THROW(list(), Error);
+  else
+    EXPECT_NO_THROW(list());
+  EXPECT_EQ(listed, GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapIndex, MapIndexOf,
+    ::testing::Values(IndexCase{"ThreeMapsAmongOtherLines",
+                                {"<XDataBank id='id-0'>", "<ContainerResources href='A'/>",
+                                 "<StringResources href='S'/>", "<ContainerResources href='B'/>",
+                                 "<Section>0", "<ContainerResources href='C'/>", "</XDataBank>"},
+                                {"A", "B", "C"},
+                                false},
+                      IndexCase{"ReferencesAfterTheBlockAreNotMaps",
+                                {"<XDataBank>", "<ContainerResources href='A'/>", "</XDataBank>",
+                                 "<ContainerResources href='Late'/>"},
+                                {"A"},
+                                false},
+                      IndexCase{"ReferenceWithoutQuotesListsAnEmptyName",
+                                {"<XDataBank>", "<ContainerResources href=A/>", "</XDataBank>"},
+                                {""},
+                                false},
+                      IndexCase{"EmptyFileFails", {}, {}, true},
+                      IndexCase{
+                          "NoDatabankBlockFails", {"<xomArchive>", "</xomArchive>"}, {}, true},
+                      IndexCase{"UnclosedBlockFailsAfterListingWhatItFound",
+                                {"<XDataBank>", "<ContainerResources href='A'/>"},
+                                {"A"},
+                                true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(GameDocument, MapListThatIsAFolderIsRefused) {
+  test::TempInstall install;
+  QFile::remove(install.Path("data/tweak/scripts.xml"));
+  QDir().mkpath(install.Path("data/tweak/scripts.xml"));
+  EXPECT_EQ(OpenGameFolder(install.Executable()), nullptr);
+}
+
+TEST(GameDocument, MapListWithoutMarkersLoadsButCannotBeListed) {
+  test::TempInstall plain;
+  test::WriteBytes(plain.Path("data/tweak/scripts.xml"), "<xomArchive/>\n");
+  const auto document = OpenGameFolder(plain.Executable());
+  ASSERT_NE(document, nullptr);
+  EXPECT_THROW(document->MapNames(), Error);
+}
+
+TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {
+  test::TempInstall install;
+  auto document = OpenGameFolder(install.Executable());
+  ASSERT_NE(document, nullptr);
+  const MapRecord before = document->ReadRecord("Tin");
+  document->WriteRecord("Tin", before);
+  EXPECT_FALSE(document->IsModified()) << "rewriting the same twelve lines is no change";
+  document->AddMap("Fresh");
+  EXPECT_TRUE(document->IsModified());
+  document->Save();
+  EXPECT_FALSE(document->IsModified());
+  const auto reopened = OpenGameFolder(install.Executable());
+  EXPECT_EQ(reopened->MapNames().back(), "Fresh");
+  EXPECT_EQ(reopened->ReadRecord("Fresh"), StarterRecord("Fresh"));
+}

@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <random>
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "document/common.h"
+#include "testsupport.h"
+
+using namespace std::string_literals;
+using rostrel::Error;
+using rostrel::MapList;
+using rostrel::test::LinesOf;
+using rostrel::test::ListOf;
+using Lines = std::vector<std::string>;
+
+struct SplitCase {
+  std::string name;
+  std::string bytes;
+  Lines lines;
+  friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineBreaks : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(LineBreaks, SplitAsTheGameWritesThem) {
+  EXPECT_EQ(LinesOf(MapList::FromBytes(GetParam().bytes)), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Load, LineBreaks,
+    ::testing::Values(
+        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}}, SplitCase{"LfOnly", "a\nb", {"a", "b"}},
+        SplitCase{"CrOnly", "a\rb\r", {"a", "b"}},
+        SplitCase{"LfCrMakesTwoBreaks", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"AllKindsInOneFile", "a\rb\nc\r\nd\n\re\r\n", {"a", "b", "c", "d", "", "e"}},
+        SplitCase{"EmptyLinesKept", "a\r\n\r\n\nb", {"a", "", "", "b"}},
+        SplitCase{"EmptyFile", "", {}}, SplitCase{"OnlyABreak", "\n", {""}},
+        SplitCase{"CrAtVeryEnd", "a\r", {"a"}},
+        SplitCase{"NulEndsTheText", "a\nb\0c\nd"s, {"a", "b"}},
+        SplitCase{"NulFirst", "\0a\nb"s, {}}, SplitCase{"NulAfterCr", "a\r\0\nb"s, {"a"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MapListSave, EveryLineEndsInCrLfTheLastOneToo) {
+  rostrel::test::TempInstall install;
+  const QString path = install.Path("lf.xml");
+  rostrel::test::WriteBytes(path, "<a>\n  <b/>\n</a>");
+  MapList::Load(path).Save(path);
+  EXPECT_EQ(rostrel::test::ReadBytes(path), "<a>\r\n  <b/>\r\n</a>\r\n");
+}
+
+TEST(MapListSave, UnchangedFileChangesOnlyItsLineBreaks) {
+  rostrel::test::TempInstall install;
+  const QString path = install.Path("data/tweak/scripts.xml");
+  const std::string original = rostrel::test::ReadBytes(path);
+  std::string mixed = original;
+  // Give the copy every kind of line break; saving must bring back the CR LF original.
+  for (std::size_t at = 0, n = 0; (at = mixed.find("\r\n", at)) != std::string::npos; ++n) {
+    if (n % 3 == 1) mixed.replace(at, 2, "\n");
+    if (n % 3 == 2) mixed.replace(at, 2, "\r");
+    at += 1;
+  }
+  ASSERT_NE(mixed, original);
+  rostrel::test::WriteBytes(path, mixed);
+  MapList::Load(path).Save(path);
+  EXPECT_EQ(rostrel::test::ReadBytes(path), original);
+}
+
+TEST(MapListSave, FailureLeavesDocumentReadyToSaveAgain) {
+  rostrel::test::TempInstall install;
+  MapList list = ListOf({"<x>", "</x>"});
+  const QString missingFolder = install.Path("no/such/folder/scripts.xml");
+  try {
+    list.Save(missingFolder);
+    FAIL() << "saving into a missing folder succeeded";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("scripts.xml"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(LinesOf(list), (Lines{"<x>", "</x>"}));
+  const QString good = install.Path("again.xml");
+  list.Save(good);
+  EXPECT_EQ(rostrel::test::ReadBytes(good), "<x>\r\n</x>\r\n");
+}
+
+TEST(MapListLoad, MissingOrUnreadableFileNamesThePath) {
+  rostrel::test::TempInstall install;
+  for (const QString& path : {install.Path("absent.xml"), install.Path("data/tweak")}) {
+    try {
+      MapList::Load(path);
+      FAIL() << "loading " << path.toStdString() << " succeeded";
+    } catch (const Error& e) {
+      EXPECT_NE(e.Message().indexOf(QFileInfo(path).fileName()), -1) << e.what();
+    }
+  }
+}
+
+TEST(MapListLoad, LineOfSeveralMegabytesStaysWhole) {
+  const std::string longLine(5 << 20, 'x');
+  const MapList list = MapList::FromBytes("<a>\r\n" + longLine + "\r\n</a>");
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.Line(1), longLine);
+  EXPECT_EQ(list.Line(2), "</a>");
+}
+
+TEST(MapListLoad, BinaryJunkLoadsAsLinesWithoutBreaksAndScansFailCleanly) {
+  std::mt19937 random(7);
+  std::string junk(1 << 16, '\0');
+  for (char& c : junk) c = char(1 + random() % 255);  // no NUL, so every byte is kept
+  const MapList list = MapList::FromBytes(junk);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    EXPECT_EQ(list.Line(i).find_first_of("\r\n"), std::string_view::npos);
+    kept += list.Line(i).size();
+  }
+  EXPECT_EQ(kept, std::size_t(std::count_if(junk.begin(), junk.end(),
+                                            [](char c) { return c != '\r' && c != '\n'; })));
+  EXPECT_THROW(list.FindMarkedLine("<XDataBank id='id-0'>", 0), Error);
+}
+
+TEST(MapListEdit, InsertAndEraseBlocks) {
+  MapList list = ListOf({"a", "d"});
+  list.Insert(1, {"b", "c"});
+  list.Insert(list.Count(), {"e"});
+  list.Insert(0, {"start"});
+  EXPECT_EQ(LinesOf(list), (Lines{"start", "a", "b", "c", "d", "e"}));
+  list.Erase(2, 3);
+  EXPECT_EQ(LinesOf(list), (Lines{"start", "a", "e"}));
+  EXPECT_EQ(list.ToBytes(), "start\r\na\r\ne\r\n");
+}
+
+TEST(MapListEdit, InsertedLinesSurviveMovingTheDocument) {
+  MapList list = ListOf({"a"});
+  list.Insert(1, {"short", std::string(100, 'y')});
+  MapList moved = std::move(list);
+  EXPECT_EQ(LinesOf(moved), (Lines{"a", "short", std::string(100, 'y')}));
+}
+
+TEST(Scans, FindMarkedLineAtTheEdgesOfTheDocument) {
+  const MapList list = ListOf({"<XDataBank id='id-0'>", "  <x/>", "</XDataBank>"});
+  EXPECT_EQ(list.FindMarkedLine("<XDataBank", 0), 0u);
+  EXPECT_EQ(list.FindMarkedLine("</XDataBank>", 1), 2u);
+  EXPECT_EQ(list.FindMarkedLine("</XDataBank>", 2), 2u);
+  EXPECT_THROW(list.FindMarkedLine("</XDataBank>", 3), Error);
+  EXPECT_THROW(list.FindMarkedLine("<XDataBank", 1), Error);
+}
+
+TEST(Scans, FailedScanNamesMarkerAndMapAndChangesNothing) {
+  const MapList list = ListOf({"<a href='One'/>"});
+  try {
+    list.FindEntryLine("<ContainerResources", "Two");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("<ContainerResources"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("Two"), std::string::npos);
+  }
+  EXPECT_EQ(LinesOf(list), (Lines{"<a href='One'/>"}));
+}
+
+TEST(Scans, FindEntryLineTakesTheExactNameNotAnotherMapEndingInIt) {
+  const MapList list = ListOf(
+      {"<XContainerResourceDetails id='MyOwnMap'>", "<XContainerResourceDetails id='OwnMap'>"});
+  EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "OwnMap"), 1u);
+  EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "MyOwnMap"), 0u);
+  EXPECT_THROW(list.FindEntryLine("<XContainerResourceDetails", "Details"), Error);
+}
+
+struct MatchCase {
+  std::string line;
+  std::string name;
+  bool matches;
+  friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.line << " / " << c.name; }
+};
+
+class NameMatching : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(NameMatching, OnlyAWholeQuotedValueMatches) {
+  EXPECT_EQ(rostrel::LineMatchesName(GetParam().line, GetParam().name), GetParam().matches)
+      << GetParam().line << " / " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, NameMatching,
+    ::testing::Values(
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "MyOwnMap", true},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "MyOwn", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "OwnMap", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "myownmap", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "Details", false},
+        MatchCase{"      <ContainerResources href='MyOwnMap'/>", "Resources", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "", false},
+        MatchCase{"    <XContainerResourceDetails id=''>", "", false},
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "Wild Tin", true},
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "map", true},
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "Tin", false},
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "Wild", false},
+        MatchCase{"    <WXFE_LevelDetails version='2' id='WildTin.Level'>", "WildTin.Level", true},
+        MatchCase{"    <X id='a'b'c'>", "b", false},
+        MatchCase{"    <X id='unclosed>", "unclosed>", false}));
+
+TEST(Extractors, QuotedValueAndElementText) {
+  EXPECT_EQ(rostrel::QuotedValue("      <ContainerResources href='MyOwnMap'/>"), "MyOwnMap");
+  EXPECT_EQ(rostrel::QuotedValue("<a href='only one"), "");
+  EXPECT_EQ(rostrel::QuotedValue("<a type='x' href='y'/>"), "x");
+  EXPECT_EQ(rostrel::QuotedValue("<a href=''/>"), "");
+  EXPECT_EQ(rostrel::ElementText("      <Lock>0</Lock>"), "0");
+  EXPECT_EQ(rostrel::ElementText("      <Objectives></Objectives>"), "");
+  EXPECT_EQ(rostrel::ElementText("      <Lock>0"), "");
+  EXPECT_EQ(rostrel::ElementText("no markup"), "");
+  EXPECT_EQ(rostrel::ElementText("<Name>a &lt; b</Name>"), "a &lt; b");
+}
+
+TEST(Extractors, HrefValueStandsAnywhereAmongTheAttributes) {
+  EXPECT_EQ(rostrel::HrefValue("<ContainerResources href='A'/>"), "A");
+  EXPECT_EQ(rostrel::HrefValue("<ContainerResources type='map' href='Wild Tin'/>"), "Wild Tin");
+  EXPECT_EQ(rostrel::HrefValue("<Value\thref='x-0' kind='y'/>"), "x-0");
+  EXPECT_EQ(rostrel::HrefValue("<Value xhref='no' other='first'/>"), "no");
+  EXPECT_EQ(rostrel::HrefValue("<ContainerResources href=bare/>"), "");
+  EXPECT_EQ(rostrel::HrefValue("<Value href='unclosed/>"), "");
+}

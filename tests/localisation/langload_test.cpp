@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "document/common.h"
+#include "localisation/langload.h"
+#include "localisation/settingsstore.h"
+#include "testsupport.h"
+
+using namespace rostrel;
+using namespace std::string_literals;
+
+TEST(TextTable, DefaultsByKeyInAnyLetterCase) {
+  TextTable table;
+  EXPECT_EQ(table.GetLangText(u"[mnuFileOpen]"), "Open...");
+  EXPECT_EQ(table.GetLangText(u"[MNUFILEOPEN]"), "Open...");
+  EXPECT_EQ(table.GetLangText(u"[mnuFileOpen ]"), "Error while loading translation of this text!");
+  EXPECT_EQ(table.GetLangText(u"[InputNameBox error]"),
+            "This name already exists!\r\nInput new map name");
+  EXPECT_EQ(table.GetLangText(u"[Help txtHelp]"), "EnHelp.txt");
+  EXPECT_EQ(table.Keys().front(), "[MainTitle]");
+  EXPECT_EQ(table.Keys()[44], "[HelpTitle]");
+}
+
+TEST(TextTable, EmptyTranslationShowsTheDefault) {
+  TextTable table;
+  EXPECT_TRUE(table.SetTranslation(u"[mnuFile]", "Datei"));
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Datei");
+  EXPECT_TRUE(table.SetTranslation(u"[MNUFILE]", ""));
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File");
+  EXPECT_FALSE(table.SetTranslation(u"[noSuchKey]", "x"));
+  table.SetTranslation(u"[mnuEdit]", "Bearbeiten");
+  table.FillLangKeys();
+  EXPECT_EQ(table.GetLangText(u"[mnuEdit]"), "Edit");
+}
+
+struct LanguageCase {
+  std::string name;
+  std::string file;
+  std::vector<std::pair<const char16_t*, QString>> texts;
+  friend void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LanguageFile : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageFile, DecodesAssignments) {
+  TextTable table;
+  ApplyLanguageText(table, GetParam().file);
+  for (const auto& [key, text] : GetParam().texts)
+    EXPECT_EQ(table.GetLangText(key), text) << QString::fromUtf16(key).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lang, LanguageFile,
+    ::testing::Values(
+        LanguageCase{"Plain",
+                     "[mnuFile]=Datei\r\n[mnuEdit]=Bearbeiten\r\n",
+                     {{u"[mnuFile]", "Datei"}, {u"[mnuEdit]", "Bearbeiten"}}},
+        LanguageCase{"KeysInOtherCaseAndNothingTrimmed",
+                     "[MNUFILE]= Datei \n [mnuEdit]=x\n",
+                     {{u"[mnuFile]", " Datei "}, {u"[mnuEdit]", "Edit"}}},
+        LanguageCase{
+            "EmptyLineRestoresTheDefault", "[mnuFile]=Datei\n\n", {{u"[mnuFile]", "File"}}},
+        LanguageCase{"LineWithoutEqualsReplacesTheLastKeysText",
+                     "[mnuFile]=Datei\nFichier\n",
+                     {{u"[mnuFile]", "Fichier"}}},
+        LanguageCase{"LinesBeforeAnyKeyDoNothing",
+                     "Fichier\n[mnuEdit]=E\n",
+                     {{u"[mnuFile]", "File"}, {u"[mnuEdit]", "E"}}},
+        LanguageCase{"UnknownKeyChangesNothing",
+                     "[noSuchKey]=x\n[mnuFile]=Datei\n",
+                     {{u"[mnuFile]", "Datei"}}},
+        LanguageCase{"SlashCodes",
+                     "[mnuFile]=a/nb/=c/xd/\n[mnuEdit]=//=\n",
+                     {{u"[mnuFile]", "a\r\nb=cd"}, {u"[mnuEdit]", "Edit"}}},
+        LanguageCase{
+            "TwoSlashesThenEqualsEndsTheKey", "[mnuFile]//=Datei\n", {{u"[mnuFile]", "Datei"}}},
+        LanguageCase{"SeveralEqualsTakeTheKeyBetweenTheLastTwo",
+                     "junk=[mnuFile]=Datei\n",
+                     {{u"[mnuFile]", "Datei"}}},
+        LanguageCase{"CrOnlyFileIsOneLine",
+                     "[mnuFile]=A\r[mnuEdit]=B\r",
+                     {{u"[mnuFile]", "File"}, {u"[mnuEdit]", "Edit"}}},
+        LanguageCase{"LoneCrIsDropped", "[mnuFile]=Da\rtei\n", {{u"[mnuFile]", "Datei"}}},
+        LanguageCase{"CtrlZInsideALineEndsItsText",
+                     "[mnuFile]=Da\x1atei\n[mnuEdit]=E\n",
+                     {{u"[mnuFile]", "Da"}, {u"[mnuEdit]", "E"}}},
+        LanguageCase{
+            "CtrlZAfterASlashStillEndsTheText", "[mnuFile]=Da/\x1a=x\n", {{u"[mnuFile]", "Da"}}},
+        LanguageCase{"CtrlZAtTheStartOfALineEndsTheFile",
+                     "[mnuFile]=Datei\n\x1a[mnuEdit]=E\n",
+                     {{u"[mnuFile]", "Datei"}, {u"[mnuEdit]", "Edit"}}},
+        LanguageCase{"NoFinalBreak", "[mnuFile]=Datei", {{u"[mnuFile]", "Datei"}}},
+        LanguageCase{
+            "Utf8AndLatin1Texts",
+            "[mnuFile]=\xc3\x9c\x62\n[mnuEdit]=\xdc\x62\n",
+            {{u"[mnuFile]", QString::fromUtf8("Üb")}, {u"[mnuEdit]", QString::fromUtf8("Üb")}}},
+        LanguageCase{"NulIsAnOrdinaryByte",
+                     "[mnuFile]=a\0b\n"s,
+                     {{u"[mnuFile]", QString("a") + QChar(0) + "b"}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LanguageFile, LoadsOnTopOfTheLastAndFailsForAMissingFile) {
+  QTemporaryDir dir;
+  test::WriteBytes(dir.filePath("de.lng"), "[mnuFile]=Datei\n[mnuEdit]=Bearbeiten\n");
+  test::WriteBytes(dir.filePath("fr.lng"), "[mnuFile]=Fichier\n");
+  TextTable table;
+  table.LoadLanguageFile(dir.filePath("de.lng"));
+  table.LoadLanguageFile(dir.filePath("fr.lng"));
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Fichier");
+  EXPECT_EQ(table.GetLangText(u"[mnuEdit]"), "Bearbeiten");
+  try {
+    table.LoadLanguageFile(dir.filePath("none.lng"));
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("none.lng"), std::string::npos);
+  }
+  EXPECT_THROW(table.LoadLanguageFile(dir.path()), Error) << "a folder cannot be read";
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Fichier");
+}
+
+// Runs a test body with the working folder changed, as the program may be started anywhere.
+class InWorkingFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  }
+  void TearDown() override {
+    SettingsStore().Write(SettingsStore::Value::LangFile, "");
+    QDir::setCurrent(previous_);
+  }
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
+TEST_F(InWorkingFolder, InitLanguagePrefersTheRememberedFileThenRusLng) {
+  SettingsStore settings;
+  TextTable table;
+  table.InitLanguage(settings);
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File") << "no file: defaults";
+
+  test::WriteBytes(dir_.filePath("Rus.lng"), "[mnuFile]=Rus\n");
+  table.InitLanguage(settings);
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Rus");
+
+  test::WriteBytes(dir_.filePath("chosen.lng"), "[mnuFile]=Chosen\n");
+  settings.Write(SettingsStore::Value::LangFile, dir_.filePath("chosen.lng"));
+  table.InitLanguage(settings);
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Chosen");
+
+  settings.Write(SettingsStore::Value::LangFile, dir_.filePath("gone.lng"));
+  TextTable fresh;
+  fresh.InitLanguage(settings);
+  EXPECT_EQ(fresh.GetLangText(u"[mnuFile]"), "Rus") << "a remembered file that is gone";
+}
