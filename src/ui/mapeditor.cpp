@@ -12,7 +12,6 @@
 #include "document/paths.h"
 #include "document/textbytes.h"
 #include "localisation/langload.h"
-#include "ui/fieldtext.h"
 #include "ui/maplistitems.h"
 #include "ui/platform.h"
 #include "ui/tgapreview.h"
@@ -67,7 +66,7 @@ TfrmMapEditor::TfrmMapEditor(QListWidget* owner, GameDocument& document)
   currentMapName_ = selected ? MapNameOf(selected) : std::string();
   record_ = document_.ReadRecord(currentMapName_);
   CreateControls();
-  for (std::size_t k = 0; k < kFieldCount; ++k) edits_[k]->setText(ShownFieldText(record_[k]));
+  for (std::size_t k = 0; k < kFieldCount; ++k) edits_[k]->setText(FieldForDisplay(record_[k]));
 }
 
 void TfrmMapEditor::CreateControls() {
@@ -162,7 +161,7 @@ void TfrmMapEditor::butFileNameClick() {
 MapRecord TfrmMapEditor::EditedRecord() const {
   MapRecord edited;
   for (std::size_t k = 0; k < kFieldCount; ++k) {
-    edited[k] = EditedFieldBytes(record_[k], edits_[k]->text());
+    edited[k] = FieldFromDisplay(record_[k], edits_[k]->text());
   }
   return edited;
 }
