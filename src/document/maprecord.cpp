@@ -1,5 +1,7 @@
 #include "document/maprecord.h"
 
+#include "document/textbytes.h"
+
 namespace rostrel {
 
 namespace {
@@ -75,6 +77,10 @@ MapRecord ReadMapRecord(const MapList& maps, std::string_view name) {
       if (Contains(line, kMapFields[f].openTag)) record[f] = ElementText(line);
   }
   return record;
+}
+
+std::string MapFileName(const MapRecord& record) {
+  return DecodeXmlText(record[kMapFileField]);
 }
 
 std::string FieldLine(std::size_t field, std::string_view text) {

@@ -10,6 +10,8 @@
 namespace rostrel {
 
 inline constexpr std::size_t kFieldCount = 12;
+// The field that names the map file, and so the map's databank file.
+inline constexpr std::size_t kMapFileField = 4;
 
 // One field of a map's level record: its element name, searched as "<Name>".
 struct MapField {
@@ -38,6 +40,8 @@ MapRecord ReadMapRecord(const MapList& maps, std::string_view name);
 // Replaces the record's body with the twelve field lines. Returns false, changing nothing,
 // when the body already holds exactly those lines.
 bool WriteMapRecord(MapList& maps, std::string_view name, const MapRecord& record);
+// The map file name a record holds, as the game reads it: references resolved.
+std::string MapFileName(const MapRecord& record);
 // "      <Tag>text</Tag>"
 std::string FieldLine(std::size_t field, std::string_view text);
 

@@ -136,3 +136,10 @@ TEST(MapRecord, FieldNamesAndLines) {
   EXPECT_EQ(FieldIndex("level_filename"), kFieldCount);
   EXPECT_EQ(FieldLine(8, "0"), "      <Lock>0</Lock>");
 }
+
+TEST(MapRecord, MapFileNameIsTheFieldAsTheGameReadsIt) {
+  MapRecord record = StarterRecord("M");
+  EXPECT_EQ(MapFileName(record), "M");
+  record[kMapFileField] = "Tom&amp;Jerry";
+  EXPECT_EQ(MapFileName(record), "Tom&Jerry");
+}

@@ -1,0 +1,220 @@
+#include "cli/commandline.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "document/maprecord.h"
+#include "document/textbytes.h"
+
+namespace rostrel::cli {
+namespace {
+
+enum class FieldArguments { None, Optional, Required };
+
+struct CommandSyntax {
+  Command command;
+  const char* name;
+  const char* summary;
+  bool takesMap;
+  FieldArguments fields;
+};
+
+constexpr std::array<CommandSyntax, 5> kCommands{{
+    {Command::List, "list", "Prints the map names in file order, one per line.", false,
+     FieldArguments::None},
+    {Command::Show, "show", "Prints the twelve fields of a map as Field=value lines.", true,
+     FieldArguments::None},
+    {Command::Add, "add",
+     "Adds a map with the starter values, sets the given fields, creates its databank file "
+     "and saves.",
+     true, FieldArguments::Optional},
+    {Command::Set, "set",
+     "Changes fields of a map, creates the databank file for its map file name and saves.", true,
+     FieldArguments::Required},
+    {Command::Delete, "delete", "Removes a map and saves.", true, FieldArguments::None},
+}};
+
+// Thrown while parsing, so that every check can stop the parse in one line.
+struct UsageError {
+  QString message;
+};
+
+QString FieldSyntax(FieldArguments fields) {
+  switch (fields) {
+    case FieldArguments::None:
+      return {};
+    case FieldArguments::Optional:
+      return QStringLiteral("[Field=value ...]");
+    case FieldArguments::Required:
+      return QStringLiteral("Field=value [Field=value ...]");
+  }
+  return {};
+}
+
+QString ArgumentsUsage(const CommandSyntax& syntax) {
+  QString usage = QStringLiteral("GAME");
+  if (syntax.takesMap) usage += QStringLiteral(" MAP");
+  if (syntax.fields != FieldArguments::None) usage += u' ' + FieldSyntax(syntax.fields);
+  return usage;
+}
+
+QString CommandUsage(const CommandSyntax& syntax) {
+  return QString::fromLatin1(syntax.name) + u' ' + ArgumentsUsage(syntax);
+}
+
+QString FieldNames() {
+  QStringList names;
+  for (const MapField& field : MapFields()) names << TextFromBytes(field.name);
+  return names.join(QStringLiteral(", "));
+}
+
+QString ProgramDescription() {
+  QString text = QStringLiteral(
+      "Edits the map list of a Skarrow install (data\\tweak\\scripts.xml) as the Rostrel "
+      "editor does.\n\nCommands:\n");
+  for (const CommandSyntax& syntax : kCommands) {
+    text += QStringLiteral("  %1\n      %2\n")
+                .arg(CommandUsage(syntax), QString::fromLatin1(syntax.summary));
+  }
+  return text + QStringLiteral("\nRun '%1 COMMAND --help' for a command's arguments.")
+                    .arg(QCoreApplication::applicationName());
+}
+
+QString CommandDescription(const CommandSyntax& syntax) {
+  QString text = QString::fromLatin1(syntax.summary);
+  if (syntax.fields != FieldArguments::None) {
+    text += QStringLiteral(
+                "\n\nFields: %1.\nValues are the texts the editor shows; markup characters "
+                "are escaped as the editor escapes typed text.")
+                .arg(FieldNames());
+  }
+  return text;
+}
+
+const CommandSyntax& FindCommand(const QString& name) {
+  const auto found = std::find_if(kCommands.begin(), kCommands.end(), [&](const auto& syntax) {
+    return name == QLatin1String(syntax.name);
+  });
+  if (found == kCommands.end()) throw UsageError{QStringLiteral("unknown command '%1'").arg(name)};
+  return *found;
+}
+
+// Replaces the program's arguments by the command's, so that help and usage describe it.
+void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syntax) {
+  const QString name = QString::fromLatin1(syntax.name);
+  parser.setApplicationDescription(CommandDescription(syntax));
+  parser.clearPositionalArguments();
+  parser.addPositionalArgument(name, QStringLiteral("The command."), name);
+  parser.addPositionalArgument(QStringLiteral("GAME"),
+                               QStringLiteral("The game's executable in its install folder."));
+  if (syntax.takesMap) {
+    parser.addPositionalArgument(QStringLiteral("MAP"),
+                                 QStringLiteral("The map's name as the list shows it."));
+  }
+  if (syntax.fields != FieldArguments::None) {
+    parser.addPositionalArgument(QStringLiteral("Field=value"),
+                                 QStringLiteral("A field of the map and its new value."),
+                                 FieldSyntax(syntax.fields));
+  }
+}
+
+// The command itself, GAME and MAP: the arguments before any Field=value.
+qsizetype FixedArgumentCount(const CommandSyntax& syntax) {
+  return syntax.takesMap ? 3 : 2;
+}
+
+void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
+  const qsizetype fixed = FixedArgumentCount(syntax);
+  const bool fits = syntax.fields == FieldArguments::None       ? count == fixed
+                    : syntax.fields == FieldArguments::Optional ? count >= fixed
+                                                                : count > fixed;
+  if (!fits)
+    throw UsageError{QStringLiteral("%1 takes %2").arg(syntax.name, ArgumentsUsage(syntax))};
+}
+
+FieldValue ParseFieldValue(const QString& argument) {
+  const qsizetype equals = argument.indexOf(u'=');
+  if (equals < 0)
+    throw UsageError{QStringLiteral("'%1' is not of the form Field=value").arg(argument)};
+  const QString name = argument.left(equals);
+  const std::size_t field = FieldIndex(BytesFromText(name));
+  if (field == kFieldCount) {
+    throw UsageError{
+        QStringLiteral("unknown field '%1'; the fields are %2").arg(name, FieldNames())};
+  }
+  return {field, argument.mid(equals + 1)};
+}
+
+// Each field may be given once, so that no value is silently dropped.
+std::vector<FieldValue> ParseFieldValues(const QStringList& arguments) {
+  std::vector<FieldValue> fields;
+  for (const QString& argument : arguments) {
+    const FieldValue parsed = ParseFieldValue(argument);
+    const bool repeated = std::any_of(fields.begin(), fields.end(), [&](const auto& given) {
+      return given.field == parsed.field;
+    });
+    if (repeated) {
+      const QString name = TextFromBytes(MapFields()[parsed.field].name);
+      throw UsageError{QStringLiteral("field %1 is given twice").arg(name)};
+    }
+    fields.push_back(parsed);
+  }
+  return fields;
+}
+
+Request MakeRequest(const CommandSyntax& syntax, const QStringList& positional) {
+  CheckArgumentCount(syntax, positional.size());
+  Request request{syntax.command, positional.at(1), {}, {}};
+  if (syntax.takesMap) request.map = positional.at(2);
+  request.fields = ParseFieldValues(positional.mid(FixedArgumentCount(syntax)));
+  return request;
+}
+
+QString VersionText() {
+  return QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() +
+         u'\n';
+}
+
+// The message, then the usage line of the program or of the command being parsed.
+QString UsageErrorText(const UsageError& error, const QCommandLineParser& parser) {
+  return QStringLiteral("%1: %2\n%3\n")
+      .arg(QCoreApplication::applicationName(), error.message,
+           parser.helpText().section(u'\n', 0, 0));
+}
+
+// Qt's parser adds --help-all beside --help; both print this program's help.
+bool WantsHelp(const QCommandLineParser& parser, const QCommandLineOption& help) {
+  return parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+}
+
+}  // namespace
+
+std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.setApplicationDescription(ProgramDescription());
+  parser.addPositionalArgument(QStringLiteral("COMMAND"),
+                               QStringLiteral("One of the commands above."),
+                               QStringLiteral("COMMAND [ARGUMENTS]"));
+  try {
+    if (!parser.parse(arguments)) throw UsageError{parser.errorText()};
+    if (parser.isSet(version)) return Reply{kSuccess, VersionText()};
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+      if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
+      throw UsageError{QStringLiteral("no command given")};
+    }
+    const CommandSyntax& syntax = FindCommand(positional.first());
+    DefineCommandArguments(parser, syntax);
+    if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
+    return MakeRequest(syntax, positional);
+  } catch (const UsageError& error) {
+    return Reply{kWrongUsage, UsageErrorText(error, parser)};
+  }
+}
+
+}  // namespace rostrel::cli

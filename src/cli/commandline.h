@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <variant>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace rostrel::cli {
+
+enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2 };
+
+enum class Command { List, Show, Add, Set, Delete };
+
+// One Field=value argument: the field's index in the record and the value as typed.
+struct FieldValue {
+  std::size_t field;
+  QString value;
+};
+
+// A command with all its arguments, each of the right form.
+struct Request {
+  Command command;
+  QString executable;
+  QString map;
+  std::vector<FieldValue> fields;
+};
+
+// Text to print instead of running a command: help or the version on standard output, a
+// usage error on standard error.
+struct Reply {
+  ExitStatus status;
+  QString text;
+};
+
+// Parses the program's arguments, the program's name first.
+std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments);
+
+}  // namespace rostrel::cli

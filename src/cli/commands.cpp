@@ -1,0 +1,151 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <QByteArray>
+#include <QDir>
+
+#include "cli/output.h"
+#include "document/addmap.h"
+#include "document/common.h"
+#include "document/folderset.h"
+#include "document/gamedocument.h"
+#include "document/maprecord.h"
+#include "document/textbytes.h"
+
+namespace rostrel::cli {
+namespace {
+
+std::unique_ptr<GameDocument> OpenInstall(const QString& executable) {
+  std::unique_ptr<GameDocument> document = OpenGameFolder(executable);
+  if (!document) {
+    const QString missing = MissingInstallPart(DeriveFolderSet(executable));
+    throw Error(QStringLiteral("%1 is not in a game install: %2 is missing")
+                    .arg(QDir::toNativeSeparators(executable), QDir::toNativeSeparators(missing)));
+  }
+  return document;
+}
+
+std::string Quoted(std::string_view name) {
+  return "'" + std::string(name) + "'";
+}
+
+void RequireListedMap(const GameDocument& document, std::string_view name) {
+  const std::vector<std::string> names = document.MapNames();
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    throw Error("no map named " + Quoted(name) + " is listed");
+  }
+}
+
+void RequireNewMapName(const GameDocument& document, std::string_view name) {
+  switch (CheckNewMapName(name, document.MapNames())) {
+    case NameCheck::Accepted:
+      return;
+    case NameCheck::Empty:
+      throw Error(std::string("a new map needs a name"));
+    case NameCheck::Taken:
+      throw Error("a map named " + Quoted(name) + " is listed already (letter case aside)");
+    case NameCheck::Unsafe:
+      throw Error(Quoted(name) +
+                  " cannot be a map name: quotes, markup and path characters, control "
+                  "characters and names Windows refuses for files would break the map list or "
+                  "the databank file");
+  }
+}
+
+// Given values are what the editor would show; a field not given, or given as it already
+// shows, keeps its bytes as they stand in the file.
+void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) {
+  for (const FieldValue& given : fields) {
+    record[given.field] = FieldFromDisplay(record[given.field], given.value);
+  }
+}
+
+// Writes the given fields into the map's record and makes sure its map file has a databank
+// file, as the editor's OK does.
+void StoreFieldValues(GameDocument& document, std::string_view name,
+                      const std::vector<FieldValue>& fields) {
+  MapRecord record = document.ReadRecord(name);
+  ApplyFieldValues(record, fields);
+  document.WriteRecord(name, record);
+  document.CreateDatabank(MapFileName(record));
+}
+
+void ListMaps(const Request& request) {
+  OpenInstall(request.executable)->ListMapNames(PrintLine);
+}
+
+// The install and the name of one of its listed maps.
+struct ListedMap {
+  std::unique_ptr<GameDocument> document;
+  std::string name;
+};
+
+ListedMap OpenListedMap(const Request& request) {
+  ListedMap map{OpenInstall(request.executable), BytesFromText(request.map)};
+  RequireListedMap(*map.document, map.name);
+  return map;
+}
+
+void ShowMap(const Request& request) {
+  const auto [document, name] = OpenListedMap(request);
+  const MapRecord record = document->ReadRecord(name);
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    const QByteArray shown = FieldForDisplay(record[field]).toUtf8();
+    PrintLine(std::string(MapFields()[field].name) + "=" + shown.toStdString());
+  }
+}
+
+void AddMap(const Request& request) {
+  const auto document = OpenInstall(request.executable);
+  const std::string name = BytesFromText(request.map);
+  RequireNewMapName(*document, name);
+  document->AddMap(name);
+  StoreFieldValues(*document, name, request.fields);
+  document->Save();
+}
+
+void SetFields(const Request& request) {
+  const auto [document, name] = OpenListedMap(request);
+  StoreFieldValues(*document, name, request.fields);
+  document->Save();
+}
+
+void DeleteMap(const Request& request) {
+  const auto [document, name] = OpenListedMap(request);
+  document->DeleteMap(name);
+  document->Save();
+}
+
+void Dispatch(const Request& request) {
+  switch (request.command) {
+    case Command::List:
+      return ListMaps(request);
+    case Command::Show:
+      return ShowMap(request);
+    case Command::Add:
+      return AddMap(request);
+    case Command::Set:
+      return SetFields(request);
+    case Command::Delete:
+      return DeleteMap(request);
+  }
+}
+
+}  // namespace
+
+ExitStatus RunRequest(const Request& request) {
+  try {
+    Dispatch(request);
+    return kSuccess;
+  } catch (const std::exception& failure) {
+    PrintFailure(failure.what());
+    return kRefused;
+  }
+}
+
+}  // namespace rostrel::cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/commandline.h"
+
+namespace rostrel::cli {
+
+// Runs the command on the install: results go to standard output, a refusal to standard
+// error with nothing saved.
+ExitStatus RunRequest(const Request& request);
+
+}  // namespace rostrel::cli

@@ -1,0 +1,29 @@
+#include <variant>
+
+#include <QCoreApplication>
+
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+
+namespace {
+
+int PrintReply(const rostrel::cli::Reply& reply) {
+  if (reply.status == rostrel::cli::kSuccess) {
+    rostrel::cli::PrintText(reply.text);
+  } else {
+    rostrel::cli::PrintErrorText(reply.text);
+  }
+  return reply.status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("rostrel-cli"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ROSTREL_VERSION));
+  const auto parsed = rostrel::cli::ParseCommandLine(QCoreApplication::arguments());
+  if (const auto* reply = std::get_if<rostrel::cli::Reply>(&parsed)) return PrintReply(*reply);
+  return rostrel::cli::RunRequest(std::get<rostrel::cli::Request>(parsed));
+}

@@ -1,0 +1,41 @@
+#include "cli/output.h"
+
+#include <cstdio>
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+namespace rostrel::cli {
+namespace {
+
+void Write(std::FILE* stream, std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+void WriteText(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  Write(stream, std::string_view(bytes.constData(), bytes.size()));
+}
+
+}  // namespace
+
+void PrintLine(std::string_view bytes) {
+  Write(stdout, bytes);
+  Write(stdout, "\n");
+}
+
+void PrintText(const QString& text) {
+  WriteText(stdout, text);
+}
+
+void PrintFailure(std::string_view message) {
+  WriteText(stderr, QCoreApplication::applicationName() + QStringLiteral(": "));
+  Write(stderr, message);
+  Write(stderr, "\n");
+}
+
+void PrintErrorText(const QString& text) {
+  WriteText(stderr, text);
+}
+
+}  // namespace rostrel::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include <QString>
+
+namespace rostrel::cli {
+
+// Bytes as they stand, followed by a line break, on standard output.
+void PrintLine(std::string_view bytes);
+// Program text in UTF-8 on standard output.
+void PrintText(const QString& text);
+// A failure's message (UTF-8, map names as they stand) on standard error, after the
+// program's name.
+void PrintFailure(std::string_view message);
+// Usage text in UTF-8 on standard error.
+void PrintErrorText(const QString& text);
+
+}  // namespace rostrel::cli

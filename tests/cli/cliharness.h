@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "document/gamedocument.h"
+#include "testsupport.h"
+
+namespace rostrel::cli::test {
+
+struct ProgramRun {
+  int status = -1;  // -1 when the program could not be started or crashed
+  QByteArray out;
+  QByteArray err;
+};
+
+// Runs a program to its end, without a time limit.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments);
+QString CliProgram();
+
+// Each test gets its own copy of the sample install, so the committed one never changes.
+class SampleInstallTest : public ::testing::Test {
+ protected:
+  QString Executable() const;
+  QString InstallPath(const QString& relative) const;
+  QByteArray MapListBytes() const;
+  void ReplaceInMapList(const QByteArray& from, const QByteArray& to);
+  QStringList DatabankFiles() const;
+  // The arguments with each "GAME" replaced by the copy's executable.
+  QStringList WithExecutable(QStringList arguments) const;
+  // Runs rostrel-cli with WithExecutable(arguments).
+  ProgramRun Cli(const QStringList& arguments) const;
+  // Opens the copy in the core, as the editor would.
+  std::unique_ptr<GameDocument> Reopen() const;
+
+ private:
+  rostrel::test::TempInstall install_;
+};
+
+}  // namespace rostrel::cli::test
+
+// Lets failures print the program's output as text.
+void PrintTo(const QByteArray& bytes, std::ostream* stream);

@@ -1,0 +1,184 @@
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "cliharness.h"
+#include "document/maprecord.h"
+
+namespace rostrel::cli::test {
+namespace {
+
+using ::testing::TestWithParam;
+using ::testing::ValuesIn;
+
+const std::vector<std::string> kSampleNames{"ChuteToVictory", "CarpetCapers", "Wild Tin", "Tin",
+                                            "Caf\xC3\xA9 Chaos"};
+
+// The record of a map added with this name and no fields given.
+MapRecord StarterValues(const std::string& name) {
+  return {name, "1", "CarpetCapers.tga", "stdvs,wormpot", name, "", "3", "0", "0", "5", "0", "600"};
+}
+
+using CliCommands = SampleInstallTest;
+
+TEST_F(CliCommands, ListPrintsTheMapNamesInFileOrder) {
+  const ProgramRun run = Cli({"list", "GAME"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out,
+            QByteArray("ChuteToVictory\nCarpetCapers\nWild Tin\nTin\nCaf\xC3\xA9 Chaos\n"));
+}
+
+TEST_F(CliCommands, ListPrintsNamesAsTheyStandInTheFile) {
+  ReplaceInMapList("Caf\xC3\xA9 Chaos", "Caf\xE9 Chaos");  // Latin-1, not valid UTF-8
+  const ProgramRun run = Cli({"list", "GAME"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.endsWith("\nTin\nCaf\xE9 Chaos\n")) << run.out.toStdString();
+}
+
+struct ShowCase {
+  const char* label;
+  const char* map;
+  const char* printed;
+};
+
+std::ostream& operator<<(std::ostream& stream, const ShowCase& show) {
+  return stream << show.map;
+}
+
+const ShowCase kShowCases[] = {
+    // References are decoded and an empty field is printed empty.
+    {"EscapedAndEmptyFields", "CarpetCapers",
+     "Frontend_Name=Bombs & Carpets\nFrontend_Briefing=FETXT.Carpet.Brief\n"
+     "Frontend_Image=CarpetCapers.tga\nLevel_ScriptName=stdvs\nLevel_FileName=CarpetCapers\n"
+     "Objectives=M.Carpet.Obj\nLevel_Number=2\nLevel_Type=0\nLock=\nTheme_Type=5\n"
+     "Preview_Type=1\nBonusTime=450\n"},
+    // A record laid out otherwise, fields out of order among other elements, prints in field order.
+    {"RecordLaidOutOtherwise", "Wild Tin",
+     "Frontend_Name=Wild Tin\nFrontend_Briefing=FETXT.Wild.Tin.Brief\n"
+     "Frontend_Image=WildTin.tga\nLevel_ScriptName=stdvs,wormpot,tinmines\n"
+     "Level_FileName=WildTin\nObjectives=M.Tin.Obj\nLevel_Number=7\nLevel_Type=1\n"
+     "Lock=FE.Lock.Tin\nTheme_Type=3\nPreview_Type=0\nBonusTime=900\n"},
+};
+
+class CliShow : public SampleInstallTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(CliShow, PrintsTheTwelveFieldsAsTheEditorShowsThem) {
+  const QByteArray before = MapListBytes();
+  const ProgramRun run = Cli({"show", "GAME", QString::fromUtf8(GetParam().map)});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, QByteArray(GetParam().printed));
+  EXPECT_EQ(MapListBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleMaps, CliShow, ValuesIn(kShowCases),
+                         [](const auto& info) { return info.param.label; });
+
+TEST_F(CliCommands, AddWithoutFieldsWritesTheStarterEntryAndItsDatabank) {
+  const ProgramRun run = Cli({"add", "GAME", "New Map"});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+  const auto document = Reopen();
+  ASSERT_TRUE(document);
+  std::vector<std::string> names = kSampleNames;
+  names.push_back("New Map");
+  EXPECT_EQ(document->MapNames(), names);
+  EXPECT_EQ(document->ReadRecord("New Map"), StarterValues("New Map"));
+  EXPECT_TRUE(QFile::exists(InstallPath("data/databanks/New Map.xml")));
+}
+
+TEST_F(CliCommands, AddedMapOpensInTheCoreWithTheGivenValues) {
+  const ProgramRun run = Cli({"add", "GAME", "Pack Map", "Frontend_Name=Tom & Jerry <Den",
+                              "BonusTime=900", "Level_FileName=PackFile", "Frontend_Briefing="});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+  MapRecord expected = StarterValues("Pack Map");
+  expected[0] = "Tom &amp; Jerry &lt;Den";
+  expected[1] = "";
+  expected[4] = "PackFile";
+  expected[11] = "900";
+  const auto document = Reopen();
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->ReadRecord("Pack Map"), expected);
+  EXPECT_EQ(DatabankFiles(), QStringList({".keep", "PackFile.xml"}));
+}
+
+TEST_F(CliCommands, ShowGivesBackTheTextsThatAddWasGiven) {
+  ASSERT_EQ(Cli({"add", "GAME", "Round Trip", "Objectives=a < b & c > d", "Lock=\"x\" 'y'"}).status,
+            0);
+  const ProgramRun run = Cli({"show", "GAME", "Round Trip"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("\nObjectives=a < b & c > d\n")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("\nLock=\"x\" 'y'\n")) << run.out.toStdString();
+}
+
+TEST_F(CliCommands, AddThenDeleteRestoresTheFileByteForByte) {
+  const QByteArray before = MapListBytes();
+  ASSERT_EQ(Cli({"add", "GAME", "Passing", "Lock=1"}).status, 0);
+  ASSERT_NE(MapListBytes(), before);
+
+  const ProgramRun run = Cli({"delete", "GAME", "Passing"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(MapListBytes(), before);
+  EXPECT_TRUE(QFile::exists(InstallPath("data/databanks/Passing.xml")));
+}
+
+TEST_F(CliCommands, SetChangesTheGivenFieldsAndKeepsTheOthersAsTheyStand) {
+  // A character reference the editor would show as "." but must not rewrite.
+  ReplaceInMapList("<Objectives>M.Carpet.Obj<", "<Objectives>M.Carpet&#46;Obj<");
+  const ProgramRun run =
+      Cli({"set", "GAME", "CarpetCapers", "Lock=1", "Frontend_Briefing=Win & Go"});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+  const MapRecord expected{"Bombs &amp; Carpets",
+                           "Win &amp; Go",
+                           "CarpetCapers.tga",
+                           "stdvs",
+                           "CarpetCapers",
+                           "M.Carpet&#46;Obj",
+                           "2",
+                           "0",
+                           "1",
+                           "5",
+                           "1",
+                           "450"};
+  const auto document = Reopen();
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->ReadRecord("CarpetCapers"), expected);
+  EXPECT_EQ(document->MapNames(), kSampleNames);
+}
+
+TEST_F(CliCommands, ShownTextGivenBackToSetKeepsTheFieldsBytes) {
+  ReplaceInMapList("<Frontend_Name>Tin<", "<Frontend_Name>T\xEDn<");  // Latin-1
+  const ProgramRun show = Cli({"show", "GAME", "Tin"});
+  ASSERT_EQ(show.status, 0) << show.err.toStdString();
+  ASSERT_TRUE(show.out.startsWith("Frontend_Name=T\xC3\xADn\n")) << show.out.toStdString();
+
+  const ProgramRun set = Cli({"set", "GAME", "Tin", QString::fromUtf8("Frontend_Name=T\xC3\xADn")});
+  ASSERT_EQ(set.status, 0) << set.err.toStdString();
+  EXPECT_TRUE(MapListBytes().contains("<Frontend_Name>T\xEDn</Frontend_Name>"));
+}
+
+TEST_F(CliCommands, SetCreatesTheDatabankOfTheMapFileName) {
+  ASSERT_EQ(Cli({"set", "GAME", "Tin", "Level_FileName=TinRemix"}).status, 0);
+  EXPECT_EQ(DatabankFiles(), QStringList({".keep", "TinRemix.xml"}));
+}
+
+TEST_F(CliCommands, DeleteRemovesOnlyThatMap) {
+  const ProgramRun run = Cli({"delete", "GAME", "Wild Tin"});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+  EXPECT_FALSE(MapListBytes().contains("Wild Tin"));
+  EXPECT_FALSE(MapListBytes().contains("WildTin.Level"));
+  const auto document = Reopen();
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->MapNames(), std::vector<std::string>({"ChuteToVictory", "CarpetCapers", "Tin",
+                                                            "Caf\xC3\xA9 Chaos"}));
+  EXPECT_EQ(document->ReadRecord("Tin")[11], "300");
+}
+
+}  // namespace
+}  // namespace rostrel::cli::test

@@ -1,0 +1,62 @@
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "cliharness.h"
+
+namespace rostrel::cli::test {
+namespace {
+
+// Makes the folder read-only in a mount namespace of its own and runs the program there. A
+// read-only mount refuses writes even to root, where permission bits would not.
+const QString kReadOnlyScript = QStringLiteral(
+    "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 77\n"
+    "shift\n"
+    "exec \"$@\"\n");
+constexpr int kNoReadOnlyMount = 77;
+
+ProgramRun RunWithReadOnlyFolder(const QString& folder, const QStringList& program) {
+  return RunProgram(QStringLiteral("unshare"), QStringList{"--map-root-user", "--mount", "sh", "-c",
+                                                           kReadOnlyScript, "sh", folder} +
+                                                   program);
+}
+
+bool CanMountReadOnly(const QString& folder) {
+  return RunWithReadOnlyFolder(folder, {"true"}).status == 0;
+}
+
+struct SaveCase {
+  const char* label;
+  QStringList arguments;  // "GAME" stands for the install's executable
+};
+
+std::ostream& operator<<(std::ostream& stream, const SaveCase& save) {
+  return stream << save.label;
+}
+
+class CliSaveFailure : public SampleInstallTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(CliSaveFailure, ExitsWithOneAndKeepsTheOldFile) {
+  const QString tweak = InstallPath("data/tweak");
+  if (!CanMountReadOnly(tweak)) GTEST_SKIP() << "this machine refuses a mount namespace";
+
+  const QByteArray before = MapListBytes();
+  const ProgramRun run = RunWithReadOnlyFolder(
+      tweak, QStringList{CliProgram()} + WithExecutable(GetParam().arguments));
+  ASSERT_NE(run.status, kNoReadOnlyMount);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("scripts.xml")) << run.err.toStdString();
+  EXPECT_EQ(MapListBytes(), before);
+}
+
+const SaveCase kSaveCases[] = {
+    {"Add", {"add", "GAME", "Fresh"}},
+    {"Set", {"set", "GAME", "Tin", "Lock=1"}},
+    {"Delete", {"delete", "GAME", "Tin"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliSaveFailure, ::testing::ValuesIn(kSaveCases),
+                         [](const auto& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace rostrel::cli::test
