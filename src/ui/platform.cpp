@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -77,6 +78,8 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
   dialog.setWindowTitle(caption);
   dialog.setLabelText(prompt);
   dialog.findChild<QLineEdit*>()->setMaxLength(255);
+  // A long prompt wraps instead of stretching the box beyond the screen.
+  dialog.findChild<QLabel*>()->setWordWrap(true);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
 }

@@ -415,6 +415,28 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // Names run down the list and wrap into further columns, as in a list view's list mode.
+  void namesFlowInColumns() {
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    form.show();
+    for (int i = 0; i < 40; ++i) {
+      script.inputs.push_back(QStringLiteral("Extra%1").arg(i));
+      Action(form, "mnuEditAdd")->trigger();
+    }
+    QListWidget* list = Maps(form);
+    QCOMPARE(list->count(), 45);
+    QCoreApplication::processEvents();
+    const QRect first = list->visualItemRect(list->item(0));
+    const QRect second = list->visualItemRect(list->item(1));
+    const QRect last = list->visualItemRect(list->item(44));
+    QCOMPARE(second.left(), first.left());
+    QVERIFY(second.top() > first.top());
+    QVERIFY(last.left() > first.right());
+  }
+
   void deleteMap_data() {
     QTest::addColumn<int>("selected");
     QTest::addColumn<bool>("damaged");
