@@ -171,7 +171,7 @@ void TfrmMapEditor::butOkClick() {
   RunCommand(this, [this] {
     const MapRecord edited = EditedRecord();
     document_.WriteRecord(currentMapName_, edited);
-    document_.CreateDatabank(DecodeXmlText(edited[kFileNameRow]));
+    document_.CreateDatabank(MapFileName(edited));
     accept();
   });
 }
