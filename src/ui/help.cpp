@@ -1,5 +1,7 @@
 #include "ui/help.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>

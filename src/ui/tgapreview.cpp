@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
