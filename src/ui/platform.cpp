@@ -76,7 +76,8 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
   QInputDialog dialog(parent);
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(caption);
-  dialog.setLabelText(prompt);
+  // The label is the edit's buddy, so a lone "&" would turn into a shortcut underline.
+  dialog.setLabelText(QString(prompt).replace(u'&', QStringLiteral("&&")));
   dialog.findChild<QLineEdit*>()->setMaxLength(255);
   // A long prompt wraps instead of stretching the box beyond the screen.
   dialog.findChild<QLabel*>()->setWordWrap(true);

@@ -131,10 +131,11 @@ class PlatformTest : public QObject {
       QTest::keyClicks(edit, QString(300, u'x'));
       QTest::keyClick(edit, Qt::Key_Return);
     });
-    const std::optional<QString> typed = AskText(nullptr, "Map name", "Input new map name");
+    const std::optional<QString> typed = AskText(nullptr, "Map name", "No & in names");
     QCOMPARE(typed, std::optional<QString>(QString(255, u'x')));
     QCOMPARE(caption, QStringLiteral("Map name"));
-    QCOMPARE(prompt, QStringLiteral("Input new map name"));
+    // Doubled, the ampersand shows as itself instead of a shortcut underline.
+    QCOMPARE(prompt, QStringLiteral("No && in names"));
   }
 
   void realInputBoxCancel() {
