@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <QStringList>
+
+#include "ui/main.h"
+
+// Rostrel [game executable]: with an executable, its install is opened at start.
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Quorin"));
+  QApplication::setApplicationName(QStringLiteral("Rostrel"));
+  rostrel::TMainForm mainForm;
+  mainForm.show();
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) mainForm.OpenGameExecutable(arguments.at(1));
+  return QApplication::exec();
+}

@@ -1,0 +1,33 @@
+#include "ui/maplistitems.h"
+
+#include <QByteArray>
+#include <QListWidget>
+
+#include "document/textbytes.h"
+
+namespace rostrel {
+
+void AppendMapItem(QListWidget* list, std::string_view name) {
+  auto* item = new QListWidgetItem(TextFromBytes(name), list);
+  item->setData(Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+  // Not editable: the caption always shows the document's name.
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+}
+
+std::string MapNameOf(const QListWidgetItem* item) {
+  return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+
+std::vector<std::string> ListedMapNames(const QListWidget* list) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(list->count()));
+  for (int i = 0; i < list->count(); ++i) names.push_back(MapNameOf(list->item(i)));
+  return names;
+}
+
+QListWidgetItem* SelectedMapItem(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.constFirst();
+}
+
+}  // namespace rostrel

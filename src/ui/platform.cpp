@@ -1,0 +1,142 @@
+#include "ui/platform.h"
+
+#include <exception>
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include "localisation/langload.h"
+
+namespace rostrel {
+
+namespace {
+
+DialogScript* currentScript = nullptr;
+
+std::optional<QString> TakeAnswer(std::deque<std::optional<QString>>& queue) {
+  if (queue.empty()) return std::nullopt;
+  const bool given = queue.front().has_value();
+  const QString answer = queue.front().value_or(QString());
+  queue.pop_front();
+  return given ? std::optional<QString>(answer) : std::nullopt;
+}
+
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                 const QString& text) {
+  if (DialogScript* script = DialogScript::Current()) {
+    script->messages.push_back({caption, text, icon});
+    return;
+  }
+  QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+}  // namespace
+
+QString ApplicationTitle() {
+  return QStringLiteral("Rostrel by Quorin");
+}
+
+QString QtFileFilter(const QString& tableFilter) {
+  const QStringList parts = tableFilter.split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    // A description without its pattern stands for itself.
+    QString pattern = i + 1 < parts.size() ? parts[i + 1] : parts[i];
+    pattern.replace(u';', u' ');
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
+  if (DialogScript* script = DialogScript::Current()) {
+    script->fileRequests.push_back(request);
+    return TakeAnswer(script->files);
+  }
+  QFileDialog dialog(parent, request.title, request.folder, QtFileFilter(request.filter));
+  // Qt's own dialog behaves the same on every system; AnyFile takes a typed name as it is.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt) {
+  if (DialogScript* script = DialogScript::Current()) {
+    script->inputRequests.push_back({caption, prompt});
+    return TakeAnswer(script->inputs);
+  }
+  QInputDialog dialog(parent);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(caption);
+  // The label is the edit's buddy, so a lone "&" would turn into a shortcut underline.
+  dialog.setLabelText(QString(prompt).replace(u'&', QStringLiteral("&&")));
+  dialog.findChild<QLineEdit*>()->setMaxLength(255);
+  // A long prompt wraps instead of stretching the box beyond the screen.
+  dialog.findChild<QLabel*>()->setWordWrap(true);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
+
+void ShowFailure(QWidget* parent, const QString& message) {
+  ShowMessage(parent, QMessageBox::Critical, ApplicationTitle(), FailureText(message));
+}
+
+void ShowInvalidFolder(QWidget* parent, const QString& text) {
+  ShowMessage(parent, QMessageBox::NoIcon, text, text);
+}
+
+SaveChoice AskSaveChanges(QWidget* parent) {
+  const QString caption = GetLangText(u"[SaveChanges title]");
+  const QString text = GetLangText(u"[SaveChanges text]");
+  if (DialogScript* script = DialogScript::Current()) {
+    script->messages.push_back({caption, text, QMessageBox::Question});
+    if (script->saveChoices.empty()) return SaveChoice::Cancel;
+    const SaveChoice choice = script->saveChoices.front();
+    script->saveChoices.pop_front();
+    return choice;
+  }
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+  QPushButton* save = box.addButton(GetLangText(u"[butSave]"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(GetLangText(u"[butDiscard]"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(GetLangText(u"[butCancel]"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return SaveChoice::Save;
+  if (box.clickedButton() == discard) return SaveChoice::Discard;
+  return SaveChoice::Cancel;
+}
+
+QString FailureText(const QString& message) {
+  return message.endsWith(u'.') ? message : message + u'.';
+}
+
+bool RunCommand(QWidget* parent, const std::function<void()>& command) {
+  try {
+    command();
+    return true;
+  } catch (const std::exception& failure) {
+    ShowFailure(parent, QString::fromUtf8(failure.what()));
+    return false;
+  }
+}
+
+DialogScript::DialogScript() {
+  currentScript = this;
+}
+DialogScript::~DialogScript() {
+  currentScript = nullptr;
+}
+DialogScript* DialogScript::Current() {
+  return currentScript;
+}
+
+}  // namespace rostrel

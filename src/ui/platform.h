@@ -1,0 +1,79 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace rostrel {
+
+// The title of the application, the caption of every failure box.
+QString ApplicationTitle();
+
+// A file-open dialog: its filter in the text table's notation, pairs of a description and a
+// pattern separated by "|", as in "*.lng|*.lng".
+struct FileRequest {
+  QString title;
+  QString filter;
+  QString folder;
+  QString fileName;
+};
+
+// "Maps|*.xan|All|*.*" becomes "Maps (*.xan);;All (*.*)"; patterns joined by ";" are
+// separated by blanks, as Qt writes them.
+QString QtFileFilter(const QString& tableFilter);
+
+// The chosen path, or nothing when the user cancels. A typed name need not exist.
+std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
+// The standard one-line input box with OK and Cancel, at most 255 characters, starting empty.
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt);
+
+void ShowFailure(QWidget* parent, const QString& message);
+// Text and caption both the given text, OK, no icon.
+void ShowInvalidFolder(QWidget* parent, const QString& text);
+
+enum class SaveChoice { Save, Discard, Cancel };
+// Asks whether unsaved changes are to be saved, discarded, or the command cancelled.
+SaveChoice AskSaveChanges(QWidget* parent);
+
+// The message of a failure as shown: with a full stop at its end.
+QString FailureText(const QString& message);
+// Runs one window command. A failure stops the command and is shown; the window goes on.
+// Returns whether the command ran to its end.
+bool RunCommand(QWidget* parent, const std::function<void()>& command);
+
+// Test hook: while a script exists, the dialogs above show nothing. They record what they were
+// asked and take their answers from the script's queues; an empty queue answers Cancel.
+class DialogScript {
+ public:
+  struct Input {
+    QString caption;
+    QString prompt;
+  };
+  struct Message {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+  };
+
+  DialogScript();
+  ~DialogScript();
+  DialogScript(const DialogScript&) = delete;
+  DialogScript& operator=(const DialogScript&) = delete;
+  static DialogScript* Current();
+
+  std::deque<std::optional<QString>> files;
+  std::deque<std::optional<QString>> inputs;
+  std::deque<SaveChoice> saveChoices;
+
+  std::vector<FileRequest> fileRequests;
+  std::vector<Input> inputRequests;
+  std::vector<Message> messages;
+};
+
+}  // namespace rostrel

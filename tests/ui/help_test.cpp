@@ -1,0 +1,151 @@
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "localisation/langload.h"
+#include "ui/help.h"
+#include "uitestsupport.h"
+
+using namespace rostrel;
+
+namespace {
+
+QString HelpText(const TfrmHelp& help) {
+  return help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText();
+}
+
+QPushButton* OkButton(const TfrmHelp& help) {
+  return help.findChild<QPushButton*>(QStringLiteral("butOk"));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// The help window, and the help and language files that ship with the program.
+class HelpTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { test::IsolateSettings(); }
+  void init() { Texts().FillLangKeys(); }
+
+  void missingFileLine() {
+    QTemporaryDir empty;
+    TfrmHelp help(nullptr, empty.path());
+    QCOMPARE(
+        HelpText(help),
+        QStringLiteral("Some error occured loading help!May be file \"EnHelp.txt\" not found"));
+    QCOMPARE(OkButton(help)->text(), QStringLiteral("Ok"));
+    QCOMPARE(help.windowTitle(), QStringLiteral("Help"));
+  }
+
+  void loadsFileText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF") << QByteArray("One\r\nTwo\r\n") << "One\nTwo\n";
+    QTest::newRow("LF") << QByteArray("One\nTwo") << "One\nTwo";
+    QTest::newRow("CR") << QByteArray("One\rTwo") << "One\nTwo";
+    QTest::newRow("UTF-8") << QByteArray(
+                                  "Gr\xc3\xbc\xc3\x9f"
+                                  "e")
+                           << "Grüße";
+    QTest::newRow("Latin-1") << QByteArray(
+                                    "Gr\xfc\xdf"
+                                    "e")
+                             << "Grüße";
+  }
+  void loadsFileText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QTemporaryDir folder;
+    WriteFile(folder.filePath("EnHelp.txt"), bytes);
+    TfrmHelp help(nullptr, folder.path());
+    QCOMPARE(HelpText(help), shown);
+  }
+
+  // The text table names the help file, so a language can bring its own.
+  void languageNamesItsOwnFile() {
+    QTemporaryDir folder;
+    WriteFile(folder.filePath("EnHelp.txt"), "English");
+    WriteFile(folder.filePath("DeHilfe.txt"), "Deutsch");
+    Texts().SetTranslation(u"[Help txtHelp]", QStringLiteral("DeHilfe.txt"));
+    Texts().SetTranslation(u"[HelpTitle]", QStringLiteral("Hilfe"));
+    Texts().SetTranslation(u"[Help butOk]", QStringLiteral("Schließen"));
+    TfrmHelp help(nullptr, folder.path());
+    QCOMPARE(HelpText(help), QStringLiteral("Deutsch"));
+    QCOMPARE(help.windowTitle(), QStringLiteral("Hilfe"));
+    QCOMPARE(OkButton(help)->text(), QStringLiteral("Schließen"));
+
+    Texts().SetTranslation(u"[Help txtHelp]", QStringLiteral("Gone.txt"));
+    TfrmHelp missing(nullptr, folder.path());
+    QCOMPARE(HelpText(missing),
+             QStringLiteral("Some error occured loading help!May be file \"Gone.txt\" not found"));
+  }
+
+  void layout() {
+    QTemporaryDir empty;
+    TfrmHelp help(nullptr, empty.path());
+    help.show();
+    QCOMPARE(help.size(), QSize(423, 396));
+    QCOMPARE(help.minimumSize(), help.maximumSize());
+    QVERIFY(!(help.windowFlags() & Qt::WindowMinimizeButtonHint));
+    auto* text = help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
+    QCOMPARE(text->geometry(), QRect(8, 8, 409, 361));
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(OkButton(help)->geometry(), QRect(8, 376, 409, 17));
+  }
+
+  // The window opens with Ok focused, so Enter closes it; Esc does nothing.
+  void keys() {
+    QTemporaryDir empty;
+    TfrmHelp help(nullptr, empty.path());
+    help.show();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QCOMPARE(QApplication::focusWidget(), OkButton(help));
+    QTest::keyClick(&help, Qt::Key_Escape);
+    QVERIFY(help.isVisible());
+    auto* text = help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Return);
+    QVERIFY(help.isVisible());
+    QVERIFY(text->toPlainText().contains(u'\n'));
+    OkButton(help)->setFocus();
+    QTest::keyClick(OkButton(help), Qt::Key_Return);
+    QVERIFY(!help.isVisible());
+    QCOMPARE(help.result(), int(QDialog::Accepted));
+  }
+
+  void shippedHelpBesideExecutable() {
+    TfrmHelp help(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
+    QVERIFY(HelpText(help).startsWith(QStringLiteral("ROSTREL - THE MAP LIST EDITOR")));
+  }
+
+  // The shipped translation assigns every key of the table.
+  void germanCoversEveryKey() {
+    QFile file(QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList assigned;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      assigned << QString::fromUtf8(line.left(line.indexOf('='))).toLower();
+    }
+    for (const QString& key : Texts().Keys())
+      QVERIFY2(assigned.contains(key.toLower()), qPrintable(key));
+
+    Texts().LoadLanguageFile(file.fileName());
+    QCOMPARE(GetLangText(u"[lblType]"),
+             QStringLiteral("Typ (Zahl; für das Online-Spiel muss Typ = 0 sein). Beispiel: 0"));
+    QCOMPARE(GetLangText(u"[SaveChanges text]").count(QStringLiteral("\r\n")), 1);
+  }
+};
+
+QTEST_MAIN(HelpTest)
+#include "help_test.moc"

@@ -1,0 +1,598 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include "document/gamedocument.h"
+#include "document/textbytes.h"
+#include "localisation/langload.h"
+#include "localisation/settingsstore.h"
+#include "ui/help.h"
+#include "ui/main.h"
+#include "ui/mapeditor.h"
+#include "ui/platform.h"
+#include "uitestsupport.h"
+
+using namespace rostrel;
+
+Q_DECLARE_METATYPE(rostrel::SaveChoice)
+
+namespace {
+
+const QString kMapList = QStringLiteral("data/tweak/scripts.xml");
+const QString kCancel = QStringLiteral("<cancel>");
+
+QAction* Action(const TMainForm& form, const char* name) {
+  return form.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QListWidget* Maps(const TMainForm& form) {
+  return form.findChild<QListWidget*>(QStringLiteral("lstMaps"));
+}
+
+QString Caption(const QWidget& window) {
+  return window.windowTitle().remove(QStringLiteral("[*]"));
+}
+
+QString StoredSetting(const QString& name) {
+  return QSettings(QSettings::UserScope, "Quorin", "Rostrel").value(name).toString();
+}
+
+// The document's names as the list should show them, in their order.
+QStringList DocumentNames(const TMainForm& form) {
+  QStringList names;
+  for (const std::string& name : form.Document()->MapNames()) names << TextFromBytes(name);
+  return names;
+}
+
+void ShowActive(TMainForm& form) {
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void Open(TMainForm& form, DialogScript& script, const QString& executable) {
+  script.files.push_back(executable);
+  Action(form, "mnuFileOpen")->trigger();
+}
+
+const std::vector<const char*> kMenuEntries{"mnuFile",       "mnuFileOpen", "mnuFileSave",
+                                            "mnuFileClose",  "mnuEdit",     "mnuEditAdd",
+                                            "mnuEditDelete", "mnuOptions",  "mnuOptionsLanguage",
+                                            "mnuHelp",       "mnuHelpHelp"};
+
+// The text each menu entry shows; menus show theirs as a title.
+QString MenuText(const TMainForm& form, const char* name) {
+  if (const QMenu* menu = form.findChild<QMenu*>(QString::fromLatin1(name))) return menu->title();
+  return Action(form, name)->text();
+}
+
+// Checks that every text of the main window is the table's current text.
+void VerifyMainTexts(const TMainForm& form) {
+  QCOMPARE(Caption(form), GetLangText(u"[MainTitle]"));
+  for (const char* name : kMenuEntries) {
+    QCOMPARE(MenuText(form, name), GetLangText(u'[' + QString::fromLatin1(name) + u']'));
+  }
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lblMaps"))->text(), GetLangText(u"[lblMaps]"));
+}
+
+bool DocumentCommandsEnabled(const TMainForm& form) {
+  return Action(form, "mnuFileSave")->isEnabled() && Action(form, "mnuEditAdd")->isEnabled() &&
+         Action(form, "mnuEditDelete")->isEnabled();
+}
+
+bool DocumentCommandsDisabled(const TMainForm& form) {
+  return !Action(form, "mnuFileSave")->isEnabled() && !Action(form, "mnuEditAdd")->isEnabled() &&
+         !Action(form, "mnuEditDelete")->isEnabled();
+}
+
+}  // namespace
+
+// The main window driven through its menus, shortcuts and list.
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    test::IsolateSettings();
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  void init() {
+    test::ClearSettings();
+    Texts().FillLangKeys();
+  }
+  void cleanup() { test::DropPendingModalActions(); }
+
+  void startupState() {
+    DialogScript script;
+    TMainForm form;
+    form.show();
+    QCOMPARE(Maps(form)->count(), 0);
+    QVERIFY(DocumentCommandsDisabled(form));
+    for (const char* name : {"mnuFileOpen", "mnuFileClose", "mnuOptionsLanguage", "mnuHelpHelp"})
+      QVERIFY(Action(form, name)->isEnabled());
+    VerifyMainTexts(form);
+    QCOMPARE(Action(form, "mnuFileOpen")->text(), QStringLiteral("Open..."));
+    QCOMPARE(form.findChild<QMenu*>(QStringLiteral("mnuFile"))->title(), QStringLiteral("File"));
+    QVERIFY(!form.isWindowModified());
+    QVERIFY(script.messages.empty());
+    // The client area is fixed; the window holds it below its menu bar.
+    QCOMPARE(form.centralWidget()->size(), QSize(625, 355));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(Maps(form)->geometry(), QRect(8, 24, 609, 321));
+  }
+
+  void saveShortcutBeforeOpenDoesNothing() {
+    DialogScript script;
+    TMainForm form;
+    ShowActive(form);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&form, Qt::Key_Insert);
+    QTest::keyClick(&form, Qt::Key_Delete);
+    QVERIFY(script.messages.empty());
+    QVERIFY(script.inputRequests.empty());
+  }
+
+  void startupLanguage_data() {
+    QTest::addColumn<QVariant>("langFile");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("failureShown");
+    QTest::newRow("none") << QVariant() << "Rostrel, the map list editor for Skarrow, by Quorin"
+                          << false;
+    QTest::newRow("remembered file")
+        << QVariant(QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng"))
+        << "Rostrel, der Kartenlisten-Editor für Skarrow, von Quorin" << false;
+    QTest::newRow("remembered file gone")
+        << QVariant(QStringLiteral(ROSTREL_RESOURCES_DIR "/Gone.lng"))
+        << "Rostrel, the map list editor for Skarrow, by Quorin" << false;
+    // The start-up fails, is reported, and the window still shows the table's texts.
+    QTest::newRow("setting not a text")
+        << QVariant(QStringList{"a", "b"}) << "Rostrel, the map list editor for Skarrow, by Quorin"
+        << true;
+  }
+  void startupLanguage() {
+    QFETCH(QVariant, langFile);
+    QFETCH(QString, title);
+    QFETCH(bool, failureShown);
+    if (langFile.isValid()) {
+      QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("LangFile", langFile);
+    }
+    DialogScript script;
+    TMainForm form;
+    QCOMPARE(Caption(form), title);
+    VerifyMainTexts(form);
+    QCOMPARE(script.messages.size(), failureShown ? 1u : 0u);
+    if (failureShown) {
+      QCOMPARE(script.messages[0].caption, ApplicationTitle());
+      QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    }
+  }
+
+  void openSampleListsMapsAndRemembersFolder() {
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+
+    QCOMPARE(script.fileRequests.size(), 1u);
+    QCOMPARE(script.fileRequests[0].title, GetLangText(u"[OpenDialog Skarrow title]"));
+    QCOMPARE(script.fileRequests[0].filter, GetLangText(u"[OpenDialog Skarrow filter]"));
+    QVERIFY(script.messages.empty());
+    const QStringList captions = test::Captions(Maps(form));
+    QCOMPARE(captions.size(), 5);
+    QCOMPARE(captions.first(), QStringLiteral("ChuteToVictory"));
+    QCOMPARE(captions.last(), QStringLiteral("Café Chaos"));
+    QCOMPARE(captions, DocumentNames(form));
+    QVERIFY(DocumentCommandsEnabled(form));
+
+    const QString gameDir = form.Document()->Folders().GameDir;
+    QCOMPARE(gameDir, install.Root() + u'/');
+    QCOMPARE(StoredSetting("SkarrowLastDir"), gameDir);
+
+    // The one dialog of File > Open and Options > Language starts where it was left.
+    Action(form, "mnuFileOpen")->trigger();
+    Action(form, "mnuOptionsLanguage")->trigger();
+    QCOMPARE(script.fileRequests.size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+      QCOMPARE(script.fileRequests[i].folder, gameDir);
+      QCOMPARE(script.fileRequests[i].fileName, QStringLiteral("Skarrow.exe"));
+    }
+    QCOMPARE(script.fileRequests[2].title, GetLangText(u"[OpenDialog Language title]"));
+    QCOMPARE(script.fileRequests[2].filter, GetLangText(u"[OpenDialog Language filter]"));
+    QCOMPARE(test::Captions(Maps(form)), captions);
+  }
+
+  void openStartsInRememberedFolder() {
+    QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("SkarrowLastDir", "/games/sk/");
+    DialogScript script;
+    TMainForm form;
+    ShowActive(form);
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(script.fileRequests.size(), 1u);
+    QCOMPARE(script.fileRequests[0].folder, QStringLiteral("/games/sk/"));
+    QCOMPARE(Maps(form)->count(), 0);
+  }
+
+  void cancelledOpenLoadsNothing() {
+    DialogScript script;
+    TMainForm form;
+    script.files.push_back(std::nullopt);
+    Action(form, "mnuFileOpen")->trigger();
+    QCOMPARE(script.fileRequests.size(), 1u);
+    QVERIFY(!form.Document());
+    QVERIFY(DocumentCommandsDisabled(form));
+    QVERIFY(script.messages.empty());
+    QVERIFY(StoredSetting("SkarrowLastDir").isEmpty());
+  }
+
+  void invalidInstallChangesNothing_data() {
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<bool>("openBefore");
+    for (const bool before : {false, true}) {
+      const char* when = before ? "after an open" : "at start";
+      for (const char* part : {"data/maps", "data/scripts", "data/tweak/scripts.xml"}) {
+        QTest::addRow("%s, %s", part, when) << QString::fromLatin1(part) << before;
+      }
+    }
+  }
+  void invalidInstallChangesNothing() {
+    QFETCH(QString, missing);
+    QFETCH(bool, openBefore);
+    test::SampleInstall good;
+    test::SampleInstall broken;
+    broken.Remove(missing);
+    DialogScript script;
+    TMainForm form;
+    if (openBefore) Open(form, script, good.Executable());
+    const GameDocument* before = form.Document();
+    const QStringList captions = test::Captions(Maps(form));
+    const QString lastDir = StoredSetting("SkarrowLastDir");
+
+    Open(form, script, broken.Executable());
+    QCOMPARE(script.messages.size(), 1u);
+    QCOMPARE(script.messages[0].caption, GetLangText(u"[Error Bad File]"));
+    QCOMPARE(script.messages[0].text, GetLangText(u"[Error Bad File]"));
+    QCOMPARE(script.messages[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(form.Document(), before);
+    QCOMPARE(test::Captions(Maps(form)), captions);
+    QCOMPARE(StoredSetting("SkarrowLastDir"), lastDir);
+    QCOMPARE(DocumentCommandsEnabled(form), openBefore);
+  }
+
+  // A map list whose index never ends is current all the same, with the names found so far.
+  void mapListWithoutIndexEnd() {
+    test::SampleInstall install;
+    install.Write(kMapList, install.Read(kMapList).replace("</XDataBank>", "</XData>"));
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    QCOMPARE(script.messages.size(), 1u);
+    QCOMPARE(script.messages[0].caption, ApplicationTitle());
+    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QVERIFY(script.messages[0].text.endsWith(u'.'));
+    QVERIFY(form.Document());
+    QCOMPARE(Maps(form)->count(), 5);
+    QVERIFY(DocumentCommandsDisabled(form));
+    QVERIFY(StoredSetting("SkarrowLastDir").isEmpty());
+  }
+
+  void startingOnAnInstall() {
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    form.OpenGameExecutable(install.Executable());
+    QVERIFY(script.fileRequests.empty());
+    QCOMPARE(Maps(form)->count(), 5);
+    QVERIFY(DocumentCommandsEnabled(form));
+    QCOMPARE(StoredSetting("SkarrowLastDir"), install.Root() + u'/');
+  }
+
+  void doubleClickEditsSelectedMapAndSaveWrites() {
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    ShowActive(form);
+    std::string edited;
+    QString shownName;
+    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+      edited = editor->CurrentMapName();
+      shownName = editor->findChild<QLineEdit*>(QStringLiteral("txtMapName"))->text();
+      auto* bonus = editor->findChild<QLineEdit*>(QStringLiteral("txtBonusTime"));
+      bonus->setText(QStringLiteral("1200"));
+      editor->findChild<QPushButton*>(QStringLiteral("butOk"))->click();
+    });
+    test::DoubleClickRow(Maps(form), 1);
+    QCOMPARE(edited, std::string("CarpetCapers"));
+    QCOMPARE(shownName, QStringLiteral("Bombs & Carpets"));
+    QVERIFY(script.messages.empty());
+    QVERIFY(form.isWindowModified());
+    QVERIFY(QFile::exists(install.Path("data/databanks/CarpetCapers.xml")));
+
+    // The offscreen platform has no window manager to give the focus back after a dialog.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!form.isWindowModified());
+    const std::vector<std::string> lines = install.MapListLines();
+    QVERIFY(std::find(lines.begin(), lines.end(), "      <BonusTime>1200</BonusTime>") !=
+            lines.end());
+  }
+
+  void doubleClickWithoutSelectionDoesNothing() {
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    ShowActive(form);
+    bool editorShown = false;
+    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+      editorShown = true;
+      editor->reject();
+    });
+    QListWidget* list = Maps(form);
+    list->clearSelection();
+    const QPoint emptySpot(list->viewport()->width() - 5, list->viewport()->height() - 5);
+    QVERIFY(!list->itemAt(emptySpot));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, emptySpot);
+    QCoreApplication::processEvents();
+    QVERIFY(!editorShown);
+    QVERIFY(script.messages.empty());
+  }
+
+  // A record that cannot be read is reported and no editor opens.
+  void unreadableRecordShowsNoEditor() {
+    test::SampleInstall install;
+    install.Write(kMapList, install.Read(kMapList).replace("id='Tin-0'", "id='Tin-9'"));
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    ShowActive(form);
+    bool editorShown = false;
+    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+      editorShown = true;
+      editor->reject();
+    });
+    test::DoubleClickRow(Maps(form), Maps(form)->row(Maps(form)->findItems("Tin", {})[0]));
+    QCoreApplication::processEvents();
+    QVERIFY(!editorShown);
+    QCOMPARE(script.messages.size(), 1u);
+    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+  }
+
+  void addMap_data() {
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("promptKeys");
+    QTest::addColumn<QString>("added");
+    const QString promt = QStringLiteral("[InputNameBox promt]");
+    const QString error = QStringLiteral("[InputNameBox error]");
+    const QString unsafe = QStringLiteral("[InputNameBox unsafe]");
+    QTest::newRow("new name") << QStringList{"MyOwnMap"} << QStringList{promt} << "MyOwnMap";
+    QTest::newRow("clash in other case, then cancel")
+        << QStringList{"carpetcapers", kCancel} << QStringList{promt, error} << QString();
+    QTest::newRow("clash, then a new name") << QStringList{"CARPETCAPERS", "Zweite Karte"}
+                                            << QStringList{promt, error} << "Zweite Karte";
+    QTest::newRow("unsafe, then cancel")
+        << QStringList{"Bad<Name", kCancel} << QStringList{promt, unsafe} << QString();
+    QTest::newRow("unsafe, clash, then cancel")
+        << QStringList{"it's", "Tin", kCancel} << QStringList{promt, unsafe, error} << QString();
+    QTest::newRow("empty ends quietly") << QStringList{""} << QStringList{promt} << QString();
+    QTest::newRow("cancel") << QStringList{kCancel} << QStringList{promt} << QString();
+  }
+  void addMap() {
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, promptKeys);
+    QFETCH(QString, added);
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    ShowActive(form);
+    for (const QString& text : typed) {
+      script.inputs.push_back(text == kCancel ? std::nullopt : std::optional<QString>(text));
+    }
+    const QStringList before = test::Captions(Maps(form));
+    QTest::keyClick(&form, Qt::Key_Insert);
+
+    QStringList prompts;
+    for (const DialogScript::Input& input : script.inputRequests) {
+      QCOMPARE(input.caption, GetLangText(u"[InputNameBox title]"));
+      prompts << input.prompt;
+    }
+    QStringList expectedPrompts;
+    for (const QString& key : promptKeys) expectedPrompts << GetLangText(key);
+    QCOMPARE(prompts, expectedPrompts);
+    QVERIFY(script.messages.empty());
+    const QStringList expected = added.isEmpty() ? before : before + QStringList{added};
+    QCOMPARE(test::Captions(Maps(form)), expected);
+    QCOMPARE(DocumentNames(form), expected);
+    QCOMPARE(form.isWindowModified(), !added.isEmpty());
+    if (!added.isEmpty()) {
+      QVERIFY(QFile::exists(install.Path("data/databanks/" + added + ".xml")));
+    }
+  }
+
+  // Names run down the list and wrap into further columns, as in a list view's list mode.
+  void namesFlowInColumns() {
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    form.show();
+    for (int i = 0; i < 40; ++i) {
+      script.inputs.push_back(QStringLiteral("Extra%1").arg(i));
+      Action(form, "mnuEditAdd")->trigger();
+    }
+    QListWidget* list = Maps(form);
+    QCOMPARE(list->count(), 45);
+    QCoreApplication::processEvents();
+    const QRect first = list->visualItemRect(list->item(0));
+    const QRect second = list->visualItemRect(list->item(1));
+    const QRect last = list->visualItemRect(list->item(44));
+    QCOMPARE(second.left(), first.left());
+    QVERIFY(second.top() > first.top());
+    QVERIFY(last.left() > first.right());
+  }
+
+  void deleteMap_data() {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("selected map") << 1 << false << true;
+    QTest::newRow("no selection") << -1 << false << false;
+    QTest::newRow("record missing") << 1 << true << false;
+  }
+  void deleteMap() {
+    QFETCH(int, selected);
+    QFETCH(bool, damaged);
+    QFETCH(bool, removed);
+    test::SampleInstall install;
+    if (damaged) {
+      install.Write(kMapList,
+                    install.Read(kMapList).replace("id='CarpetCapers-0'", "id='Carpet-9'"));
+    }
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    ShowActive(form);
+    QListWidget* list = Maps(form);
+    QStringList expected = test::Captions(list);
+    if (removed) expected.removeAt(selected);
+    if (selected >= 0) {
+      list->setCurrentRow(selected);
+    } else {
+      list->clearSelection();
+    }
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(test::Captions(list), expected);
+    QCOMPARE(DocumentNames(form), expected);
+    QCOMPARE(script.messages.size(), damaged ? 1u : 0u);
+    QCOMPARE(form.isWindowModified(), removed);
+    QCOMPARE(QFile::exists(install.Path("data/maps/CarpetCapers.xan")), true);
+  }
+
+  void languageSwitchTextsEveryWindow() {
+    test::SampleInstall install;
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    ShowActive(form);
+    const QString german = QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng");
+    script.files.push_back(german);
+    QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(StoredSetting("LangFile"), german);
+    QVERIFY(script.messages.empty());
+    QCOMPARE(MenuText(form, "mnuFile"), QStringLiteral("Datei"));
+    VerifyMainTexts(form);
+
+    QStringList editorTexts;
+    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+      editorTexts << Caption(*editor)
+                  << editor->findChild<QLabel*>(QStringLiteral("lblBonusTime"))->text()
+                  << editor->findChild<QPushButton*>(QStringLiteral("butOk"))->text()
+                  << editor->findChild<QPushButton*>(QStringLiteral("butCancel"))->text();
+      editor->findChild<QPushButton*>(QStringLiteral("butCancel"))->click();
+    });
+    test::DoubleClickRow(Maps(form), 0);
+    QCOMPARE(editorTexts,
+             (QStringList{"Karte bearbeiten", "Bonuszeit. Beispiel: 600", "OK", "Abbrechen"}));
+
+    QStringList helpTexts;
+    test::WhenModal<TfrmHelp>([&](TfrmHelp* help) {
+      helpTexts << Caption(*help) << help->findChild<QPushButton*>(QStringLiteral("butOk"))->text();
+      help->findChild<QPushButton*>(QStringLiteral("butOk"))->click();
+    });
+    Action(form, "mnuHelpHelp")->trigger();
+    QCOMPARE(helpTexts, (QStringList{"Hilfe", "OK"}));
+
+    script.inputs.push_back("Tin");
+    script.inputs.push_back(std::nullopt);
+    Action(form, "mnuEditAdd")->trigger();
+    QCOMPARE(script.inputRequests.at(1).prompt,
+             QStringLiteral("Diesen Namen gibt es schon!\r\nNeuen Kartennamen eingeben"));
+  }
+
+  // The choice is remembered before the load, which then fails; the window keeps its texts.
+  void languageFileThatCannotBeRead() {
+    QTemporaryDir folder;
+    const QString gone = folder.filePath("Gone.lng");
+    DialogScript script;
+    TMainForm form;
+    script.files.push_back(gone);
+    Action(form, "mnuOptionsLanguage")->trigger();
+    QCOMPARE(StoredSetting("LangFile"), gone);
+    QCOMPARE(script.messages.size(), 1u);
+    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(MenuText(form, "mnuFile"), QStringLiteral("File"));
+  }
+
+  void unsavedChanges_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<SaveChoice>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("saved");
+    for (const char* way : {"menu", "close box", "open"}) {
+      QTest::addRow("%s, no change", way)
+          << way << false << SaveChoice::Cancel << false << false << true << false;
+      QTest::addRow("%s, save", way)
+          << way << true << SaveChoice::Save << false << true << true << true;
+      QTest::addRow("%s, discard", way)
+          << way << true << SaveChoice::Discard << false << true << true << false;
+      QTest::addRow("%s, cancel", way)
+          << way << true << SaveChoice::Cancel << false << true << false << false;
+      QTest::addRow("%s, save fails", way)
+          << way << true << SaveChoice::Save << true << true << false << false;
+    }
+  }
+  void unsavedChanges() {
+    QFETCH(QString, way);
+    QFETCH(bool, changed);
+    QFETCH(SaveChoice, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, asked);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, saved);
+    test::SampleInstall install;
+    const QByteArray original = install.Read(kMapList);
+    DialogScript script;
+    TMainForm form;
+    Open(form, script, install.Executable());
+    ShowActive(form);
+    if (changed) {
+      Maps(form)->setCurrentRow(0);
+      Action(form, "mnuEditDelete")->trigger();
+      QVERIFY(form.isWindowModified());
+    }
+    if (saveFails) install.Remove("data/tweak");
+    script.saveChoices.push_back(answer);
+    script.files.push_back(std::nullopt);
+    const std::size_t fileRequestsBefore = script.fileRequests.size();
+
+    if (way == "menu") Action(form, "mnuFileClose")->trigger();
+    if (way == "close box") form.close();
+    if (way == "open") Action(form, "mnuFileOpen")->trigger();
+
+    const bool questionShown = !script.messages.empty() &&
+                               script.messages[0].icon == QMessageBox::Question &&
+                               script.messages[0].caption == GetLangText(u"[SaveChanges title]") &&
+                               script.messages[0].text == GetLangText(u"[SaveChanges text]");
+    QCOMPARE(questionShown, asked);
+    QCOMPARE(script.messages.size(), (asked ? 1u : 0u) + (saveFails ? 1u : 0u));
+    if (way == "open") {
+      QCOMPARE(script.fileRequests.size() > fileRequestsBefore, goesOn);
+    } else {
+      QCOMPARE(!form.isVisible(), goesOn);
+    }
+    if (!saveFails) QCOMPARE(install.Read(kMapList) != original, saved);
+    QCOMPARE(form.isWindowModified(), changed && !saved);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

@@ -1,0 +1,444 @@
+#include <functional>
+#include <memory>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "document/common.h"
+#include "document/gamedocument.h"
+#include "document/maprecord.h"
+#include "localisation/langload.h"
+#include "ui/mapeditor.h"
+#include "ui/maplistitems.h"
+#include "ui/platform.h"
+#include "uitestsupport.h"
+
+using namespace rostrel;
+
+namespace {
+
+const QString kMapList = QStringLiteral("data/tweak/scripts.xml");
+const QString kCancel = QStringLiteral("<cancel>");
+
+// An open copy of the sample install with its names in a list, as the main window holds them.
+class EditorFixture {
+ public:
+  explicit EditorFixture(const std::function<void(test::SampleInstall&)>& prepare = {}) {
+    if (prepare) prepare(install);
+    document = OpenGameFolder(install.Executable());
+    if (!document) qFatal("The sample install does not open");
+    document->ListMapNames([this](std::string_view name) { AppendMapItem(&list, name); });
+  }
+
+  std::unique_ptr<TfrmMapEditor> Editor(const std::string& name) {
+    for (int row = 0; row < list.count(); ++row) {
+      if (MapNameOf(list.item(row)) == name) list.setCurrentRow(row);
+    }
+    return std::make_unique<TfrmMapEditor>(&list, *document);
+  }
+
+  // The lines of the map's record between its header and its footer.
+  std::vector<std::string> RecordBody(const std::string& name) const {
+    const MapRecordLocation at = LocateMapRecord(document->Maps(), name);
+    return document->Maps().Lines(at.recordHeader + 1, at.recordFooter - at.recordHeader - 1);
+  }
+
+  std::vector<std::string> AllLines() const {
+    return document->Maps().Lines(0, document->Maps().Count());
+  }
+
+  test::SampleInstall install;
+  std::unique_ptr<GameDocument> document;
+  QListWidget list;
+};
+
+QLineEdit* Edit(const TfrmMapEditor& editor, const QString& name) {
+  return editor.findChild<QLineEdit*>(name);
+}
+
+QPushButton* Button(const TfrmMapEditor& editor, const QString& name) {
+  return editor.findChild<QPushButton*>(name);
+}
+
+// The picture a preview tooltip holds, or a null image when it holds none.
+QImage TooltipPicture(const QString& tooltip) {
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("data:image/png;base64,([A-Za-z0-9+/=]+)")).match(tooltip);
+  if (!match.hasMatch()) return {};
+  return QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
+}
+
+}  // namespace
+
+// The map editor dialog on a copy of the sample install.
+class MapEditorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { test::IsolateSettings(); }
+  void init() { Texts().FillLangKeys(); }
+
+  void layoutAndTexts() {
+    EditorFixture fixture;
+    auto editor = fixture.Editor("ChuteToVictory");
+    editor->show();
+    QCOMPARE(editor->size(), QSize(515, 520));
+    QCOMPARE(editor->minimumSize(), editor->maximumSize());
+    QCOMPARE(editor->windowTitle(), GetLangText(u"[EditorTitle]"));
+    QCOMPARE(editor->findChild<QLabel*>("lblBonusTime")->geometry(), QRect(8, 448, 500, 17));
+    QCOMPARE(Edit(*editor, "txtBonusTime")->geometry(), QRect(8, 464, 500, 21));
+    QCOMPARE(Edit(*editor, "txtFileName")->geometry(), QRect(8, 184, 473, 21));
+    QCOMPARE(Button(*editor, "butFileName")->geometry(), QRect(485, 184, 21, 21));
+    QCOMPARE(Button(*editor, "butOk")->geometry(), QRect(8, 496, 241, 21));
+    QCOMPARE(Button(*editor, "butCancel")->geometry(), QRect(264, 496, 241, 21));
+    QCOMPARE(editor->findChild<QLabel*>("lblTga")->text(), QStringLiteral("TGA image"));
+    QCOMPARE(Button(*editor, "butOk")->text(), QStringLiteral("Ok"));
+    QCOMPARE(Button(*editor, "butTga")->text(), QStringLiteral("..."));
+    // Every label shows its whole text within its fixed size.
+    for (const QLabel* label : editor->findChildren<QLabel*>()) {
+      QVERIFY2(label->sizeHint().height() <= label->height(), qPrintable(label->objectName()));
+      QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+    }
+    QVERIFY(Edit(*editor, "txtTga")->isReadOnly());
+    QVERIFY(Edit(*editor, "txtFileName")->isReadOnly());
+    QVERIFY(!Edit(*editor, "txtScripts")->isReadOnly());
+  }
+
+  void showsFieldsAsText_data() {
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("reference resolved") << "CarpetCapers"
+                                        << "txtMapName"
+                                        << "Bombs & Carpets";
+    QTest::newRow("UTF-8") << "Café Chaos"
+                           << "txtMapName"
+                           << "Café Chaos";
+    QTest::newRow("Latin-1 byte") << "Tin"
+                                  << "txtMapName"
+                                  << "Tén";
+    QTest::newRow("empty element") << "CarpetCapers"
+                                   << "txtLock"
+                                   << "";
+    QTest::newRow("record in another order") << "Wild Tin"
+                                             << "txtBriefing"
+                                             << "FETXT.Wild.Tin.Brief";
+    QTest::newRow("last field") << "Wild Tin"
+                                << "txtBonusTime"
+                                << "900";
+  }
+  void showsFieldsAsText() {
+    QFETCH(QString, map);
+    QFETCH(QString, edit);
+    QFETCH(QString, shown);
+    EditorFixture fixture([](test::SampleInstall& install) {
+      install.Write(kMapList, install.Read(kMapList).replace("<Frontend_Name>Tin<",
+                                                             "<Frontend_Name>T\xe9n<"));
+    });
+    auto editor = fixture.Editor(map.toStdString());
+    QCOMPARE(editor->CurrentMapName(), map.toStdString());
+    QCOMPARE(Edit(*editor, edit)->text(), shown);
+  }
+
+  void okWritesTwelveLinesAndDatabank() {
+    EditorFixture fixture;
+    const MapRecord before = fixture.document->ReadRecord("Wild Tin");
+    auto editor = fixture.Editor("Wild Tin");
+    editor->show();
+    Button(*editor, "butOk")->click();
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QVERIFY(!editor->isVisible());
+
+    std::vector<std::string> expected;
+    for (std::size_t k = 0; k < kFieldCount; ++k) expected.push_back(FieldLine(k, before[k]));
+    QCOMPARE(fixture.RecordBody("Wild Tin"), expected);
+    QCOMPARE(expected[4], std::string("      <Level_FileName>WildTin</Level_FileName>"));
+    QVERIFY(fixture.document->IsModified());
+    const QByteArray databank = fixture.install.Read("data/databanks/WildTin.xml");
+    QCOMPARE(databank.count("\r\n"), 50);
+    QVERIFY(databank.startsWith("<?xml version='1.0' ?>\r\n"));
+  }
+
+  void okWritesFieldsBack_data() {
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("unchanged reference kept")
+        << "CarpetCapers"
+        << "txtMapName" << kCancel
+        << QByteArray("      <Frontend_Name>Bombs &amp; Carpets</Frontend_Name>");
+    QTest::newRow("retyped as it was")
+        << "CarpetCapers"
+        << "txtMapName"
+        << "Bombs & Carpets"
+        << QByteArray("      <Frontend_Name>Bombs &amp; Carpets</Frontend_Name>");
+    QTest::newRow("typed markup escaped")
+        << "CarpetCapers"
+        << "txtMapName"
+        << "Fish & Chips <3"
+        << QByteArray("      <Frontend_Name>Fish &amp; Chips &lt;3</Frontend_Name>");
+    QTest::newRow("unchanged Latin-1 byte kept")
+        << "Tin"
+        << "txtMapName" << kCancel << QByteArray("      <Frontend_Name>T\xe9n</Frontend_Name>");
+    QTest::newRow("typed text as UTF-8")
+        << "Tin"
+        << "txtMapName"
+        << "Zinnmine ä" << QByteArray("      <Frontend_Name>Zinnmine \xc3\xa4</Frontend_Name>");
+    QTest::newRow("typed number") << "Tin"
+                                  << "txtBonusTime"
+                                  << "1200" << QByteArray("      <BonusTime>1200</BonusTime>");
+  }
+  void okWritesFieldsBack() {
+    QFETCH(QString, map);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, line);
+    EditorFixture fixture([](test::SampleInstall& install) {
+      install.Write(kMapList, install.Read(kMapList).replace("<Frontend_Name>Tin<",
+                                                             "<Frontend_Name>T\xe9n<"));
+    });
+    auto editor = fixture.Editor(map.toStdString());
+    editor->show();
+    if (typed != kCancel) {
+      QLineEdit* box = Edit(*editor, edit);
+      // Typed as the user's input method would, which key events cannot do beyond ASCII.
+      box->selectAll();
+      box->insert(typed);
+    }
+    Button(*editor, "butOk")->click();
+    const std::vector<std::string> body = fixture.RecordBody(map.toStdString());
+    QVERIFY(std::find(body.begin(), body.end(), line.toStdString()) != body.end());
+    QCOMPARE(body.size(), kFieldCount);
+  }
+
+  void okFailureKeepsDialogOpen_data() {
+    QTest::addColumn<bool>("recordGone");
+    QTest::addColumn<bool>("recordRewritten");
+    QTest::newRow("record gone") << true << false;
+    QTest::newRow("databank name refused") << false << true;
+  }
+  void okFailureKeepsDialogOpen() {
+    QFETCH(bool, recordGone);
+    QFETCH(bool, recordRewritten);
+    EditorFixture fixture;
+    DialogScript script;
+    auto editor = fixture.Editor("Wild Tin");
+    editor->show();
+    if (recordGone) {
+      fixture.document->DeleteMap("Wild Tin");
+    } else {
+      script.files.push_back(fixture.install.Path("data/maps/a:b.xan"));
+      Button(*editor, "butFileName")->click();
+      QCOMPARE(Edit(*editor, "txtFileName")->text(), QStringLiteral("a:b"));
+    }
+    const std::vector<std::string> before = fixture.AllLines();
+    Button(*editor, "butOk")->click();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(script.messages.size(), 1u);
+    QCOMPARE(script.messages[0].caption, ApplicationTitle());
+    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(fixture.AllLines() != before, recordRewritten);
+  }
+
+  void browseButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("image") << "butTga"
+                           << "txtTga"
+                           << "x.tga" << QStringList{"data/frontend/levels/WildTin.tga"}
+                           << "wildtin.tga";
+    QTest::newRow("image in a subfolder")
+        << "butTga"
+        << "txtTga"
+        << "x.tga" << QStringList{"data/frontend/levels/custom/CafeChaos.tga"} << "cafechaos.tga";
+    QTest::newRow("image typed in other case")
+        << "butTga"
+        << "txtTga"
+        << "x.tga" << QStringList{"DATA/Frontend/LEVELS/New.TGA"} << "new.tga";
+    QTest::newRow("image beside the folder ignored")
+        << "butTga"
+        << "txtTga"
+        << "x.tga" << QStringList{"data/frontend/Other.tga"} << "x.tga";
+    QTest::newRow("image elsewhere ignored")
+        << "butTga"
+        << "txtTga"
+        << "x.tga" << QStringList{"/elsewhere/levels/a.tga"} << "x.tga";
+    QTest::newRow("image cancelled") << "butTga"
+                                     << "txtTga"
+                                     << "x.tga" << QStringList{kCancel} << "x.tga";
+    QTest::newRow("script twice from empty")
+        << "butScripts"
+        << "txtScripts"
+        << "" << QStringList{"data/scripts/stdvs.lua", "data/scripts/stdvs.lua"} << "stdvs,stdvs";
+    QTest::newRow("script appended")
+        << "butScripts"
+        << "txtScripts"
+        << "stdvs" << QStringList{"data/scripts/WormPot.lua"} << "stdvs,wormpot";
+    QTest::newRow("script name too short")
+        << "butScripts"
+        << "txtScripts"
+        << "stdvs" << QStringList{"data/scripts/a.b"} << "stdvs,";
+    QTest::newRow("script elsewhere ignored")
+        << "butScripts"
+        << "txtScripts"
+        << "stdvs" << QStringList{"data/maps/Tin.xan"} << "stdvs";
+    QTest::newRow("map file") << "butFileName"
+                              << "txtFileName"
+                              << "x" << QStringList{"data/maps/WildTin.xan"} << "wildtin";
+    QTest::newRow("map file in a subfolder")
+        << "butFileName"
+        << "txtFileName"
+        << "x" << QStringList{"data/maps/custom/custom_cafechaos.xan"} << "custom_cafechaos";
+    QTest::newRow("map file elsewhere ignored")
+        << "butFileName"
+        << "txtFileName"
+        << "x" << QStringList{"data/scripts/stdvs.lua"} << "x";
+  }
+  void browseButtons() {
+    QFETCH(QString, button);
+    QFETCH(QString, edit);
+    QFETCH(QString, start);
+    QFETCH(QStringList, picks);
+    QFETCH(QString, result);
+    EditorFixture fixture;
+    DialogScript script;
+    auto editor = fixture.Editor("ChuteToVictory");
+    Edit(*editor, edit)->setText(start);
+    for (const QString& pick : picks) {
+      if (pick == kCancel) {
+        script.files.push_back(std::nullopt);
+      } else {
+        script.files.push_back(pick.startsWith(u'/') ? pick : fixture.install.Path(pick));
+      }
+      Button(*editor, button)->click();
+    }
+    QCOMPARE(Edit(*editor, edit)->text(), result);
+    QVERIFY(script.messages.empty());
+    QVERIFY(!fixture.document->IsModified());
+  }
+
+  void browseDialogs_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("image") << "butTga"
+                           << "Tga"
+                           << "data/frontend/levels/";
+    QTest::newRow("scripts") << "butScripts"
+                             << "Scripts"
+                             << "data/scripts/";
+    QTest::newRow("map file") << "butFileName"
+                              << "Map"
+                              << "data/maps/";
+  }
+  void browseDialogs() {
+    QFETCH(QString, button);
+    QFETCH(QString, kind);
+    QFETCH(QString, folder);
+    EditorFixture fixture;
+    DialogScript script;
+    auto editor = fixture.Editor("ChuteToVictory");
+    script.files = {fixture.install.Path(folder + "Chosen.any"), std::nullopt};
+    Button(*editor, button)->click();
+    Button(*editor, button)->click();
+    QCOMPARE(script.fileRequests.size(), 2u);
+    const FileRequest& first = script.fileRequests[0];
+    QCOMPARE(first.title, GetLangText(QStringLiteral("[OpenDialog %1 title]").arg(kind)));
+    QCOMPARE(first.filter, GetLangText(QStringLiteral("[OpenDialog %1 filter]").arg(kind)));
+    QCOMPARE(first.folder, fixture.install.Path(folder));
+    QVERIFY(first.fileName.isEmpty());
+    // Each dialog opens with the file chosen last in its name box.
+    QCOMPARE(script.fileRequests[1].fileName, QStringLiteral("Chosen.any"));
+  }
+
+  void imagePreview_data() {
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("problemKey");
+    QTest::newRow("image in levels") << "ChuteToVictory" << QString() << QString();
+    QTest::newRow("image in a subfolder") << "Café Chaos" << QString() << QString();
+    QTest::newRow("picked, lower-cased")
+        << "ChuteToVictory"
+        << "data/frontend/levels/custom/CafeChaos.tga" << QString();
+    QTest::newRow("missing") << "ChuteToVictory"
+                             << "data/frontend/levels/Gone.tga"
+                             << "[TgaPreview missing]";
+    QTest::newRow("unreadable") << "CarpetCapers" << QString() << "[TgaPreview unreadable]";
+  }
+  void imagePreview() {
+    QFETCH(QString, map);
+    QFETCH(QString, pick);
+    QFETCH(QString, problemKey);
+    EditorFixture fixture([](test::SampleInstall& install) {
+      install.Write("data/frontend/levels/CarpetCapers.tga", "not a picture");
+    });
+    DialogScript script;
+    auto editor = fixture.Editor(map.toStdString());
+    QLineEdit* image = Edit(*editor, "txtTga");
+    if (!pick.isEmpty()) {
+      script.files.push_back(fixture.install.Path(pick));
+      Button(*editor, "butTga")->click();
+    }
+    const QString tooltip = image->toolTip();
+    QVERIFY(tooltip.contains(image->text()));
+    if (problemKey.isEmpty()) {
+      QCOMPARE(TooltipPicture(tooltip).size(), QSize(96, 64));
+    } else {
+      QVERIFY(TooltipPicture(tooltip).isNull());
+      QVERIFY(tooltip.contains(GetLangText(problemKey)));
+    }
+  }
+
+  // No button is the default: Enter presses only a focused button, and Esc does nothing.
+  void keysAndCloseBox() {
+    EditorFixture fixture;
+    auto editor = fixture.Editor("Tin");
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    for (const QPushButton* button : editor->findChildren<QPushButton*>()) {
+      QVERIFY(!button->isDefault());
+      QVERIFY(!button->autoDefault());
+    }
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    QVERIFY(editor->isVisible());
+    Edit(*editor, "txtBonusTime")->setFocus();
+    QTest::keyClick(Edit(*editor, "txtBonusTime"), Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    Button(*editor, "butCancel")->setFocus();
+    QTest::keyClick(Button(*editor, "butCancel"), Qt::Key_Return);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(editor->result(), int(QDialog::Rejected));
+
+    auto again = fixture.Editor("Tin");
+    again->show();
+    QVERIFY(QTest::qWaitForWindowActive(again.get()));
+    Button(*again, "butOk")->setFocus();
+    QTest::keyClick(Button(*again, "butOk"), Qt::Key_Enter);
+    QCOMPARE(again->result(), int(QDialog::Accepted));
+
+    auto closed = fixture.Editor("Tin");
+    closed->show();
+    Edit(*closed, "txtBonusTime")->setText("1");
+    QVERIFY(closed->close());
+    QCOMPARE(fixture.document->ReadRecord("Tin")[11], std::string("300"));
+  }
+
+  // A record that cannot be read stops the construction, so no dialog is ever shown.
+  void unreadableRecordThrows() {
+    EditorFixture fixture([](test::SampleInstall& install) {
+      install.Write(kMapList, install.Read(kMapList).replace("id='Tin-0'", "id='Tin-9'"));
+    });
+    QVERIFY_THROWS_EXCEPTION(Error, fixture.Editor("Tin"));
+  }
+};
+
+QTEST_MAIN(MapEditorTest)
+#include "mapeditor_test.moc"
