@@ -1,5 +1,6 @@
 #include "document/textbuffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -14,25 +15,52 @@ namespace {
 
 #ifdef __linux__
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// Below this a file is read into ordinary heap memory.
+constexpr std::size_t kMappedFrom = 256 * 1024;
 
+std::size_t MappedSize(std::size_t capacity) {
+  return (capacity + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// Fresh pages from the kernel, on huge-page boundaries so that it can back them with huge
+// pages: every load then costs the same per byte, whatever memory came before.
 char* Allocate(std::size_t capacity) {
-  if (capacity < kHugePage) return static_cast<char*>(std::malloc(capacity));
-  const std::size_t rounded = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-  void* memory = std::aligned_alloc(kHugePage, rounded);
+  if (capacity < kMappedFrom) return static_cast<char*>(std::malloc(capacity));
+  const std::size_t size = MappedSize(capacity);
+  void* mapped =
+      mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  // Keep only the aligned part of the mapping.
+  char* const start = static_cast<char*>(mapped);
+  char* const aligned = start + (kHugePage - std::uintptr_t(start) % kHugePage) % kHugePage;
+  if (aligned > start) munmap(start, std::size_t(aligned - start));
+  munmap(aligned + size, std::size_t(start + size + kHugePage - (aligned + size)));
   // Only advice: where the system has no huge pages, small ones serve.
-  if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
-  return static_cast<char*>(memory);
+  madvise(aligned, size, MADV_HUGEPAGE);
+  return aligned;
+}
+
+void Release(char* data, std::size_t capacity) {
+  if (!data) return;
+  if (capacity < kMappedFrom)
+    std::free(data);
+  else
+    munmap(data, MappedSize(capacity));
 }
 #else
 char* Allocate(std::size_t capacity) {
   return static_cast<char*>(std::malloc(capacity));
+}
+
+void Release(char* data, std::size_t) {
+  std::free(data);
 }
 #endif
 
 }  // namespace
 
 TextBuffer::TextBuffer(std::size_t capacity)
-    : data_(Allocate(capacity == 0 ? 1 : capacity)), capacity_(capacity) {
+    : data_(Allocate(capacity == 0 ? 1 : capacity)), capacity_(capacity == 0 ? 1 : capacity) {
   if (!data_) throw std::bad_alloc();
 }
 
@@ -46,7 +74,7 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
 }
 
 TextBuffer::~TextBuffer() {
-  std::free(data_);
+  Release(data_, capacity_);
 }
 
 }  // namespace rostrel

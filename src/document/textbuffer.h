@@ -7,6 +7,7 @@ namespace rostrel {
 // Memory for the whole text of a file, left uninitialised since the file fills it. Large
 // buffers are asked to be backed by huge pages where the system offers them: touching the
 // small pages of a file of many megabytes for the first time can cost more than reading it.
+// Capacity() is at least 1.
 class TextBuffer {
  public:
   TextBuffer() = default;
