@@ -97,25 +97,32 @@ std::size_t MapList::BlockOf(std::size_t index) const {
          1;
 }
 
-const std::vector<std::string_view>& MapList::LinesOf(const Block& block) const {
-  if (block.lines.empty()) {
-    block.lines.reserve(block.count);
-    SplitLines(block.text, block.lines);
+std::string_view MapList::LoadedLine(std::size_t block, std::size_t line) const {
+  const std::string_view text = blocks_[block].text;
+  if (cursor_.block != block || cursor_.line > line) cursor_ = {block, 0, 0, FindBreak(text, 0)};
+  for (; cursor_.line < line; ++cursor_.line) {
+    cursor_.begin = AfterBreak(text, cursor_.end);
+    cursor_.end = FindBreak(text, cursor_.begin);
   }
-  return block.lines;
+  return text.substr(cursor_.begin, cursor_.end - cursor_.begin);
 }
 
 MapList::Block& MapList::Editable(std::size_t index) {
   Block& block = blocks_[index];
-  LinesOf(block);
-  block.text = {};
-  block.savedAsLoaded = false;
+  if (!block.text.empty()) {
+    block.lines.reserve(block.count);
+    SplitLines(block.text, block.lines);
+    block.text = {};
+    block.savedAsLoaded = false;
+  }
+  cursor_ = {};
   return block;
 }
 
 std::string_view MapList::Line(std::size_t index) const {
   const std::size_t block = BlockOf(index);
-  return LinesOf(blocks_[block])[index - firsts_[block]];
+  const std::size_t line = index - firsts_[block];
+  return blocks_[block].text.empty() ? blocks_[block].lines[line] : LoadedLine(block, line);
 }
 
 template <typename Write>
@@ -125,7 +132,9 @@ void MapList::WriteLines(Write write) const {
       write(block.text);
       continue;
     }
-    for (std::string_view line : LinesOf(block)) {
+    std::vector<std::string_view> loaded;
+    if (!block.text.empty()) SplitLines(block.text, loaded);
+    for (std::string_view line : block.text.empty() ? block.lines : loaded) {
       write(line);
       write("\r\n");
     }
@@ -200,30 +209,36 @@ void MapList::Erase(std::size_t first, std::size_t count) {
 }
 
 template <typename Test>
-std::size_t MapList::FindInBlock(const Block& block, std::size_t start, std::string_view needle,
+std::size_t MapList::FindInBlock(std::size_t index, std::size_t start, std::string_view needle,
                                  Test test) const {
+  const Block& block = blocks_[index];
   if (block.text.empty()) {
-    const std::vector<std::string_view>& lines = LinesOf(block);
-    for (std::size_t i = start; i < lines.size(); ++i)
-      if (test(lines[i])) return i;
+    for (std::size_t i = start; i < block.count; ++i)
+      if (test(block.lines[i])) return i;
     return std::string_view::npos;
   }
-  // A loaded block is cut into lines only where the needle is found. Needle never holds a
-  // break where test can pass, so a find lies in one line: the last that starts at or before.
-  const auto offset = [&](std::string_view line) {
-    return std::size_t(line.data() - block.text.data());
-  };
-  std::size_t from = start == 0 ? 0 : offset(LinesOf(block)[start]);
-  for (std::size_t at; (at = FindText(block.text, needle, from)) != std::string_view::npos;) {
-    const std::vector<std::string_view>& lines = LinesOf(block);
-    const auto line =
-        std::upper_bound(lines.begin() + std::ptrdiff_t(start), lines.end(), block.text.data() + at,
-                         [](const char* p, std::string_view l) { return p < l.data(); }) -
-        1;
-    if (test(*line)) return std::size_t(line - lines.begin());
-    // On past the line; a find in the break after it (the needle starts with a break
-    // character) moves on by one.
-    from = std::max(at + 1, offset(*line) + line->size());
+  const std::string_view text = block.text;
+  // Counting lines as the finds go: line is the index of the line that starts at lineStart.
+  std::size_t line = start;
+  std::size_t lineStart =
+      start == 0 ? 0 : std::size_t(LoadedLine(index, start).data() - text.data());
+  if (needle.empty()) return test(LoadedLine(index, start)) ? start : std::string_view::npos;
+  for (std::size_t from = lineStart, at;
+       (at = FindText(text, needle, from)) != std::string_view::npos;) {
+    // A find that starts on a break is in no line.
+    if (IsBreak(text[at])) {
+      from = at + 1;
+      continue;
+    }
+    const std::size_t begin = LineStartBefore(text, at);
+    line += CountBreaks(text.substr(lineStart, begin - lineStart)).Breaks();
+    lineStart = begin;
+    const std::string_view found = text.substr(begin, FindBreak(text, at) - begin);
+    if (test(found)) {
+      cursor_ = {index, line, begin, begin + found.size()};
+      return line;
+    }
+    from = begin + found.size();
   }
   return std::string_view::npos;
 }
@@ -233,7 +248,7 @@ std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Test t
   if (start >= Count()) return std::string_view::npos;
   for (std::size_t b = BlockOf(start); b < blocks_.size(); ++b) {
     const std::size_t local = start > firsts_[b] ? start - firsts_[b] : 0;
-    const std::size_t found = FindInBlock(blocks_[b], local, needle, test);
+    const std::size_t found = FindInBlock(b, local, needle, test);
     if (found != std::string_view::npos) return firsts_[b] + found;
   }
   return std::string_view::npos;

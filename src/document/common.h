@@ -25,10 +25,10 @@ class Error : public std::runtime_error {
 
 // The map list file held as an ordered list of 8-bit lines without their breaks.
 // The lines stand in blocks of consecutive lines. A block as loaded is a stretch of the file's
-// text in one buffer: searched as one piece, cut into lines only once one of them is asked
-// for, and saved as it stands when its breaks are CR LF already. A block that has been edited
-// holds its lines one by one, views into the buffer or into storage of inserted lines. So
-// neither loading nor editing copies the file line by line, and an edit moves the lines of
+// text in one buffer: searched as one piece, read line by line from where the last read
+// stopped, and saved as it stands when its breaks are CR LF already. A block that has been
+// edited holds its lines one by one, views into the buffer or into storage of inserted lines.
+// So neither loading nor editing copies the file line by line, and an edit moves the lines of
 // one block only. Move-only, since the views point into storage the object owns.
 class MapList {
  public:
@@ -66,19 +66,26 @@ class MapList {
   struct Block {
     std::string_view text;  // the loaded stretch, breaks included; empty once edited
     std::size_t count = 0;
-    bool savedAsLoaded = false;                   // every line of text ends in CR LF
-    mutable std::vector<std::string_view> lines;  // of a loaded block: cut when first needed
+    bool savedAsLoaded = false;           // every line of text ends in CR LF
+    std::vector<std::string_view> lines;  // an edited block's lines
+  };
+  // Where the last line read from a loaded block stands, so that reading on is one step.
+  struct Cursor {
+    std::size_t block = std::size_t(-1);
+    std::size_t line = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;  // where its break starts
   };
 
   void Cut(std::string_view text, std::size_t blockBytes);
   void Renumber();
   std::size_t BlockOf(std::size_t index) const;
-  const std::vector<std::string_view>& LinesOf(const Block& block) const;
+  std::string_view LoadedLine(std::size_t block, std::size_t line) const;
   Block& Editable(std::size_t block);
-  // The first line of block from local index start on that contains needle and passes test,
-  // or npos; a loaded block is searched for needle as one text.
+  // The first line of the block from local index start on that contains needle and passes
+  // test, or npos; a loaded block is searched for needle as one text.
   template <typename Test>
-  std::size_t FindInBlock(const Block& block, std::size_t start, std::string_view needle,
+  std::size_t FindInBlock(std::size_t block, std::size_t start, std::string_view needle,
                           Test test) const;
   template <typename Test>
   std::size_t FindFrom(std::size_t start, std::string_view needle, Test test) const;
@@ -89,6 +96,7 @@ class MapList {
   std::deque<std::string> inserted_;
   std::vector<Block> blocks_;
   std::vector<std::size_t> firsts_;  // each block's first index, then the number of lines
+  mutable Cursor cursor_;
 };
 
 // True when one of the line's single-quoted values is exactly name (letter case included).

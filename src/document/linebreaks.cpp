@@ -1,6 +1,8 @@
 #include "document/linebreaks.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -51,39 +53,43 @@ BreakCount CountBreaks(std::string_view text) {
   return count;
 }
 
-void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
-  const char* start = text.data();
-  const char* const end = text.data() + text.size();
-  auto addLine = [&](const char* stop) { lines.emplace_back(start, std::size_t(stop - start)); };
-  // Finds the next LF, then splits the stretch before it at lone CRs; a CR right before the
-  // LF is the CR LF pair and makes one break.
-  while (start < end) {
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', std::size_t(end - start)));
-    const char* stop = lf ? lf : end;
-    bool pairEnded = false;
-    while (const char* cr =
-               static_cast<const char*>(std::memchr(start, '\r', std::size_t(stop - start)))) {
-      addLine(cr);
-      start = cr + 1;
-      if (start == lf) {
-        pairEnded = true;
-        break;
-      }
+std::size_t FindBreak(std::string_view text, std::size_t from) {
+  // Eight bytes at a time: a byte equal to CR or LF makes a zero byte after the exclusive
+  // or, and the lowest zero byte is found exactly (on a little-endian machine).
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    for (std::uint64_t word; from + sizeof word <= text.size(); from += sizeof word) {
+      std::memcpy(&word, text.data() + from, sizeof word);
+      const std::uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
+      const std::uint64_t zeros = ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
+      if (zeros) return from + std::size_t(std::countr_zero(zeros)) / 8;
     }
-    if (!lf) {
-      if (start < end) addLine(end);
-      break;
-    }
-    if (!pairEnded) addLine(lf);
-    start = lf + 1;
   }
+  while (from < text.size() && !IsBreak(text[from])) ++from;
+  return from;
+}
+
+std::size_t LineStartBefore(std::string_view text, std::size_t at) {
+  while (at > 0 && !IsBreak(text[at - 1])) --at;
+  return at;
+}
+
+std::size_t AfterBreak(std::string_view text, std::size_t at) {
+  const bool pair = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+  return at + (pair ? 2 : 1);
 }
 
 std::size_t EndOfBreakFrom(std::string_view text, std::size_t from) {
-  const std::size_t at = text.find_first_of("\r\n", from);
-  if (at == std::string_view::npos) return text.size();
-  const bool pair = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
-  return at + (pair ? 2 : 1);
+  const std::size_t at = FindBreak(text, from);
+  return at == text.size() ? at : AfterBreak(text, at);
+}
+
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = FindBreak(text, start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == text.size() ? end : AfterBreak(text, end);
+  }
 }
 
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from) {
