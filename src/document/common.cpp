@@ -99,7 +99,15 @@ std::size_t MapList::BlockOf(std::size_t index) const {
 
 std::string_view MapList::LoadedLine(std::size_t block, std::size_t line) const {
   const std::string_view text = blocks_[block].text;
-  if (cursor_.block != block || cursor_.line > line) cursor_ = {block, 0, 0, FindBreak(text, 0)};
+  // From the cursor on, back from it when that is shorter, else from the block's start.
+  const bool back = cursor_.block == block && cursor_.line > line;
+  if (cursor_.block != block || (back && cursor_.line - line > line))
+    cursor_ = {block, 0, 0, FindBreak(text, 0)};
+  for (; cursor_.line > line; --cursor_.line) {
+    const bool pair = cursor_.begin >= 2 && text.substr(cursor_.begin - 2, 2) == "\r\n";
+    cursor_.end = cursor_.begin - (pair ? 2 : 1);
+    cursor_.begin = LineStartBefore(text, cursor_.end);
+  }
   for (; cursor_.line < line; ++cursor_.line) {
     cursor_.begin = AfterBreak(text, cursor_.end);
     cursor_.end = FindBreak(text, cursor_.begin);
@@ -113,6 +121,7 @@ MapList::Block& MapList::Editable(std::size_t index) {
     block.lines.reserve(block.count);
     SplitLines(block.text, block.lines);
     block.text = {};
+    block.quoted.reset();
     block.savedAsLoaded = false;
   }
   cursor_ = {};
@@ -243,10 +252,12 @@ std::size_t MapList::FindInBlock(std::size_t index, std::size_t start, std::stri
   return std::string_view::npos;
 }
 
-template <typename Test>
-std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Test test) const {
+template <typename Skip, typename Test>
+std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Skip skip,
+                              Test test) const {
   if (start >= Count()) return std::string_view::npos;
   for (std::size_t b = BlockOf(start); b < blocks_.size(); ++b) {
+    if (skip(blocks_[b])) continue;
     const std::size_t local = start > firsts_[b] ? start - firsts_[b] : 0;
     const std::size_t found = FindInBlock(b, local, needle, test);
     if (found != std::string_view::npos) return firsts_[b] + found;
@@ -254,9 +265,16 @@ std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Test t
   return std::string_view::npos;
 }
 
+bool MapList::MayHoldQuoted(const Block& block, std::string_view value) const {
+  if (block.text.empty()) return true;
+  if (!block.quoted) block.quoted = std::make_unique<QuotedFilter>(block.text);
+  return block.quoted->MayHold(value);
+}
+
 std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) const {
-  const std::size_t found =
-      FindFrom(start, marker, [&](std::string_view line) { return Contains(line, marker); });
+  const std::size_t found = FindFrom(
+      start, marker, [](const Block&) { return false; },
+      [&](std::string_view line) { return Contains(line, marker); });
   if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 was found in the map list").arg(Quoted(marker)));
 }
@@ -266,9 +284,9 @@ std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view nam
   std::string quoted;
   quoted.reserve(name.size() + 2);
   quoted.append("'").append(name).append("'");
-  const std::size_t found = FindFrom(0, quoted, [&](std::string_view line) {
-    return Contains(line, marker) && LineMatchesName(line, name);
-  });
+  const std::size_t found = FindFrom(
+      0, quoted, [&](const Block& block) { return !MayHoldQuoted(block, name); },
+      [&](std::string_view line) { return Contains(line, marker) && LineMatchesName(line, name); });
   if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 for the map %2 was found in the map list")
                   .arg(Quoted(marker), Quoted(name)));

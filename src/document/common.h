@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "document/quotedfilter.h"
 #include "document/textbuffer.h"
 
 namespace rostrel {
@@ -25,8 +26,9 @@ class Error : public std::runtime_error {
 
 // The map list file held as an ordered list of 8-bit lines without their breaks.
 // The lines stand in blocks of consecutive lines. A block as loaded is a stretch of the file's
-// text in one buffer: searched as one piece, read line by line from where the last read
-// stopped, and saved as it stands when its breaks are CR LF already. A block that has been
+// text in one buffer: searched as one piece (by name only where it may hold the name), read
+// line by line from where the last read stopped, and saved as it stands when its breaks are
+// CR LF already. A block that has been
 // edited holds its lines one by one, views into the buffer or into storage of inserted lines.
 // So neither loading nor editing copies the file line by line, and an edit moves the lines of
 // one block only. Move-only, since the views point into storage the object owns.
@@ -68,6 +70,8 @@ class MapList {
     std::size_t count = 0;
     bool savedAsLoaded = false;           // every line of text ends in CR LF
     std::vector<std::string_view> lines;  // an edited block's lines
+    mutable std::unique_ptr<QuotedFilter>
+        quoted;  // of a loaded block: made on the first search by name
   };
   // Where the last line read from a loaded block stands, so that reading on is one step.
   struct Cursor {
@@ -87,8 +91,10 @@ class MapList {
   template <typename Test>
   std::size_t FindInBlock(std::size_t block, std::size_t start, std::string_view needle,
                           Test test) const;
-  template <typename Test>
-  std::size_t FindFrom(std::size_t start, std::string_view needle, Test test) const;
+  // The first line from start on that passes test, searching the blocks that skip leaves.
+  template <typename Skip, typename Test>
+  std::size_t FindFrom(std::size_t start, std::string_view needle, Skip skip, Test test) const;
+  bool MayHoldQuoted(const Block& block, std::string_view value) const;
   template <typename Write>
   void WriteLines(Write write) const;
 
