@@ -6,13 +6,15 @@
 # when the main window is built, opening the file in it under the offscreen platform.
 #
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench; a Release build is made there)
-# ROSTREL_BENCH_REPETITIONS sets how often each benchmark repeats (default 3; medians shown).
+# ROSTREL_BENCH_REPETITIONS sets how often each benchmark repeats (default 5). The figures
+# compared are the best repetition of each benchmark and the best of seven runs of each
+# command, so that the other work of the machine weighs as little as it can on both sides.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 work=$build/bench-files
-repetitions=${ROSTREL_BENCH_REPETITIONS:-3}
+repetitions=${ROSTREL_BENCH_REPETITIONS:-5}
 maps=100000
 file=$work/maps-$maps.xml
 
@@ -37,26 +39,30 @@ best_ms() {
   echo "$best"
 }
 copy_file() { cat "$1" >"$2"; }
+# The save makes its file durable before it replaces the old one: the same for the copy.
+copy_file_durably() { cat "$1" >"$2" && sync "$2"; }
 
-echo "== Google Benchmark (medians of $repetitions runs)"
+echo "== Google Benchmark ($repetitions repetitions)"
 csv=$work/bench.csv
 "$build/bench/rostrel-bench" --workdir="$work" --benchmark_repetitions="$repetitions" \
-  --benchmark_report_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv \
+  --benchmark_display_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv \
   --benchmark_format=console | grep -v -E '_(mean|stddev|cv)\b'
 
-# Median time of a benchmark in milliseconds (its only time when it ran once): median OP SIZE
-median() {
-  awk -F, -v name="\"BM_$1/$2/" -v once="$((repetitions == 1))" '
-    index($1, name) == 1 && ($1 ~ /_median"$/ || (once && $1 ~ /_time"$/)) {
+# Best repetition of a benchmark, in milliseconds: best OP SIZE
+best() {
+  awk -F, -v name="\"BM_$1/$2/" '
+    index($1, name) == 1 && $1 ~ /_time"$/ {
       t = $3; u = $5; gsub(/"/, "", u)
       f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "ms") ? 1 : 1000
-      printf "%.3f", t * f }' "$csv"
+      if (min == "" || t * f < min) min = t * f }
+    END { printf "%.3f", min }' "$csv"
 }
 
 cat "$file" >/dev/null  # into the page cache, as the benchmark's own runs have it
 size=$(stat -c %s "$file")
 wc_ms=$(best_ms wc -l "$file")
 cat_ms=$(best_ms copy_file "$file" "$work/copy.xml")
+cat_sync_ms=$(best_ms copy_file_durably "$file" "$work/copy.xml")
 grep_ms=$(best_ms grep -c -F '<WXFE_LevelDetails' "$file")
 
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
@@ -64,28 +70,30 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
 echo "== On $file ($maps maps, $size bytes)"
-printf '%-28s %10s ms\n' "wc -l" "$wc_ms" "cat FILE > COPY" "$cat_ms" "grep -c -F" "$grep_ms"
-load=$(median LoadAndIndex $maps)
+printf '%-28s %10s ms\n' "wc -l" "$wc_ms" "cat FILE > COPY" "$cat_ms" \
+  "cat FILE > COPY; sync COPY" "$cat_sync_ms" "grep -c -F" "$grep_ms"
+load=$(best LoadAndIndex $maps)
 r=$(ratio "$load" "$wc_ms")
 printf '%-28s %10s ms  %6sx wc -l   (target 3x: %s)\n' "load + index" "$load" "$r" "$(verdict "$r" 3)"
-save=$(median Save $maps)
+save=$(best Save $maps)
 r=$(ratio "$save" "$cat_ms")
-printf '%-28s %10s ms  %6sx cat     (target 2x: %s)\n' "save" "$save" "$r" "$(verdict "$r" 2)"
-for op in ReadRecord WriteRecord AddMap DeleteMap; do
-  t=$(median $op $maps)
+printf '%-28s %10s ms  %6sx cat     (target 2x: %s; %sx cat with sync)\n' "save" "$save" "$r" \
+  "$(verdict "$r" 2)" "$(ratio "$save" "$cat_sync_ms")"
+for op in ReadRecord ReadRecordAfterLoad WriteRecord AddMap DeleteMap; do
+  t=$(best $op $maps)
   r=$(ratio "$t" "$grep_ms")
   printf '%-28s %10s ms  %6sx grep    (target 2x: %s)\n' "$op" "$t" "$r" "$(verdict "$r" 2)"
 done
 
 echo
-echo "== Time per map, 1,000 / 10,000 / 100,000 maps (target: flat)"
-for op in Load Index LoadAndIndex ReadRecord WriteRecord AddMap DeleteMap Save; do
-  a=$(median $op 1000) b=$(median $op 10000) c=$(median $op $maps)
+echo "== Time per map at 1,000 / 10,000 / 100,000 maps (target: flat, that is linear cost;"
+echo "   met when the time per map at 100,000 is at most 1.5x that at 1,000)"
+for op in Load Index LoadAndIndex ReadRecord ReadRecordAfterLoad WriteRecord AddMap DeleteMap Save; do
+  a=$(best $op 1000) b=$(best $op 10000) c=$(best $op $maps)
   awk -v op="$op" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
     pa = a * 1e6 / 1000; pb = b * 1e6 / 10000; pc = c * 1e6 / 100000
-    lo = pa; if (pb < lo) lo = pb; if (pc < lo) lo = pc
-    hi = pa; if (pb > hi) hi = pb; if (pc > hi) hi = pc
-    printf "%-28s %8.1f %8.1f %8.1f ns   max/min %.2f\n", op, pa, pb, pc, hi / lo }'
+    printf "%-28s %8.1f %8.1f %8.1f ns   %5.2fx  %s\n", op, pa, pb, pc, pc / pa,
+      (pc <= 1.5 * pa) ? "met" : "missed" }'
 done
 
 echo
@@ -110,11 +118,14 @@ if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]
   }
   small=$(open_in_window | awk '$1 == "shown_ms" { print $2 }')
   cp "$file" "$install/data/tweak/scripts.xml"
-  shown=$(open_in_window)
-  ms=$(awk '$1 == "shown_ms" { print $2 }' <<<"$shown")
-  listed=$(awk '$1 == "listed_maps" { print $2 }' <<<"$shown")
+  # The best of three starts, as for the commands above.
+  shown=$(for _ in 1 2 3; do open_in_window; done)
+  ms=$(awk '$1 == "shown_ms" && (best == "" || $2 < best) { best = $2 } END { print best }' <<<"$shown")
+  listed=$(awk '$1 == "listed_maps" { print $2; exit }' <<<"$shown")
+  met=$(verdict "$ms" 1000)
+  [ "$listed" = "$maps" ] || met="missed: $listed maps listed"
   printf '%-28s %10s ms  start to painted window with %s maps listed (target 1000 ms: %s)\n' \
-    "open $maps maps" "$ms" "$listed" "$(verdict "$ms" 1000)"
+    "open $maps maps" "$ms" "$listed" "$met"
   printf '%-28s %10s ms  the same with the 5-map sample\n' "open sample" "$small"
 else
   echo "skipped: the rostrel program (main window) is not built in this tree yet"
