@@ -80,6 +80,7 @@ void MapList::Cut(std::string_view text, std::size_t blockBytes) {
     block.text = stretch;
     block.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
     block.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
+    block.quoted.emplace(stretch);
     start += stretch.size();
   }
   Renumber();
@@ -265,10 +266,8 @@ std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Skip s
   return std::string_view::npos;
 }
 
-bool MapList::MayHoldQuoted(const Block& block, std::string_view value) const {
-  if (block.text.empty()) return true;
-  if (!block.quoted) block.quoted = std::make_unique<QuotedFilter>(block.text);
-  return block.quoted->MayHold(value);
+bool MapList::MayHoldQuoted(const Block& block, std::string_view value) {
+  return !block.quoted || block.quoted->MayHold(value);
 }
 
 std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) const {

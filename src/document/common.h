@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,8 +71,7 @@ class MapList {
     std::size_t count = 0;
     bool savedAsLoaded = false;           // every line of text ends in CR LF
     std::vector<std::string_view> lines;  // an edited block's lines
-    mutable std::unique_ptr<QuotedFilter>
-        quoted;  // of a loaded block: made on the first search by name
+    std::optional<QuotedFilter> quoted;   // a loaded block's quoted values
   };
   // Where the last line read from a loaded block stands, so that reading on is one step.
   struct Cursor {
@@ -94,7 +94,7 @@ class MapList {
   // The first line from start on that passes test, searching the blocks that skip leaves.
   template <typename Skip, typename Test>
   std::size_t FindFrom(std::size_t start, std::string_view needle, Skip skip, Test test) const;
-  bool MayHoldQuoted(const Block& block, std::string_view value) const;
+  static bool MayHoldQuoted(const Block& block, std::string_view value);
   template <typename Write>
   void WriteLines(Write write) const;
 
