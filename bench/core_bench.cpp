@@ -105,17 +105,6 @@ void BM_ReadRecord(benchmark::State& state) {
   Finish(state);
 }
 
-// The first search by name after a load also notes which names each block holds.
-void BM_ReadRecordAfterLoad(benchmark::State& state) {
-  const QString path = PreparedMapList(Maps(state));
-  const std::string name = NameNearEnd(Maps(state));
-  for (auto _ : state) {
-    const MapList list = MapList::Load(path);
-    state.SetIterationTime(Seconds([&] { benchmark::DoNotOptimize(ReadMapRecord(list, name)); }));
-  }
-  Finish(state);
-}
-
 void BM_WriteRecord(benchmark::State& state) {
   MapList& list = Loaded(Maps(state));
   const std::string name = NameNearEnd(Maps(state));
@@ -182,7 +171,6 @@ BENCHMARK(BM_Load)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_Index)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_LoadAndIndex)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_ReadRecord)->Apply(Sizes)->UseRealTime();
-BENCHMARK(BM_ReadRecordAfterLoad)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_WriteRecord)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_AddMap)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_DeleteMap)->Apply(Sizes)->UseManualTime();

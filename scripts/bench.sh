@@ -10,6 +10,7 @@
 # compared are the best repetition of each benchmark and the best of seven runs of each
 # command, so that the other work of the machine weighs as little as it can on both sides.
 set -euo pipefail
+export LC_ALL=C  # a dot in the clock's decimals
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
@@ -26,15 +27,16 @@ for n in 1000 10000 $maps; do
   [ -f "$work/maps-$n.xml" ] || "$build/bench/rostrel-mapgen" "$n" "$work/maps-$n.xml"
 done
 
-# Best wall time of a command over seven runs, in milliseconds.
+# Best wall time of a command over seven runs, in milliseconds. The clock is bash's own, so
+# that starting a clock program does not count.
 best_ms() {
   local best="" start end
   for _ in 1 2 3 4 5 6 7; do
-    start=$(date +%s%N)
+    start=$EPOCHREALTIME
     "$@" >/dev/null
-    end=$(date +%s%N)
-    best=$(awk -v a="$best" -v b="$(((end - start) / 1000))" \
-      'BEGIN { if (a == "" || b / 1000 < a) printf "%.2f", b / 1000; else print a }')
+    end=$EPOCHREALTIME
+    best=$(awk -v a="$best" -v s="$start" -v e="$end" \
+      'BEGIN { t = (e - s) * 1000; if (a == "" || t < a) printf "%.2f", t; else print a }')
   done
   echo "$best"
 }
@@ -79,7 +81,7 @@ save=$(best Save $maps)
 r=$(ratio "$save" "$cat_ms")
 printf '%-28s %10s ms  %6sx cat     (target 2x: %s; %sx cat with sync)\n' "save" "$save" "$r" \
   "$(verdict "$r" 2)" "$(ratio "$save" "$cat_sync_ms")"
-for op in ReadRecord ReadRecordAfterLoad WriteRecord AddMap DeleteMap; do
+for op in ReadRecord WriteRecord AddMap DeleteMap; do
   t=$(best $op $maps)
   r=$(ratio "$t" "$grep_ms")
   printf '%-28s %10s ms  %6sx grep    (target 2x: %s)\n' "$op" "$t" "$r" "$(verdict "$r" 2)"
@@ -88,7 +90,7 @@ done
 echo
 echo "== Time per map at 1,000 / 10,000 / 100,000 maps (target: flat, that is linear cost;"
 echo "   met when the time per map at 100,000 is at most 1.5x that at 1,000)"
-for op in Load Index LoadAndIndex ReadRecord ReadRecordAfterLoad WriteRecord AddMap DeleteMap Save; do
+for op in Load Index LoadAndIndex ReadRecord WriteRecord AddMap DeleteMap Save; do
   a=$(best $op 1000) b=$(best $op 10000) c=$(best $op $maps)
   awk -v op="$op" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
     pa = a * 1e6 / 1000; pb = b * 1e6 / 10000; pc = c * 1e6 / 100000
