@@ -96,7 +96,8 @@ void TfrmMapEditor::CreateControls() {
   // The image and the map file change only through their browse buttons.
   txtTga->setReadOnly(true);
   txtFileName->setReadOnly(true);
-  connect(txtTga, &QLineEdit::textChanged, this, &TfrmMapEditor::ShowTgaPreview);
+  // The picture is read only when the tooltip is asked for, not on every change of the name.
+  txtTga->installEventFilter(this);
 
   butOk = PlaceButton(this, QStringLiteral("butOk"), QRect(8, 496, 241, 21));
   butCancel = PlaceButton(this, QStringLiteral("butCancel"), QRect(264, 496, 241, 21));
@@ -107,6 +108,11 @@ void TfrmMapEditor::CreateControls() {
 bool TfrmMapEditor::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) FormActivate();
   return FixedDialog::event(event);
+}
+
+bool TfrmMapEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtTga && event->type() == QEvent::ToolTip) ShowTgaPreview();
+  return FixedDialog::eventFilter(watched, event);
 }
 
 void TfrmMapEditor::showEvent(QShowEvent* event) {
@@ -120,7 +126,6 @@ void TfrmMapEditor::FormActivate() {
   setWindowTitle(GetLangText(u"[EditorTitle]"));
   butOk->setText(GetLangText(u"[butOk]"));
   butCancel->setText(GetLangText(u"[butCancel]"));
-  ShowTgaPreview();
 }
 
 void TfrmMapEditor::ShowTgaPreview() {

@@ -8,10 +8,12 @@
 namespace rostrel {
 
 void AppendMapItem(QListWidget* list, std::string_view name) {
-  auto* item = new QListWidgetItem(TextFromBytes(name), list);
+  // Filled in before it joins the list, so the list handles one insertion and no changes.
+  auto* item = new QListWidgetItem(TextFromBytes(name));
   item->setData(Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
   // Not editable: the caption always shows the document's name.
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  list->addItem(item);
 }
 
 std::string MapNameOf(const QListWidgetItem* item) {

@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,6 +71,14 @@ QImage TooltipPicture(const QString& tooltip) {
       QRegularExpression(QStringLiteral("data:image/png;base64,([A-Za-z0-9+/=]+)")).match(tooltip);
   if (!match.hasMatch()) return {};
   return QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
+}
+
+// The tooltip a widget gives when the pointer rests on it.
+QString HoveredToolTip(QWidget* widget) {
+  const QPoint inside(2, 2);
+  QHelpEvent hover(QEvent::ToolTip, inside, widget->mapToGlobal(inside));
+  QCoreApplication::sendEvent(widget, &hover);
+  return widget->toolTip();
 }
 
 }  // namespace
@@ -387,7 +396,7 @@ class MapEditorTest : public QObject {
       script.files.push_back(fixture.install.Path(pick));
       Button(*editor, "butTga")->click();
     }
-    const QString tooltip = image->toolTip();
+    const QString tooltip = HoveredToolTip(image);
     QVERIFY(tooltip.contains(image->text()));
     if (problemKey.isEmpty()) {
       QCOMPARE(TooltipPicture(tooltip).size(), QSize(96, 64));
