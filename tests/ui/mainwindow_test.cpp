@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +89,19 @@ bool DocumentCommandsEnabled(const TMainForm& form) {
 bool DocumentCommandsDisabled(const TMainForm& form) {
   return !Action(form, "mnuFileSave")->isEnabled() && !Action(form, "mnuEditAdd")->isEnabled() &&
          !Action(form, "mnuEditDelete")->isEnabled();
+}
+
+// True when action opens the map editor, which is then closed unchanged.
+bool EditorOpensOn(const std::function<void()>& action) {
+  bool opened = false;
+  test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+    opened = true;
+    editor->reject();
+  });
+  action();
+  QCoreApplication::processEvents();
+  test::DropPendingModalActions();
+  return opened;
 }
 
 }  // namespace
@@ -328,18 +343,12 @@ class MainWindowTest : public QObject {
     TMainForm form;
     Open(form, script, install.Executable());
     ShowActive(form);
-    bool editorShown = false;
-    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
-      editorShown = true;
-      editor->reject();
-    });
     QListWidget* list = Maps(form);
     list->clearSelection();
     const QPoint emptySpot(list->viewport()->width() - 5, list->viewport()->height() - 5);
     QVERIFY(!list->itemAt(emptySpot));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, emptySpot);
-    QCoreApplication::processEvents();
-    QVERIFY(!editorShown);
+    QVERIFY(!EditorOpensOn(
+        [&] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, emptySpot); }));
     QVERIFY(script.messages.empty());
   }
 
@@ -351,14 +360,9 @@ class MainWindowTest : public QObject {
     TMainForm form;
     Open(form, script, install.Executable());
     ShowActive(form);
-    bool editorShown = false;
-    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
-      editorShown = true;
-      editor->reject();
-    });
-    test::DoubleClickRow(Maps(form), Maps(form)->row(Maps(form)->findItems("Tin", {})[0]));
-    QCoreApplication::processEvents();
-    QVERIFY(!editorShown);
+    QVERIFY(!EditorOpensOn([&] {
+      test::DoubleClickRow(Maps(form), Maps(form)->row(Maps(form)->findItems("Tin", {})[0]));
+    }));
     QCOMPARE(script.messages.size(), 1u);
     QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
   }
