@@ -165,11 +165,13 @@ void MapList::Save(const QString& path) const {
   std::string chunk;
   chunk.reserve(kChunk);
   WriteLines([&](std::string_view bytes) {
-    if (chunk.size() + bytes.size() > kChunk) {
+    // What is gathered goes out first, before a large piece or when the chunk would overflow.
+    const bool large = bytes.size() >= kBlockBytes;
+    if (large || chunk.size() + bytes.size() > kChunk) {
       writer.Write(chunk);
       chunk.clear();
     }
-    if (bytes.size() >= kBlockBytes)
+    if (large)
       writer.Write(bytes);
     else
       chunk.append(bytes);

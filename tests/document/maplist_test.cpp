@@ -67,6 +67,27 @@ TEST(MapListSave, UnchangedFileChangesOnlyItsLineBreaks) {
   EXPECT_EQ(rostrel::test::ReadBytes(path), original);
 }
 
+// A file of several blocks: edited blocks and blocks written as loaded must go out in order.
+TEST(MapListSave, EditedAndUnchangedBlocksKeepTheirOrder) {
+  rostrel::test::TempInstall install;
+  const QString path = install.Path("big.xml");
+  Lines lines;
+  for (std::size_t i = 0; lines.size() * 40 < 4 * MapList::kBlockBytes; ++i)
+    lines.push_back("  <Line n='" + std::to_string(i) + "'>" + std::string(20, 'x') + "</Line>");
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  rostrel::test::WriteBytes(path, bytes);
+  MapList list = MapList::Load(path);
+  // One change in the first block and one in the third; the others stay as loaded.
+  list.Insert(1, {"<Inserted/>"});
+  lines.insert(lines.begin() + 1, "<Inserted/>");
+  const std::size_t third = lines.size() * 5 / 8;
+  list.Erase(third, 1);
+  lines.erase(lines.begin() + std::ptrdiff_t(third));
+  list.Save(path);
+  EXPECT_EQ(LinesOf(MapList::Load(path)), lines);
+}
+
 TEST(MapListSave, FailureLeavesDocumentReadyToSaveAgain) {
   rostrel::test::TempInstall install;
   MapList list = ListOf({"<x>", "</x>"});
