@@ -9,13 +9,6 @@ namespace rostrel {
 
 namespace {
 
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return folded;
-}
-
 std::string Line(std::initializer_list<std::string_view> parts) {
   std::string line;
   for (std::string_view part : parts) line.append(part);
@@ -33,9 +26,9 @@ bool IsSafeMapName(std::string_view name) {
 
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& listed) {
   if (name.empty()) return NameCheck::Empty;
-  const std::string folded = Folded(name);
+  const std::string folded = AsciiLowerBytes(name);
   for (const std::string& other : listed)
-    if (Folded(other) == folded) return NameCheck::Taken;
+    if (AsciiLowerBytes(other) == folded) return NameCheck::Taken;
   return IsSafeMapName(name) ? NameCheck::Accepted : NameCheck::Unsafe;
 }
 
@@ -56,8 +49,8 @@ MapRecord StarterRecord(std::string_view name) {
 
 void AddMapEntry(MapList& maps, std::string_view name) {
   if (!IsSafeMapName(name))
-    throw Error(QStringLiteral("The name \"%1\" cannot be used for a map")
-                    .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    throw Error(
+        QStringLiteral("The name \"%1\" cannot be used for a map").arg(TextFromBytes(name)));
   const std::size_t closing = maps.FindMarkedLine("</XDataBank>", 0);
   std::vector<std::string> entry = {
       Line({"    <XContainerResourceDetails id='", name, "'>"}),

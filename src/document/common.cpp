@@ -8,6 +8,7 @@
 
 #include "document/linebreaks.h"
 #include "document/safewriter.h"
+#include "document/textbytes.h"
 
 namespace rostrel {
 
@@ -20,10 +21,26 @@ QString Native(const QString& path) {
 }
 
 QString Quoted(std::string_view text) {
-  return QStringLiteral("\"%1\"").arg(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  return QStringLiteral("\"%1\"").arg(TextFromBytes(text));
+}
+
+const QString kMapListFile = QStringLiteral("map list file");
+
+// The failure to read file, which holds what ("map list file").
+Error ReadFailure(const QString& what, const QFile& file) {
+  return Error(QStringLiteral("Cannot read the %1 %2: %3")
+                   .arg(what, Native(file.fileName()), file.errorString()));
 }
 
 }  // namespace
+
+QByteArray ReadWholeFile(const QString& path, const QString& what) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(what, file);
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw ReadFailure(what, file);
+  return bytes;
+}
 
 MapList MapList::FromBytes(std::string_view bytes, std::size_t blockBytes) {
   MapList list;
@@ -35,9 +52,7 @@ MapList MapList::FromBytes(std::string_view bytes, std::size_t blockBytes) {
 
 MapList MapList::Load(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Cannot read the map list file %1: %2")
-                    .arg(Native(path), file.errorString()));
+  if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(kMapListFile, file);
   // Read straight into the buffer the lines will point into, so the file is held once.
   TextBuffer buffer(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
   std::size_t size = 0;
@@ -48,9 +63,7 @@ MapList MapList::Load(const QString& path) {
       buffer = std::move(bigger);
     }
     const qint64 got = file.read(buffer.Data() + size, qint64(buffer.Capacity() - size));
-    if (got < 0)
-      throw Error(QStringLiteral("Cannot read the map list file %1: %2")
-                      .arg(Native(path), file.errorString()));
+    if (got < 0) throw ReadFailure(kMapListFile, file);
     if (got == 0) break;
     size += std::size_t(got);
   }
@@ -158,7 +171,7 @@ std::string MapList::ToBytes() const {
 }
 
 void MapList::Save(const QString& path) const {
-  SafeWriter writer(path, QStringLiteral("map list file"));
+  SafeWriter writer(path, kMapListFile);
   // Short lines are gathered into large chunks, so a file of many lines costs few writes;
   // a loaded block goes out as it stands.
   constexpr std::size_t kChunk = 1 << 20;

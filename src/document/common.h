@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "document/quotedfilter.h"
@@ -24,6 +25,9 @@ class Error : public std::runtime_error {
   explicit Error(const std::string& message) : std::runtime_error(message) {}
   QString Message() const { return QString::fromUtf8(what()); }
 };
+
+// The whole content of the file at path, which holds what; throws when it cannot be read.
+QByteArray ReadWholeFile(const QString& path, const QString& what);
 
 // The map list file held as an ordered list of 8-bit lines without their breaks.
 // The lines stand in blocks of consecutive lines. A block as loaded is a stretch of the file's

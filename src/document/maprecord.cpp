@@ -26,10 +26,6 @@ constexpr std::array<MapField, kFieldCount> kMapFields = {
 };
 #undef ROSTREL_FIELD
 
-QString NameText(std::string_view name) {
-  return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
 // The first line from start on with marker, within the entry of the map name.
 std::size_t FindInEntry(const MapList& maps, std::string_view marker, std::size_t start,
                         std::string_view name) {
@@ -37,7 +33,7 @@ std::size_t FindInEntry(const MapList& maps, std::string_view marker, std::size_
     return maps.FindMarkedLine(marker, start);
   } catch (const Error&) {
     throw Error(QStringLiteral("No line with \"%1\" follows the entry of the map \"%2\"")
-                    .arg(NameText(marker), NameText(name)));
+                    .arg(TextFromBytes(marker), TextFromBytes(name)));
   }
 }
 
@@ -61,7 +57,7 @@ MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
   const std::size_t value = FindInEntry(maps, kValue, at.containerHeader + 1, name);
   if (value > at.containerFooter)
     throw Error(QStringLiteral("The container block of the map \"%1\" has no line with \"%2\"")
-                    .arg(NameText(name), NameText(kValue)));
+                    .arg(TextFromBytes(name), TextFromBytes(kValue)));
   at.detailsId = HrefValue(maps.Line(value));
   at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindInEntry(maps, kRecordFooter, at.recordHeader + 1, name);

@@ -15,6 +15,13 @@ QString AsciiLower(const QString& text) {
   return lower;
 }
 
+std::string AsciiLowerBytes(std::string_view bytes) {
+  std::string lower(bytes);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+  return lower;
+}
+
 bool IsSeparator(QChar c) {
   return c == u'/' || c == u'\\';
 }
@@ -75,12 +82,10 @@ QString ResolveFolded(const QString& base, const QString& relative) {
 
 static bool IsReservedDeviceName(std::string_view name) {
   // Windows takes these as devices whatever follows the first dot.
-  std::string base(name.substr(0, name.find('.')));
+  std::string base = AsciiLowerBytes(name.substr(0, name.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  for (char& c : base)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
          base[3] >= '1' && base[3] <= '9';
 }
 

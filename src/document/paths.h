@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <QString>
@@ -9,6 +10,7 @@ namespace rostrel {
 // Path rules of a Windows install: letter case folds for ASCII A to Z only, and both
 // slash and backslash separate folders.
 QString AsciiLower(const QString& text);
+std::string AsciiLowerBytes(std::string_view bytes);
 bool IsSeparator(QChar c);
 // The path up to and including its last separator (empty when it has none).
 QString CutAfterLastSeparator(const QString& path);

@@ -1,7 +1,5 @@
 #include "localisation/langload.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "document/common.h"
@@ -167,14 +165,7 @@ void ApplyLanguageText(TextTable& table, std::string_view bytes) {
 }
 
 void TextTable::LoadLanguageFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Cannot read the language file %1: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw Error(QStringLiteral("Cannot read the language file %1: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+  const QByteArray bytes = ReadWholeFile(path, QStringLiteral("language file"));
   ApplyLanguageText(*this, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 

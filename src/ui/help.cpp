@@ -3,10 +3,10 @@
 #include <optional>
 
 #include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "document/common.h"
 #include "document/textbytes.h"
 #include "localisation/langload.h"
 
@@ -16,10 +16,12 @@ namespace {
 
 // The text of a help file whose lines may end in CR LF, LF or CR.
 std::optional<QString> ReadHelpFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  QByteArray bytes;
+  try {
+    bytes = ReadWholeFile(path, QStringLiteral("help file"));
+  } catch (const Error&) {
+    return std::nullopt;  // the window says so in a line of its own
+  }
   QString text = TextFromBytes(std::string_view(bytes.constData(), bytes.size()));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
