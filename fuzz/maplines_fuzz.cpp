@@ -2,6 +2,7 @@
 // scans must give the same lines and indexes however the text falls into blocks. The input's
 // first byte sets the block size (small, so that edits and scans cross blocks), the file
 // follows up to its first NUL, then a script of operations: a kind byte and its arguments.
+// Comments in the file and in inserted lines hide what they hold from both scans.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "check.h"
+#include "document/comments.h"
 #include "fuzzscript.h"
 
 namespace {
@@ -18,10 +20,9 @@ using Lines = std::vector<std::string>;
 
 constexpr std::size_t kMaxOperations = 64;
 
-// The rule of the file's breaks, one character at a time: LF, CR or CR LF end a line, a NUL
-// ends the text, and a break at the very end makes no empty last line.
+// The rule of the file's breaks, one character at a time: LF, CR or CR LF end a line, and a
+// break at the very end makes no empty last line.
 Lines ReferenceSplit(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
   Lines lines;
   std::string line;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -37,10 +38,18 @@ Lines ReferenceSplit(std::string_view text) {
   return lines;
 }
 
+// The first line from start on whose text outside comments holds marker (and names name),
+// reading every line in turn.
 std::size_t ReferenceFind(const Lines& lines, std::size_t start, std::string_view marker,
                           std::string_view name, bool byName) {
-  for (std::size_t i = byName ? 0 : start; i < lines.size(); ++i)
-    if (Contains(lines[i], marker) && (!byName || LineMatchesName(lines[i], name))) return i;
+  bool inComment = false;
+  std::string storage;
+  if (byName) start = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view live = LiveText(lines[i], inComment, storage);
+    if (i >= start && Contains(live, marker) && (!byName || LineMatchesName(live, marker, name)))
+      return i;
+  }
   return std::string_view::npos;
 }
 
@@ -53,11 +62,11 @@ std::size_t FoundOrNpos(Scan scan) {
   }
 }
 
-// A line never holds a break or a NUL: those would end it.
+// A line never holds a break: that would end it.
 std::string LineText(std::string_view text) {
   std::string line(text);
   for (char& c : line)
-    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    if (c == '\r' || c == '\n') c = ' ';
   return line;
 }
 
@@ -111,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input = fuzz::AsText(data + 1, size - 1);
   const std::size_t nul = input.find('\0');
   MapList list = MapList::FromBytes(input.substr(0, nul), 1 + data[0] % 64);
-  Lines model = ReferenceSplit(input);
+  Lines model = ReferenceSplit(input.substr(0, nul));
   fuzz::FuzzScript script(nul == std::string_view::npos ? std::string_view()
                                                         : input.substr(nul + 1));
   for (std::size_t i = 0; i < kMaxOperations; ++i) {

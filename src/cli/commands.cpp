@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ void RequireListedMap(const GameDocument& document, std::string_view name) {
 }
 
 void RequireNewMapName(const GameDocument& document, std::string_view name) {
-  switch (CheckNewMapName(name, document.MapNames())) {
+  switch (document.CheckNewMapName(name)) {
     case NameCheck::Accepted:
       return;
     case NameCheck::Empty:
@@ -65,14 +66,17 @@ void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) 
   }
 }
 
-// Writes the given fields into the map's record and makes sure its map file has a databank
-// file, as the editor's OK does.
-void StoreFieldValues(GameDocument& document, std::string_view name,
-                      const std::vector<FieldValue>& fields) {
+// Writes the given fields into the map's record, saves, and then makes sure its map file has
+// a databank file, as the editor's OK does: a command refused before the save leaves no file.
+void StoreFieldValuesAndSave(GameDocument& document, std::string_view name,
+                             const std::vector<FieldValue>& fields) {
   MapRecord record = document.ReadRecord(name);
   ApplyFieldValues(record, fields);
   document.WriteRecord(name, record);
-  document.CreateDatabank(MapFileName(record));
+  const std::string mapFileName = MapFileName(record);
+  document.CheckDatabankName(mapFileName);
+  document.Save();
+  document.CreateDatabank(mapFileName);
 }
 
 void ListMaps(const Request& request) {
@@ -105,14 +109,12 @@ void AddMap(const Request& request) {
   const std::string name = BytesFromText(request.map);
   RequireNewMapName(*document, name);
   document->AddMap(name);
-  StoreFieldValues(*document, name, request.fields);
-  document->Save();
+  StoreFieldValuesAndSave(*document, name, request.fields);
 }
 
 void SetFields(const Request& request) {
   const auto [document, name] = OpenListedMap(request);
-  StoreFieldValues(*document, name, request.fields);
-  document->Save();
+  StoreFieldValuesAndSave(*document, name, request.fields);
 }
 
 void DeleteMap(const Request& request) {
@@ -142,6 +144,9 @@ ExitStatus RunRequest(const Request& request) {
   try {
     Dispatch(request);
     return kSuccess;
+  } catch (const std::bad_alloc&) {
+    PrintFailure("there is not enough memory to finish the command");
+    return kRefused;
   } catch (const std::exception& failure) {
     PrintFailure(failure.what());
     return kRefused;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "document/mapformat.h"
 #include "document/paths.h"
 #include "document/textbytes.h"
 
@@ -9,10 +10,19 @@ namespace rostrel {
 
 namespace {
 
+using namespace format;
+
 std::string Line(std::initializer_list<std::string_view> parts) {
   std::string line;
   for (std::string_view part : parts) line.append(part);
   return line;
+}
+
+constexpr std::string_view kNewDetailsSuffix = "-0";
+constexpr std::string_view kDatabankExtension = ".xml";
+
+QString FoldedName(std::string_view name) {
+  return WindowsFolded(TextFromBytes(name));
 }
 
 }  // namespace
@@ -20,16 +30,29 @@ std::string Line(std::initializer_list<std::string_view> parts) {
 bool IsSafeMapName(std::string_view name) {
   // The name goes into single-quoted attributes and element texts as it stands, so XML must
   // hold it unescaped, and it names the databank file.
-  return IsSafeFileName(name) && name.find_first_of("'&") == std::string_view::npos &&
-         EscapeXmlText(name) == name;
+  return IsSafeFileName(name) && name.size() + kDatabankExtension.size() <= kMaxFileNameBytes &&
+         name.find_first_of("'&") == std::string_view::npos && EscapeXmlText(name) == name;
 }
 
-NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& listed) {
+NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken) {
   if (name.empty()) return NameCheck::Empty;
-  const std::string folded = AsciiLowerBytes(name);
-  for (const std::string& other : listed)
-    if (AsciiLowerBytes(other) == folded) return NameCheck::Taken;
+  const QString folded = FoldedName(name);
+  for (const std::string& other : taken)
+    if (FoldedName(other) == folded) return NameCheck::Taken;
   return IsSafeMapName(name) ? NameCheck::Accepted : NameCheck::Unsafe;
+}
+
+std::vector<std::string> NamesInEntries(const MapList& maps) {
+  std::vector<std::string> names;
+  // Both headers end in "Details", so one pass over the text finds them.
+  maps.VisitMarkedLines("Details", [&](std::size_t, std::string_view line) {
+    if (Contains(line, kContainerHeader)) names.emplace_back(NamedValue(line, kContainerHeader));
+    if (!Contains(line, kRecordHeader)) return;
+    const std::string_view id = NamedValue(line, kRecordHeader);
+    if (id.ends_with(kNewDetailsSuffix))
+      names.emplace_back(id.substr(0, id.size() - kNewDetailsSuffix.size()));
+  });
+  return names;
 }
 
 MapRecord StarterRecord(std::string_view name) {
@@ -47,25 +70,42 @@ MapRecord StarterRecord(std::string_view name) {
           "600"};
 }
 
+std::size_t FindNewEntryPlace(const MapList& maps) {
+  const std::size_t closing = maps.FindMarkedLine(kDataBankFooter, 0);
+  const std::string live = maps.LiveLine(closing);
+  const std::string_view after =
+      std::string_view(live).substr(live.find(kDataBankFooter) + kDataBankFooter.size());
+  // The reference goes on a line of its own before the closing line and the entry after it;
+  // neither may land inside a comment or inside markup that shares the closing line.
+  if (maps.InCommentAt(closing) || maps.InCommentAfterLine(closing) ||
+      after.find_first_not_of(" \t") != std::string_view::npos)
+    throw Error(QStringLiteral("The line %1 that closes the map index shares its line with other "
+                               "markup or a comment, so no map can be added after it; put it on "
+                               "a line of its own")
+                    .arg(closing + 1));
+  return closing;
+}
+
 void AddMapEntry(MapList& maps, std::string_view name) {
   if (!IsSafeMapName(name))
     throw Error(
         QStringLiteral("The name \"%1\" cannot be used for a map").arg(TextFromBytes(name)));
-  const std::size_t closing = maps.FindMarkedLine("</XDataBank>", 0);
+  const std::size_t closing = FindNewEntryPlace(maps);
+  const std::string detailsId = Line({name, kNewDetailsSuffix});
   std::vector<std::string> entry = {
-      Line({"    <XContainerResourceDetails id='", name, "'>"}),
-      Line({"      <Value href='", name, "-0'/>"}),
+      Line({"    ", kContainerHeader, " id='", name, "'>"}),
+      Line({"      ", kValue, " href='", detailsId, "'/>"}),
       Line({"      <Name>", name, "</Name>"}),
       "      <Flags>80</Flags>",
-      "    </XContainerResourceDetails>",
-      Line({"    <WXFE_LevelDetails id='", name, "-0'>"}),
+      Line({"    ", kContainerFooter}),
+      Line({"    ", kRecordHeader, " id='", detailsId, "'>"}),
   };
   const MapRecord starter = StarterRecord(name);
   for (std::size_t f = 0; f < kFieldCount; ++f) entry.push_back(FieldLine(f, starter[f]));
-  entry.push_back("    </WXFE_LevelDetails>");
+  entry.push_back(Line({"    ", kRecordFooter}));
   // The entry goes in first, so the closing line's index still holds for the reference line.
   maps.Insert(closing + 1, std::move(entry));
-  maps.Insert(closing, {Line({"      <ContainerResources href='", name, "'/>"})});
+  maps.Insert(closing, {Line({"      ", kReference, " href='", name, "'/>"})});
 }
 
 }  // namespace rostrel

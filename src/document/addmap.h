@@ -11,17 +11,23 @@ namespace rostrel {
 
 enum class NameCheck { Accepted, Empty, Taken, Unsafe };
 
-// Whether name can become a new map beside the listed ones. Names are compared with ASCII
-// letter case folded. A name is unsafe when writing it would break the file's lines or the
-// databank file's name.
-NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& listed);
+// Whether name can become a new map beside the names taken. Names are compared as Windows
+// compares file names, letter case folded, since each names a databank file. A name is unsafe
+// when writing it would break the file's lines or the databank file's name.
+NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken);
 bool IsSafeMapName(std::string_view name);
+// The names an entry of the file already holds besides the listed ones: every container
+// block's id, and every record id made as a new map's is ("NAME-0") less its suffix.
+std::vector<std::string> NamesInEntries(const MapList& maps);
 
 // The starter values of a new map's record.
 MapRecord StarterRecord(std::string_view name);
+// The line that closes the databank block, where a new entry goes; throws when there is
+// none or when lines written around it would not stand on their own.
+std::size_t FindNewEntryPlace(const MapList& maps);
 // Writes a complete new entry: the reference line before the databank block's closing line,
 // the container block and the record directly after it. Throws, changing nothing, when the
-// block's closing line is missing or the name is unsafe.
+// block's closing line cannot take it or the name is unsafe.
 void AddMapEntry(MapList& maps, std::string_view name);
 
 }  // namespace rostrel

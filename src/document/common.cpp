@@ -6,13 +6,12 @@
 #include <QDir>
 #include <QFile>
 
+#include "document/comments.h"
 #include "document/linebreaks.h"
 #include "document/safewriter.h"
 #include "document/textbytes.h"
 
 namespace rostrel {
-
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
 
@@ -53,11 +52,27 @@ MapList MapList::FromBytes(std::string_view bytes, std::size_t blockBytes) {
 MapList MapList::Load(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(kMapListFile, file);
+  if (std::size_t(std::max<qint64>(file.size(), 0)) > kMaxFileBytes)
+    throw Error(QStringLiteral("The map list file %1 is %2 bytes long, more than any map list "
+                               "(at most %3 bytes); it was not opened")
+                    .arg(Native(path))
+                    .arg(file.size())
+                    .arg(kMaxFileBytes));
+  return WithMemoryFor(QStringLiteral("to load the map list file %1").arg(Native(path)),
+                       [&] { return Read(file); });
+}
+
+MapList MapList::Read(QFile& file) {
   // Read straight into the buffer the lines will point into, so the file is held once.
   TextBuffer buffer(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
   std::size_t size = 0;
   for (;;) {
     if (size == buffer.Capacity()) {
+      // A file that grows while it is read must still stay within the limit.
+      if (size > kMaxFileBytes)
+        throw Error(QStringLiteral("The map list file %1 grew past %2 bytes while it was read")
+                        .arg(Native(file.fileName()))
+                        .arg(kMaxFileBytes));
       TextBuffer bigger(buffer.Capacity() * 2);
       std::memcpy(bigger.Data(), buffer.Data(), size);
       buffer = std::move(bigger);
@@ -75,25 +90,21 @@ MapList MapList::Load(const QString& path) {
 
 void MapList::Cut(std::string_view text, std::size_t blockBytes) {
   blocks_.clear();
+  bool inComment = false;
   // Blocks end after a break, so that a CR LF pair never falls apart.
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end =
         EndOfBreakFrom(text, std::min(text.size(), start + std::max<std::size_t>(blockBytes, 1)));
-    std::string_view stretch = text.substr(start, end - start);
-    BreakCount breaks = CountBreaks(stretch);
-    if (breaks.nul > 0) {
-      // The text ends at its first NUL: this block is the last.
-      stretch = stretch.substr(0, stretch.find('\0'));
-      text = text.substr(0, start + stretch.size());
-      if (stretch.empty()) break;
-      breaks = CountBreaks(stretch);
-    }
-    const bool endsInBreak = stretch.back() == '\n' || stretch.back() == '\r';
+    const std::string_view stretch = text.substr(start, end - start);
+    const BreakCount breaks = CountBreaks(stretch);
+    const bool endsInBreak = IsBreak(stretch.back());
     Block& block = blocks_.emplace_back();
     block.text = stretch;
     block.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
     block.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
     block.quoted.emplace(stretch);
+    block.startsInComment = inComment;
+    block.endsInComment = inComment = InCommentAfter(stretch, inComment);
     start += stretch.size();
   }
   Renumber();
@@ -102,6 +113,24 @@ void MapList::Cut(std::string_view text, std::size_t blockBytes) {
 void MapList::Renumber() {
   firsts_.assign(1, 0);
   for (const Block& block : blocks_) firsts_.push_back(firsts_.back() + block.count);
+}
+
+bool MapList::EndsInComment(const Block& block) const {
+  if (!block.text.empty()) return InCommentAfter(block.text, block.startsInComment);
+  bool inComment = block.startsInComment;
+  for (std::string_view line : block.lines) inComment = InCommentAfter(line, inComment);
+  return inComment;
+}
+
+void MapList::Restate(std::size_t from) {
+  bool inComment = from == 0 ? false : blocks_[from - 1].endsInComment;
+  for (std::size_t b = from; b < blocks_.size(); ++b) {
+    Block& block = blocks_[b];
+    // Past the edited block, the state holds on once a block starts as it did.
+    if (b > from && block.startsInComment == inComment) return;
+    block.startsInComment = inComment;
+    block.endsInComment = inComment = EndsInComment(block);
+  }
 }
 
 std::size_t MapList::BlockOf(std::size_t index) const {
@@ -142,10 +171,13 @@ MapList::Block& MapList::Editable(std::size_t index) {
   return block;
 }
 
+std::string_view MapList::BlockLine(std::size_t block, std::size_t line) const {
+  return blocks_[block].text.empty() ? blocks_[block].lines[line] : LoadedLine(block, line);
+}
+
 std::string_view MapList::Line(std::size_t index) const {
   const std::size_t block = BlockOf(index);
-  const std::size_t line = index - firsts_[block];
-  return blocks_[block].text.empty() ? blocks_[block].lines[line] : LoadedLine(block, line);
+  return BlockLine(block, index - firsts_[block]);
 }
 
 template <typename Write>
@@ -171,6 +203,11 @@ std::string MapList::ToBytes() const {
 }
 
 void MapList::Save(const QString& path) const {
+  WithMemoryFor(QStringLiteral("to save the map list file %1").arg(Native(path)),
+                [&] { WriteTo(path); });
+}
+
+void MapList::WriteTo(const QString& path) const {
   SafeWriter writer(path, kMapListFile);
   // Short lines are gathered into large chunks, so a file of many lines costs few writes;
   // a loaded block goes out as it stands.
@@ -216,6 +253,7 @@ void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
                      views.end());
   block.count = block.lines.size();
   Renumber();
+  Restate(at);
 }
 
 void MapList::Erase(std::size_t first, std::size_t count) {
@@ -230,24 +268,41 @@ void MapList::Erase(std::size_t first, std::size_t count) {
     if (block.count == 0) blocks_.erase(blocks_.begin() + std::ptrdiff_t(at));
     count -= taken;
     Renumber();
+    Restate(at);
   }
+}
+
+void MapList::Replace(std::size_t index, std::string line) {
+  std::vector<std::string> lines;
+  lines.push_back(std::move(line));
+  Insert(index + 1, std::move(lines));
+  Erase(index, 1);
 }
 
 template <typename Test>
 std::size_t MapList::FindInBlock(std::size_t index, std::size_t start, std::string_view needle,
                                  Test test) const {
   const Block& block = blocks_[index];
-  if (block.text.empty()) {
-    for (std::size_t i = start; i < block.count; ++i)
-      if (test(block.lines[i])) return i;
+  std::string storage;
+  bool inComment = block.startsInComment;
+  if (block.text.empty() || needle.empty()) {
+    for (std::size_t i = 0; i < block.count; ++i) {
+      const std::string_view line = BlockLine(index, i);
+      if (i >= start && Contains(line, needle)) {
+        if (test(i, LiveText(line, inComment, storage))) return i;
+      } else {
+        inComment = InCommentAfter(line, inComment);
+      }
+    }
     return std::string_view::npos;
   }
   const std::string_view text = block.text;
-  // Counting lines as the finds go: line is the index of the line that starts at lineStart.
+  // Counting lines as the finds go: line is the index of the line that starts at lineStart,
+  // and inComment the state at known.
   std::size_t line = start;
   std::size_t lineStart =
       start == 0 ? 0 : std::size_t(LoadedLine(index, start).data() - text.data());
-  if (needle.empty()) return test(LoadedLine(index, start)) ? start : std::string_view::npos;
+  std::size_t known = 0;
   for (std::size_t from = lineStart, at;
        (at = FindText(text, needle, from)) != std::string_view::npos;) {
     // A find that starts on a break is in no line.
@@ -258,12 +313,13 @@ std::size_t MapList::FindInBlock(std::size_t index, std::size_t start, std::stri
     const std::size_t begin = LineStartBefore(text, at);
     line += CountBreaks(text.substr(lineStart, begin - lineStart)).Breaks();
     lineStart = begin;
+    inComment = InCommentAfter(text.substr(known, begin - known), inComment);
     const std::string_view found = text.substr(begin, FindBreak(text, at) - begin);
-    if (test(found)) {
+    if (test(line, LiveText(found, inComment, storage))) {
       cursor_ = {index, line, begin, begin + found.size()};
       return line;
     }
-    from = begin + found.size();
+    known = from = begin + found.size();
   }
   return std::string_view::npos;
 }
@@ -275,8 +331,12 @@ std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Skip s
   for (std::size_t b = BlockOf(start); b < blocks_.size(); ++b) {
     if (skip(blocks_[b])) continue;
     const std::size_t local = start > firsts_[b] ? start - firsts_[b] : 0;
-    const std::size_t found = FindInBlock(b, local, needle, test);
-    if (found != std::string_view::npos) return firsts_[b] + found;
+    const std::size_t first = firsts_[b];
+    const std::size_t found = FindInBlock(
+        b, local, needle, [&](std::size_t line, std::string_view text) {
+          return test(first + line, text);
+        });
+    if (found != std::string_view::npos) return first + found;
   }
   return std::string_view::npos;
 }
@@ -288,62 +348,66 @@ bool MapList::MayHoldQuoted(const Block& block, std::string_view value) {
 std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) const {
   const std::size_t found = FindFrom(
       start, marker, [](const Block&) { return false; },
-      [&](std::string_view line) { return Contains(line, marker); });
+      [&](std::size_t, std::string_view line) { return Contains(line, marker); });
   if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 was found in the map list").arg(Quoted(marker)));
 }
 
 std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view name) const {
   // A line that names name holds it between quotes: far rarer in the text than the marker.
-  std::string quoted;
-  quoted.reserve(name.size() + 2);
-  quoted.append("'").append(name).append("'");
-  const std::size_t found = FindFrom(
-      0, quoted, [&](const Block& block) { return !MayHoldQuoted(block, name); },
-      [&](std::string_view line) { return Contains(line, marker) && LineMatchesName(line, name); });
+  const std::size_t found =
+      name.empty() ? std::string_view::npos
+                   : FindFrom(
+                         0, name, [&](const Block& block) { return !MayHoldQuoted(block, name); },
+                         [&](std::size_t, std::string_view line) {
+                           return LineMatchesName(line, marker, name);
+                         });
   if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 for the map %2 was found in the map list")
                   .arg(Quoted(marker), Quoted(name)));
 }
 
-bool LineMatchesName(std::string_view line, std::string_view name) {
-  if (name.empty()) return false;
-  for (std::size_t open = line.find('\''); open != std::string_view::npos;) {
-    const std::size_t close = line.find('\'', open + 1);
-    if (close == std::string_view::npos) return false;
-    if (line.substr(open + 1, close - open - 1) == name) return true;
-    open = line.find('\'', close + 1);
+void MapList::VisitMarkedLines(
+    std::string_view marker,
+    const std::function<void(std::size_t, std::string_view)>& visit) const {
+  FindFrom(
+      0, marker, [](const Block&) { return false; },
+      [&](std::size_t index, std::string_view line) {
+        if (Contains(line, marker)) visit(index, line);
+        return false;
+      });
+}
+
+bool MapList::InCommentAt(std::size_t index) const {
+  const std::size_t block = BlockOf(index);
+  const Block& b = blocks_[block];
+  const std::size_t line = index - firsts_[block];
+  if (!b.text.empty()) {
+    const std::size_t offset = std::size_t(LoadedLine(block, line).data() - b.text.data());
+    return InCommentAfter(b.text.substr(0, offset), b.startsInComment);
   }
-  return false;
+  bool inComment = b.startsInComment;
+  for (std::size_t i = 0; i < line; ++i) inComment = InCommentAfter(b.lines[i], inComment);
+  return inComment;
 }
 
-std::string_view QuotedValue(std::string_view line) {
-  const std::size_t open = line.find('\'');
-  if (open == std::string_view::npos) return {};
-  const std::size_t close = line.find('\'', open + 1);
-  if (close == std::string_view::npos) return {};
-  return line.substr(open + 1, close - open - 1);
+bool MapList::InCommentAfterLine(std::size_t index) const {
+  return InCommentAfter(Line(index), InCommentAt(index));
 }
 
-std::string_view HrefValue(std::string_view line) {
-  constexpr std::string_view kHref = "href='";
-  for (std::size_t at = line.find(kHref); at != std::string_view::npos;
-       at = line.find(kHref, at + 1)) {
-    if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '\t') continue;
-    const std::size_t open = at + kHref.size();
-    const std::size_t close = line.find('\'', open);
-    if (close == std::string_view::npos) break;
-    return line.substr(open, close - open);
-  }
-  return QuotedValue(line);
+std::string MapList::LiveLine(std::size_t index) const {
+  bool inComment = InCommentAt(index);
+  std::string storage;
+  return std::string(LiveText(Line(index), inComment, storage));
 }
 
-std::string_view ElementText(std::string_view line) {
-  const std::size_t open = line.find('>');
-  if (open == std::string_view::npos) return {};
-  const std::size_t close = line.find('<', open + 1);
-  if (close == std::string_view::npos) return {};
-  return line.substr(open + 1, close - open - 1);
+void MapList::VisitLines(std::size_t first,
+                         const std::function<bool(std::size_t, std::string_view)>& visit) const {
+  if (first >= Count()) return;
+  bool inComment = InCommentAt(first);
+  std::string storage;
+  for (std::size_t i = first; i < Count(); ++i)
+    if (!visit(i, LiveText(Line(i), inComment, storage))) return;
 }
 
 }  // namespace rostrel

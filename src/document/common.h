@@ -4,7 +4,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,19 +12,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include "document/error.h"
+#include "document/linevalues.h"
 #include "document/quotedfilter.h"
 #include "document/textbuffer.h"
 
-namespace rostrel {
+class QFile;
 
-// Every failure of the program is one of these; the message names what was not found or
-// could not be done, in UTF-8.
-class Error : public std::runtime_error {
- public:
-  explicit Error(const QString& message);
-  explicit Error(const std::string& message) : std::runtime_error(message) {}
-  QString Message() const { return QString::fromUtf8(what()); }
-};
+namespace rostrel {
 
 // The whole content of the file at path, which holds what; throws when it cannot be read.
 QByteArray ReadWholeFile(const QString& path, const QString& what);
@@ -49,8 +44,12 @@ class MapList {
   MapList(const MapList&) = delete;
   MapList& operator=(const MapList&) = delete;
 
-  // Splits bytes at CR, LF and CR LF; a NUL ends the text. blockBytes sets the size of the
-  // loaded blocks, small only in tests that make edits cross blocks.
+  // The largest file taken for a map list; no real one comes near.
+  static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
+
+  // Splits bytes at CR, LF and CR LF; every other byte, NUL included, belongs to its line.
+  // blockBytes sets the size of the loaded blocks, small only in tests that make edits cross
+  // blocks.
   static MapList FromBytes(std::string_view bytes, std::size_t blockBytes = kBlockBytes);
   static MapList Load(const QString& path);
   // Writes every line followed by CR LF; the previous file stays whole if anything fails.
@@ -63,11 +62,26 @@ class MapList {
 
   void Insert(std::size_t index, std::vector<std::string> lines);
   void Erase(std::size_t first, std::size_t count);
+  void Replace(std::size_t index, std::string line);
 
+  // The scans below see a line's text outside comments (<!-- ... -->) only: a commented-out
+  // entry is no entry.
   // Index of the first line at or after start that contains marker; throws when none does.
   std::size_t FindMarkedLine(std::string_view marker, std::size_t start) const;
-  // Index of the first line that contains marker and names name; throws when none does.
+  // Index of the first line that contains marker and names name by the marker's naming
+  // attribute; throws when none does.
   std::size_t FindEntryLine(std::string_view marker, std::string_view name) const;
+  // Hands every line that contains marker to visit, with its index, in file order.
+  void VisitMarkedLines(std::string_view marker,
+                        const std::function<void(std::size_t, std::string_view)>& visit) const;
+  // Hands the lines from first on to visit, in order, until it returns false.
+  void VisitLines(std::size_t first,
+                  const std::function<bool(std::size_t, std::string_view)>& visit) const;
+  // Whether the line at index starts inside a comment, and whether the line after it does.
+  bool InCommentAt(std::size_t index) const;
+  bool InCommentAfterLine(std::size_t index) const;
+  // The text of the line at index outside comments.
+  std::string LiveLine(std::size_t index) const;
 
  private:
   struct Block {
@@ -76,6 +90,8 @@ class MapList {
     bool savedAsLoaded = false;           // every line of text ends in CR LF
     std::vector<std::string_view> lines;  // an edited block's lines
     std::optional<QuotedFilter> quoted;   // a loaded block's quoted values
+    bool startsInComment = false;
+    bool endsInComment = false;
   };
   // Where the last line read from a loaded block stands, so that reading on is one step.
   struct Cursor {
@@ -85,17 +101,25 @@ class MapList {
     std::size_t end = 0;  // where its break starts
   };
 
+  static MapList Read(QFile& file);
+  void WriteTo(const QString& path) const;
   void Cut(std::string_view text, std::size_t blockBytes);
   void Renumber();
+  // Carries the comment state on from block from, after an edit there.
+  void Restate(std::size_t from);
+  bool EndsInComment(const Block& block) const;
+  std::string_view BlockLine(std::size_t block, std::size_t line) const;
   std::size_t BlockOf(std::size_t index) const;
   std::string_view LoadedLine(std::size_t block, std::size_t line) const;
   Block& Editable(std::size_t block);
-  // The first line of the block from local index start on that contains needle and passes
-  // test, or npos; a loaded block is searched for needle as one text.
+  // The first line of the block from local index start on that contains needle and whose
+  // text outside comments passes test(line, text), or npos; a loaded block is searched for
+  // needle as one text.
   template <typename Test>
   std::size_t FindInBlock(std::size_t block, std::size_t start, std::string_view needle,
                           Test test) const;
-  // The first line from start on that passes test, searching the blocks that skip leaves.
+  // The first line from start on that passes test(index, text), searching the blocks that
+  // skip leaves.
   template <typename Skip, typename Test>
   std::size_t FindFrom(std::size_t start, std::string_view needle, Skip skip, Test test) const;
   static bool MayHoldQuoted(const Block& block, std::string_view value);
@@ -108,19 +132,5 @@ class MapList {
   std::vector<std::size_t> firsts_;  // each block's first index, then the number of lines
   mutable Cursor cursor_;
 };
-
-// True when one of the line's single-quoted values is exactly name (letter case included).
-bool LineMatchesName(std::string_view line, std::string_view name);
-// The characters between the line's first single quote and the next one.
-std::string_view QuotedValue(std::string_view line);
-// The value of the line's href attribute, wherever it stands among the attributes; without
-// one, QuotedValue. Reference and value lines name their map or record this way.
-std::string_view HrefValue(std::string_view line);
-// The characters between the line's first ">" and the first "<" after it.
-std::string_view ElementText(std::string_view line);
-
-inline bool Contains(std::string_view line, std::string_view marker) {
-  return line.find(marker) != std::string_view::npos;
-}
 
 }  // namespace rostrel

@@ -9,6 +9,7 @@
 #include "document/common.h"
 #include "document/paths.h"
 #include "document/safewriter.h"
+#include "document/textbytes.h"
 
 namespace rostrel {
 
@@ -67,20 +68,37 @@ constexpr std::array<std::string_view, 50> kStarterDatabank = {
     "</xomArchive>",
 };
 
+constexpr std::string_view kExtension = ".xml";
+
+// The databank file is named as the editor shows the map file name, so two different names
+// never share a file and none holds a replacement character.
+QString DatabankFileName(std::string_view mapFileName) {
+  return TextFromBytes(mapFileName) + QString::fromLatin1(kExtension.data(), kExtension.size());
+}
+
+QString DatabankPath(const FolderSet& folders, std::string_view mapFileName) {
+  return folders.DatabanksDir + DatabankFileName(mapFileName);
+}
+
 }  // namespace
 
-bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
-  if (mapFileName.empty()) return false;
-  const QString fileName = QString::fromUtf8(mapFileName.data(), qsizetype(mapFileName.size()));
-  const QString target = folders.DatabanksDir + fileName + QStringLiteral(".xml");
-  if (!IsSafeFileName(mapFileName))
+void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName) {
+  if (mapFileName.empty()) return;
+  const bool fits = DatabankFileName(mapFileName).toUtf8().size() <= qsizetype(kMaxFileNameBytes);
+  if (!IsSafeFileName(mapFileName) || !fits)
     throw Error(QStringLiteral("Cannot write the databank file %1: the map file name \"%2\" is "
                                "not a file name the databank folder can hold")
-                    .arg(QDir::toNativeSeparators(target), fileName));
+                    .arg(QDir::toNativeSeparators(DatabankPath(folders, mapFileName)),
+                         TextFromBytes(mapFileName)));
+}
+
+bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
+  CheckDatabankName(folders, mapFileName);
+  if (mapFileName.empty()) return false;
   // The game finds files in any letter case, so one that differs only in case counts.
-  if (QFileInfo::exists(ResolveFolded(folders.DatabanksDir, fileName + QStringLiteral(".xml"))))
+  if (QFileInfo::exists(ResolveFolded(folders.DatabanksDir, DatabankFileName(mapFileName))))
     return false;
-  SafeWriter writer(target, QStringLiteral("databank file"));
+  SafeWriter writer(DatabankPath(folders, mapFileName), QStringLiteral("databank file"));
   for (std::string_view line : kStarterDatabank) {
     writer.Write(line);
     writer.Write("\r\n");

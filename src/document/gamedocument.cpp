@@ -2,24 +2,41 @@
 
 #include <QDir>
 
-#include "document/addmap.h"
 #include "document/databank.h"
 #include "document/deletemap.h"
+#include "document/mapformat.h"
+#include "document/textbytes.h"
 
 namespace rostrel {
+
+namespace {
+
+using namespace format;
+
+QString Quoted(std::string_view name) {
+  return QStringLiteral("\"%1\"").arg(TextFromBytes(name));
+}
+
+}  // namespace
 
 GameDocument::GameDocument(FolderSet folders, MapList maps)
     : folders_(std::move(folders)), maps_(std::move(maps)) {}
 
 void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onName) const {
-  const std::size_t opening = maps_.FindMarkedLine("<XDataBank", 0);
-  for (std::size_t i = opening + 1; i < maps_.Count(); ++i) {
-    const std::string_view line = maps_.Line(i);
-    if (Contains(line, "</XDataBank>")) return;
-    if (Contains(line, "<ContainerResources")) onName(HrefValue(line));
-  }
-  throw Error(QStringLiteral("No line with \"</XDataBank>\" closes the map index of %1")
-                  .arg(QDir::toNativeSeparators(folders_.MapListFile)));
+  const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
+  bool closed = false;
+  maps_.VisitLines(opening + 1, [&](std::size_t, std::string_view line) {
+    const std::size_t reference = line.find(kReference);
+    const std::size_t closing = line.find(kDataBankFooter);
+    // A reference on the closing line still belongs to the index when it comes first.
+    if (reference != std::string_view::npos && reference < closing) onName(HrefValue(line));
+    closed = closing != std::string_view::npos;
+    return !closed;
+  });
+  if (closed) return;
+  throw Error(QStringLiteral("No line with \"%1\" closes the map index of %2")
+                  .arg(TextFromBytes(kDataBankFooter),
+                       QDir::toNativeSeparators(folders_.MapListFile)));
 }
 
 std::vector<std::string> GameDocument::MapNames() const {
@@ -28,22 +45,61 @@ std::vector<std::string> GameDocument::MapNames() const {
   return names;
 }
 
+NameCheck GameDocument::CheckNewMapName(std::string_view name) const {
+  std::vector<std::string> taken = MapNames();
+  for (std::string& inEntry : NamesInEntries(maps_)) taken.push_back(std::move(inEntry));
+  return rostrel::CheckNewMapName(name, taken);
+}
+
 MapRecord GameDocument::ReadRecord(std::string_view name) const {
-  return ReadMapRecord(maps_, name);
+  return WithMemoryFor(QStringLiteral("to read the map %1").arg(Quoted(name)),
+                       [&] { return ReadMapRecord(maps_, name); });
 }
 
 void GameDocument::WriteRecord(std::string_view name, const MapRecord& record) {
-  if (WriteMapRecord(maps_, name, record)) modified_ = true;
+  WithMemoryFor(QStringLiteral("to change the map %1").arg(Quoted(name)), [&] {
+    if (WriteMapRecord(maps_, name, record)) modified_ = true;
+  });
 }
 
 void GameDocument::AddMap(std::string_view name) {
-  AddMapEntry(maps_, name);
-  modified_ = true;
+  WithMemoryFor(QStringLiteral("to add the map %1").arg(Quoted(name)), [&] {
+    AddMapEntry(maps_, name);
+    modified_ = true;
+  });
 }
 
 void GameDocument::DeleteMap(std::string_view name) {
-  DeleteMapEntry(maps_, name);
-  modified_ = true;
+  WithMemoryFor(QStringLiteral("to delete the map %1").arg(Quoted(name)), [&] {
+    DeleteMapEntry(maps_, name);
+    modified_ = true;
+  });
+}
+
+void GameDocument::AddMapWithDatabank(std::string_view name) {
+  WithMemoryFor(QStringLiteral("to add the map %1").arg(Quoted(name)), [&] {
+    if (!IsSafeMapName(name))
+      throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(Quoted(name)));
+    FindNewEntryPlace(maps_);
+    CreateDatabank(name);
+    AddMapEntry(maps_, name);
+    modified_ = true;
+  });
+}
+
+void GameDocument::StoreRecord(std::string_view name, const MapRecord& record) {
+  WithMemoryFor(QStringLiteral("to change the map %1").arg(Quoted(name)), [&] {
+    const std::vector<LineEdit> edits = PlanRecordWrite(maps_, name, record);
+    const std::string mapFileName = MapFileName(record);
+    CheckDatabankName(mapFileName);
+    CreateDatabank(mapFileName);
+    ApplyLineEdits(maps_, edits);
+    if (!edits.empty()) modified_ = true;
+  });
+}
+
+void GameDocument::CheckDatabankName(std::string_view mapFileName) const {
+  rostrel::CheckDatabankName(folders_, mapFileName);
 }
 
 bool GameDocument::CreateDatabank(std::string_view mapFileName) const {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "document/addmap.h"
 #include "document/common.h"
 #include "document/folderset.h"
 #include "document/maprecord.h"
@@ -27,11 +28,22 @@ class GameDocument {
   // or its closing line is missing, after handing on the names found before.
   void ListMapNames(const std::function<void(std::string_view)>& onName) const;
   std::vector<std::string> MapNames() const;
+  // Whether name can become a new map: new to the listed names and to every entry's ids.
+  NameCheck CheckNewMapName(std::string_view name) const;
 
   MapRecord ReadRecord(std::string_view name) const;
   void WriteRecord(std::string_view name, const MapRecord& record);
   void AddMap(std::string_view name);
   void DeleteMap(std::string_view name);
+
+  // The editor's commands, each done whole or not at all: every check that can refuse comes
+  // before the first change, and the databank file for the map file name is made before the
+  // document changes.
+  void AddMapWithDatabank(std::string_view name);
+  void StoreRecord(std::string_view name, const MapRecord& record);
+
+  // Throws when the databank folder cannot hold a databank file for the map file name.
+  void CheckDatabankName(std::string_view mapFileName) const;
   bool CreateDatabank(std::string_view mapFileName) const;
   // Writes the document to the install's map list file.
   void Save();

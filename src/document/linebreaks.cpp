@@ -20,7 +20,6 @@ void CountOneByOne(const unsigned char* p, std::size_t from, std::size_t size, B
     c.lf += p[i] == '\n';
     c.cr += p[i] == '\r';
     c.crlf += p[i] == '\r' && i + 1 < size && p[i + 1] == '\n';
-    c.nul += p[i] == '\0';
   }
 }
 
@@ -33,20 +32,18 @@ BreakCount CountBreaks(std::string_view text) {
   std::size_t i = 0;
   // Each round reads one byte past its groups, for the LF of a pair.
   while (i + kLanes * kGroupsPerRound < size) {
-    unsigned char lf[kLanes] = {}, cr[kLanes] = {}, crlf[kLanes] = {}, nul[kLanes] = {};
+    unsigned char lf[kLanes] = {}, cr[kLanes] = {}, crlf[kLanes] = {};
     for (std::size_t g = 0; g < kGroupsPerRound; ++g, i += kLanes)
       for (std::size_t j = 0; j < kLanes; ++j) {
         const unsigned char c = p[i + j], next = p[i + j + 1];
         lf[j] += c == '\n';
         cr[j] += c == '\r';
         crlf[j] += (c == '\r') & (next == '\n');
-        nul[j] += c == '\0';
       }
     for (std::size_t j = 0; j < kLanes; ++j) {
       count.lf += lf[j];
       count.cr += cr[j];
       count.crlf += crlf[j];
-      count.nul += nul[j];
     }
   }
   CountOneByOne(p, i, size, count);

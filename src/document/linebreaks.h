@@ -6,13 +6,11 @@
 
 namespace rostrel {
 
-// The breaks of the map list's text: LF, CR, and the pair CR LF, which counts once; and the
-// NULs, the first of which ends the text.
+// The breaks of the map list's text: LF, CR, and the pair CR LF, which counts once.
 struct BreakCount {
   std::size_t lf = 0;
   std::size_t cr = 0;
   std::size_t crlf = 0;
-  std::size_t nul = 0;
   std::size_t Breaks() const { return lf + cr - crlf; }
 };
 BreakCount CountBreaks(std::string_view text);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/common.h"
 
@@ -26,7 +27,8 @@ std::size_t FieldIndex(std::string_view name);
 // The twelve field texts of a record, raw as they stand in the file, in field order.
 using MapRecord = std::array<std::string, kFieldCount>;
 
-// Where a map's entry stands: its container block and its level record, both inclusive.
+// Where a map's entry stands: its container block and its level record, both inclusive. A
+// block whose header closes itself is that one line.
 struct MapRecordLocation {
   std::size_t containerHeader = 0;
   std::size_t containerFooter = 0;
@@ -35,11 +37,35 @@ struct MapRecordLocation {
   std::size_t recordFooter = 0;
 };
 
+// The closing line of the block whose header is at header: the header itself when it closes
+// on its line, else the first later line with footer. Throws when another block's header or
+// the end of the objects comes first, so a block never runs on into the next map's.
+std::size_t FindBlockFooter(const MapList& maps, std::size_t header, std::string_view marker,
+                            std::string_view footer, std::string_view name);
 MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name);
+
+// A field's text is read from the last line of the record where the field's element opens.
+// The line is written again only when it is exact: the element alone on it, opening and
+// closing around plain text (or closing itself). Any other form is shown as it stands and a
+// change to it refused.
 MapRecord ReadMapRecord(const MapList& maps, std::string_view name);
-// Replaces the record's body with the twelve field lines. Returns false, changing nothing,
-// when the body already holds exactly those lines.
+
+// Lines first to first + count replaced by lines.
+struct LineEdit {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  std::vector<std::string> lines;
+};
+// The edits that make the record hold record, from the last line to the first, changing only
+// the fields whose text differs: a changed field on its line, its earlier lines removed, a
+// missing one inserted before the footer. Throws, planning nothing, when a changed field
+// cannot be written; empty when nothing changes.
+std::vector<LineEdit> PlanRecordWrite(const MapList& maps, std::string_view name,
+                                      const MapRecord& record);
+void ApplyLineEdits(MapList& maps, const std::vector<LineEdit>& edits);
+// Plans and applies; returns whether anything changed.
 bool WriteMapRecord(MapList& maps, std::string_view name, const MapRecord& record);
+
 // The map file name a record holds, as the game reads it: references resolved.
 std::string MapFileName(const MapRecord& record);
 // "      <Tag>text</Tag>"

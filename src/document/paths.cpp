@@ -22,6 +22,15 @@ std::string AsciiLowerBytes(std::string_view bytes) {
   return lower;
 }
 
+QString WindowsFolded(const QString& text) {
+  QString folded;
+  for (char32_t c : text.toUcs4()) {
+    const char32_t upper = QChar::toUpper(c);
+    folded += QString::fromUcs4(&upper, 1);
+  }
+  return folded;
+}
+
 bool IsSeparator(QChar c) {
   return c == u'/' || c == u'\\';
 }

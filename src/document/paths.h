@@ -12,6 +12,10 @@ namespace rostrel {
 QString AsciiLower(const QString& text);
 std::string AsciiLowerBytes(std::string_view bytes);
 bool IsSeparator(QChar c);
+// The text as Windows compares file names: each character by its simple uppercase mapping.
+QString WindowsFolded(const QString& text);
+// The longest file name the file systems take, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
 // The path up to and including its last separator (empty when it has none).
 QString CutAfterLastSeparator(const QString& path);
 // The part of the path after its last separator.

@@ -24,11 +24,17 @@ std::uint64_t Hash(std::string_view value) {
 }  // namespace
 
 QuotedFilter::QuotedFilter(std::string_view text) {
+  // Values stand between single or between double quotes; every two consecutive quotes of
+  // one kind may enclose one, so none is missed however the quotes pair up.
+  for (const char quote : {'\'', '"'}) AddBetween(text, quote);
+}
+
+void QuotedFilter::AddBetween(std::string_view text, char quote) {
   const char* const end = text.data() + text.size();
-  const char* open = static_cast<const char*>(std::memchr(text.data(), '\'', text.size()));
+  const char* open = static_cast<const char*>(std::memchr(text.data(), quote, text.size()));
   while (open) {
     const char* close =
-        static_cast<const char*>(std::memchr(open + 1, '\'', std::size_t(end - open - 1)));
+        static_cast<const char*>(std::memchr(open + 1, quote, std::size_t(end - open - 1)));
     if (!close) break;
     // A value stands within one line: what runs over a break is no value.
     const std::string_view value(open + 1, std::size_t(close - open - 1));

@@ -6,8 +6,8 @@
 
 namespace rostrel {
 
-// Which single-quoted values a stretch of text may hold: a Bloom filter over the text between
-// every two consecutive quotes, so a value it says is absent is in none of the stretch's
+// Which quoted values a stretch of text may hold: a Bloom filter over the text between every
+// two consecutive quotes of one kind, so a value it says is absent is in none of the stretch's
 // lines. A search by name reads only the stretches that may hold the name.
 class QuotedFilter {
  public:
@@ -16,6 +16,7 @@ class QuotedFilter {
 
  private:
   static constexpr std::size_t kBits = 4096;
+  void AddBetween(std::string_view text, char quote);
   void Add(std::string_view value);
 
   std::array<std::uint64_t, kBits / 64> bits_{};

@@ -213,7 +213,7 @@ void TMainForm::AddNamedMap() {
         AskText(this, GetLangText(u"[InputNameBox title]"), prompt);
     if (!typed) return;
     const std::string name = BytesFromText(*typed);
-    switch (CheckNewMapName(name, ListedMapNames(lstMaps))) {
+    switch (document_->CheckNewMapName(name)) {
       case NameCheck::Empty:
         return;
       case NameCheck::Taken:
@@ -223,9 +223,8 @@ void TMainForm::AddNamedMap() {
         prompt = GetLangText(u"[InputNameBox unsafe]");
         continue;
       case NameCheck::Accepted:
-        document_->AddMap(name);
+        document_->AddMapWithDatabank(name);
         AppendMapItem(lstMaps, name);
-        document_->CreateDatabank(name);
         return;
     }
   }

@@ -174,9 +174,7 @@ MapRecord TfrmMapEditor::EditedRecord() const {
 void TfrmMapEditor::butOkClick() {
   // A failure leaves the dialog open, so the user can mend the fields or cancel.
   RunCommand(this, [this] {
-    const MapRecord edited = EditedRecord();
-    document_.WriteRecord(currentMapName_, edited);
-    document_.CreateDatabank(MapFileName(edited));
+    document_.StoreRecord(currentMapName_, EditedRecord());
     accept();
   });
 }

@@ -20,13 +20,6 @@ std::string MapNameOf(const QListWidgetItem* item) {
   return item->data(Qt::UserRole).toByteArray().toStdString();
 }
 
-std::vector<std::string> ListedMapNames(const QListWidget* list) {
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(list->count()));
-  for (int i = 0; i < list->count(); ++i) names.push_back(MapNameOf(list->item(i)));
-  return names;
-}
-
 QListWidgetItem* SelectedMapItem(const QListWidget* list) {
   const QList<QListWidgetItem*> selected = list->selectedItems();
   return selected.isEmpty() ? nullptr : selected.constFirst();

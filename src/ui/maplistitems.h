@@ -13,7 +13,6 @@ namespace rostrel {
 // those bytes shown as text.
 void AppendMapItem(QListWidget* list, std::string_view name);
 std::string MapNameOf(const QListWidgetItem* item);
-std::vector<std::string> ListedMapNames(const QListWidget* list);
 // The selected item, or null when none is selected.
 QListWidgetItem* SelectedMapItem(const QListWidget* list);
 

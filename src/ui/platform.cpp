@@ -1,6 +1,7 @@
 #include "ui/platform.h"
 
 #include <exception>
+#include <new>
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -123,6 +124,9 @@ bool RunCommand(QWidget* parent, const std::function<void()>& command) {
   try {
     command();
     return true;
+  } catch (const std::bad_alloc&) {
+    ShowFailure(parent, QStringLiteral("There is not enough memory to finish the command"));
+    return false;
   } catch (const std::exception& failure) {
     ShowFailure(parent, QString::fromUtf8(failure.what()));
     return false;

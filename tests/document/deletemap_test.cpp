@@ -26,6 +26,8 @@ Lines Concat(std::initializer_list<Lines> parts) {
   return all;
 }
 
+const Lines kIndexOfM = {"<XDataBank>", "<ContainerResources href='M'/>", "</XDataBank>"};
+
 }  // namespace
 
 TEST(DeleteMap, RemovesReferenceContainerAndRecordOnly) {
@@ -37,7 +39,7 @@ TEST(DeleteMap, RemovesReferenceContainerAndRecordOnly) {
   EXPECT_EQ(ReadMapRecord(maps, "Wild Tin"), wildTin);
   EXPECT_THROW(LocateMapRecord(maps, "Tin"), Error);
   for (std::size_t i = 0; i < maps.Count(); ++i)
-    EXPECT_FALSE(LineMatchesName(maps.Line(i), "Tin")) << maps.Line(i);
+    EXPECT_EQ(maps.Line(i).find("'Tin"), std::string_view::npos) << maps.Line(i);
 }
 
 TEST(DeleteMap, AdjacentContainerBlocksStayWhole) {
@@ -56,14 +58,52 @@ TEST(DeleteMap, AdjacentContainerBlocksStayWhole) {
                                   "<Lock>1</Lock>", "</WXFE_LevelDetails>"}));
 }
 
-TEST(DeleteMap, RecordInsideTheContainerBlockIsRemovedOnce) {
-  MapList maps = ListOf({"<XDataBank>", "<ContainerResources href='A'/>", "</XDataBank>",
-                         "<XContainerResourceDetails id='A'>", "<Value href='A-0'/>",
-                         "<WXFE_LevelDetails id='A-0'>", "</WXFE_LevelDetails>",
-                         "</XContainerResourceDetails>", "<after/>"});
-  DeleteMapEntry(maps, "A");
-  EXPECT_EQ(LinesOf(maps), (Lines{"<XDataBank>", "</XDataBank>", "<after/>"}));
+struct LayoutCase {
+  std::string name;
+  Lines before;
+  Lines after;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeleteLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Well-formed layouts other than the sample's: the delete takes exactly M's pieces.
+TEST_P(DeleteLayout, RemovesOnlyTheMapsOwnMarkup) {
+  MapList maps = ListOf(GetParam().before);
+  DeleteMapEntry(maps, "M");
+  EXPECT_EQ(LinesOf(maps), GetParam().after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteMap, DeleteLayout,
+    ::testing::Values(
+        LayoutCase{"SelfClosingRecord",
+                   Concat({kIndexOfM,
+                           {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                            "</XContainerResourceDetails>", "  <WXFE_LevelDetails id='M-0'/>"},
+                           Entry("N", "N-0")}),
+                   Concat({{"<XDataBank>", "</XDataBank>"}, Entry("N", "N-0")})},
+        LayoutCase{"RecordOnOneLine",
+                   Concat({kIndexOfM,
+                           {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                            "</XContainerResourceDetails>",
+                            "<WXFE_LevelDetails id='M-0'></WXFE_LevelDetails>"}}),
+                   {"<XDataBank>", "</XDataBank>"}},
+        LayoutCase{"ReferenceOnTheClosingLine",
+                   Concat({{"<XDataBank>", "<ContainerResources href='N'/>",
+                            "  <ContainerResources href='M'/></XDataBank>"},
+                           Entry("M", "M-0")}),
+                   {"<XDataBank>", "<ContainerResources href='N'/>", "  </XDataBank>"}},
+        LayoutCase{"CommentedOutOlderCopyStays",
+                   Concat({kIndexOfM, {"<!--"}, Entry("M", "M-0"), {"-->"}, Entry("M", "M-0")}),
+                   Concat({{"<XDataBank>", "</XDataBank>", "<!--"}, Entry("M", "M-0"), {"-->"}})},
+        LayoutCase{"DoubleQuotes",
+                   {"<XDataBank>", "<ContainerResources href=\"M\"/>", "</XDataBank>",
+                    "<XContainerResourceDetails id=\"M\">", "<Value href=\"M-0\"/>",
+                    "</XContainerResourceDetails>", "<WXFE_LevelDetails id=\"M-0\">",
+                    "</WXFE_LevelDetails>"},
+                   {"<XDataBank>", "</XDataBank>"}}),
+    [](const auto& info) { return info.param.name; });
 
 class FailedDelete : public ::testing::TestWithParam<std::pair<std::string, Lines>> {};
 
@@ -72,8 +112,6 @@ TEST_P(FailedDelete, LeavesTheDocumentAsItWas) {
   EXPECT_THROW(DeleteMapEntry(maps, "M"), Error);
   EXPECT_EQ(LinesOf(maps), GetParam().second);
 }
-
-const Lines kIndexOfM = {"<XDataBank>", "<ContainerResources href='M'/>", "</XDataBank>"};
 
 INSTANTIATE_TEST_SUITE_P(
     DeleteMap, FailedDelete,
@@ -91,6 +129,24 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"NoRecord", Concat({kIndexOfM,
                                       {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
                                        "</XContainerResourceDetails>"}})},
+        std::pair{"ContainerRunningIntoTheNextMapsBlock",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>"},
+                          Entry("N", "N-0"), {"<WXFE_LevelDetails id='M-0'/>"}})},
+        std::pair{"RecordInsideTheContainerBlock",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "<WXFE_LevelDetails id='M-0'>", "</WXFE_LevelDetails>",
+                           "</XContainerResourceDetails>"}})},
+        std::pair{"RecordSharingALineWithTheNextMap",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
+                           "</WXFE_LevelDetails><XContainerResourceDetails id='N'>"}})},
+        std::pair{"EntryClosingACommentItDidNotOpen",
+                  Concat({kIndexOfM, {"<!--"},
+                          {"--> <XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'/>"}})},
         std::pair{"RecordWithoutFooter",
                   Concat({kIndexOfM,
                           {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",

@@ -38,8 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EmptyLinesKept", "a\r\n\r\n\nb", {"a", "", "", "b"}},
         SplitCase{"EmptyFile", "", {}}, SplitCase{"OnlyABreak", "\n", {""}},
         SplitCase{"CrAtVeryEnd", "a\r", {"a"}},
-        SplitCase{"NulEndsTheText", "a\nb\0c\nd"s, {"a", "b"}},
-        SplitCase{"NulFirst", "\0a\nb"s, {}}, SplitCase{"NulAfterCr", "a\r\0\nb"s, {"a"}}),
+        SplitCase{"NulIsAnOrdinaryByte", "a\nb\0c\nd"s, {"a", "b\0c"s, "d"}},
+        SplitCase{"NulFirst", "\0a\nb"s, {"\0a"s, "b"}},
+        SplitCase{"NulAfterCr", "a\r\0\nb"s, {"a", "\0"s, "b"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MapListSave, EveryLineEndsInCrLfTheLastOneToo) {
@@ -188,6 +189,7 @@ TEST(Scans, FindEntryLineTakesTheExactNameNotAnotherMapEndingInIt) {
 
 struct MatchCase {
   std::string line;
+  std::string marker;
   std::string name;
   bool matches;
   friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.line << " / " << c.name; }
@@ -195,35 +197,60 @@ struct MatchCase {
 
 class NameMatching : public ::testing::TestWithParam<MatchCase> {};
 
-TEST_P(NameMatching, OnlyAWholeQuotedValueMatches) {
-  EXPECT_EQ(rostrel::LineMatchesName(GetParam().line, GetParam().name), GetParam().matches)
+TEST_P(NameMatching, OnlyTheNamingValueMatchesWhole) {
+  EXPECT_EQ(rostrel::LineMatchesName(GetParam().line, GetParam().marker, GetParam().name),
+            GetParam().matches)
       << GetParam().line << " / " << GetParam().name;
 }
+
+constexpr const char* kHeader = "<XContainerResourceDetails";
+constexpr const char* kReference = "<ContainerResources";
+constexpr const char* kRecord = "<WXFE_LevelDetails";
 
 INSTANTIATE_TEST_SUITE_P(
     Scans, NameMatching,
     ::testing::Values(
-        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "MyOwnMap", true},
-        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "MyOwn", false},
-        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "OwnMap", false},
-        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "myownmap", false},
-        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "Details", false},
-        MatchCase{"      <ContainerResources href='MyOwnMap'/>", "Resources", false},
-        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", "", false},
-        MatchCase{"    <XContainerResourceDetails id=''>", "", false},
-        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "Wild Tin", true},
-        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "map", true},
-        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "Tin", false},
-        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", "Wild", false},
-        MatchCase{"    <WXFE_LevelDetails version='2' id='WildTin.Level'>", "WildTin.Level", true},
-        MatchCase{"    <X id='a'b'c'>", "b", false},
-        MatchCase{"    <X id='unclosed>", "unclosed>", false}));
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", kHeader, "MyOwnMap", true},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", kHeader, "MyOwn", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", kHeader, "OwnMap", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", kHeader, "myownmap", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", kHeader, "Details", false},
+        MatchCase{"      <ContainerResources href='MyOwnMap'/>", kReference, "Resources", false},
+        MatchCase{"    <XContainerResourceDetails id='MyOwnMap'>", kHeader, "", false},
+        MatchCase{"    <XContainerResourceDetails id=''>", kHeader, "", false},
+        MatchCase{"      <ContainerResources href='MyOwnMap'/>", kHeader, "MyOwnMap", false},
+        // A reference names its map by href, a header its block by id: other values are not
+        // names.
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", kReference,
+                  "Wild Tin", true},
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", kReference, "map",
+                  false},
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", kReference, "Tin",
+                  false},
+        MatchCase{"      <ContainerResources xhref='a' href='b'/>", kReference, "b", true},
+        MatchCase{"      <ContainerResources xhref='a' href='b'/>", kReference, "a", false},
+        MatchCase{"    <WXFE_LevelDetails version='2' id='WildTin.Level'>", kRecord,
+                  "WildTin.Level", true},
+        MatchCase{"    <WXFE_LevelDetails version='2' id='WildTin.Level'>", kRecord, "2", false},
+        MatchCase{"    <WXFE_LevelDetails name='Chute-0' id='Big Chute-0'>", kRecord, "Chute-0",
+                  false},
+        // Double quotes, as a generic XML tool writes them; a value runs to its own kind.
+        MatchCase{"      <ContainerResources href=\"Tin\"/>", kReference, "Tin", true},
+        MatchCase{"    <XContainerResourceDetails id = \"Ann's\">", kHeader, "Ann's", true},
+        MatchCase{"    <XContainerResourceDetails note='say \"hi\"' id='A'>", kHeader, "A",
+                  true},
+        // Without the naming attribute the first quoted value names the line.
+        MatchCase{"      <ContainerResources 'Odd'/>", kReference, "Odd", true},
+        MatchCase{"    <X id='a'b'c'>", "<X", "b", false},
+        MatchCase{"    <X id='unclosed>", "<X", "unclosed>", false}));
 
 TEST(Extractors, QuotedValueAndElementText) {
   EXPECT_EQ(rostrel::QuotedValue("      <ContainerResources href='MyOwnMap'/>"), "MyOwnMap");
   EXPECT_EQ(rostrel::QuotedValue("<a href='only one"), "");
   EXPECT_EQ(rostrel::QuotedValue("<a type='x' href='y'/>"), "x");
   EXPECT_EQ(rostrel::QuotedValue("<a href=''/>"), "");
+  EXPECT_EQ(rostrel::QuotedValue("<?xml version=\"1.0\"?>"), "1.0");
+  EXPECT_EQ(rostrel::QuotedValue("<a b=\"it's\" c='d'/>"), "it's");
   EXPECT_EQ(rostrel::ElementText("      <Lock>0</Lock>"), "0");
   EXPECT_EQ(rostrel::ElementText("      <Objectives></Objectives>"), "");
   EXPECT_EQ(rostrel::ElementText("      <Lock>0"), "");
@@ -238,4 +265,44 @@ TEST(Extractors, HrefValueStandsAnywhereAmongTheAttributes) {
   EXPECT_EQ(rostrel::HrefValue("<Value xhref='no' other='first'/>"), "no");
   EXPECT_EQ(rostrel::HrefValue("<ContainerResources href=bare/>"), "");
   EXPECT_EQ(rostrel::HrefValue("<Value href='unclosed/>"), "");
+  EXPECT_EQ(rostrel::HrefValue("<Value xhref='a' href='b'/>"), "b");
+  EXPECT_EQ(rostrel::HrefValue("<Value href=\"x-0\"/>"), "x-0");
+}
+
+// A file that holds commented-out entries, split into blocks of every size so that comments
+// open and close across blocks.
+const std::vector<std::string> kCommented = {
+    "<!-- <XContainerResourceDetails id='A'> old copy",
+    "<XContainerResourceDetails id='A'> -->",
+    "<XContainerResourceDetails id='B'><!-- id='A' -->",
+    "<!-- one --><XContainerResourceDetails id='A'><!-- two",
+    "<XContainerResourceDetails id='A'>",
+    "-->",
+    "<XContainerResourceDetails id='A'>",
+};
+
+TEST(Scans, CommentedOutLinesAreNoEntries) {
+  std::string text;
+  for (const std::string& line : kCommented) text += line + "\n";
+  for (std::size_t blockBytes : {1u, 5u, 40u, 64u * 1024u}) {
+    const MapList list = MapList::FromBytes(text, blockBytes);
+    EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "A"), 3u) << blockBytes;
+    EXPECT_EQ(list.FindMarkedLine("<XContainerResourceDetails", 4), 6u) << blockBytes;
+    EXPECT_EQ(list.FindMarkedLine("-->", 0), 1u) << blockBytes;
+    EXPECT_TRUE(list.InCommentAt(4)) << blockBytes;
+    EXPECT_FALSE(list.InCommentAt(6)) << blockBytes;
+    EXPECT_EQ(list.LiveLine(3), "<XContainerResourceDetails id='A'>") << blockBytes;
+  }
+}
+
+TEST(Scans, EditsCarryTheCommentStateOn) {
+  MapList list = MapList::FromBytes("<x id='A'>\n<y/>\n<x id='A'>\n", 8);
+  list.Insert(1, {"<!--"});
+  EXPECT_THROW(list.FindMarkedLine("<x", 1), Error);
+  list.Insert(3, {"-->"});
+  EXPECT_EQ(list.FindMarkedLine("<x", 1), 4u);
+  EXPECT_THROW(list.FindMarkedLine("<y", 0), Error);
+  list.Erase(1, 1);
+  EXPECT_EQ(list.FindMarkedLine("<y", 0), 1u);
+  EXPECT_EQ(list.FindMarkedLine("<x", 1), 3u);
 }

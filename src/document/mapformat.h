@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string_view>
+
+namespace rostrel::format {
+
+// The markers and tags of the map list file, each spelled once. A marker is found as a plain
+// substring of a line.
+inline constexpr std::string_view kDataBankHeader = "<XDataBank";
+inline constexpr std::string_view kDataBankFooter = "</XDataBank>";
+inline constexpr std::string_view kReference = "<ContainerResources";
+inline constexpr std::string_view kContainerHeader = "<XContainerResourceDetails";
+inline constexpr std::string_view kContainerFooter = "</XContainerResourceDetails>";
+inline constexpr std::string_view kValue = "<Value";
+inline constexpr std::string_view kRecordHeader = "<WXFE_LevelDetails";
+inline constexpr std::string_view kRecordFooter = "</WXFE_LevelDetails>";
+inline constexpr std::string_view kObjectsFooter = "</xomObjects>";
+inline constexpr std::string_view kCommentOpen = "<!--";
+inline constexpr std::string_view kCommentClose = "-->";
+
+// The attribute that names what a line refers to: a reference and a value line name a map or
+// a record by href, a block header names its own block by id.
+inline constexpr std::string_view kHref = "href";
+inline constexpr std::string_view kId = "id";
+constexpr std::string_view NamingAttribute(std::string_view marker) {
+  return marker == kReference || marker == kValue ? kHref : kId;
+}
+
+// Markers that open a block of their own: a block's closing line is looked for only up to the
+// next of these, or the end of the objects.
+inline constexpr std::string_view kBlockHeaders[] = {kDataBankHeader, kContainerHeader,
+                                                     kRecordHeader};
+
+// The level record's twelve fields, in their fixed order, by element name.
+inline constexpr std::string_view kFieldNames[] = {
+    "Frontend_Name",  "Frontend_Briefing", "Frontend_Image", "Level_ScriptName",
+    "Level_FileName", "Objectives",        "Level_Number",   "Level_Type",
+    "Lock",           "Theme_Type",        "Preview_Type",   "BonusTime",
+};
+
+}  // namespace rostrel::format
