@@ -73,8 +73,9 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view l
       element = line.substr(start, close + field.closeTag.size() - start);
   }
   const bool plain = read.raw.find('<') == std::string::npos;
-  const bool bare = tag == field.openTag || Trimmed(tag.substr(0, tag.size() - 2)) ==
-                                                std::string("<") + std::string(field.name);
+  const bool selfClosed = tag.ends_with("/>");
+  const bool bare = selfClosed ? Trimmed(tag.substr(0, tag.size() - 2)).substr(1) == field.name
+                               : tag == field.openTag;
   read.exact = whole && plain && bare && !element.empty() && Trimmed(line) == element;
   read.indentation = Indentation(line);
   read.trailing = line.substr(line.find_last_not_of(" \t") + 1);

@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Chute", NameCheck::Accepted}, NameCase{"trailing ", NameCheck::Unsafe},
         NameCase{"  spaced name", NameCheck::Accepted},
         NameCase{"chutetovictory", NameCheck::Taken}, NameCase{"WILD TIN", NameCheck::Taken},
-        // Only ASCII letters fold, as in the list's own comparison.
-        NameCase{"CAF\xc3\x89", NameCheck::Accepted}, NameCase{"Tin's", NameCheck::Unsafe},
+        // Letters fold as Windows folds file names, accented ones included.
+        NameCase{"CAF\xc3\x89", NameCheck::Taken}, NameCase{"cAF\xc3\xa9", NameCheck::Taken}, NameCase{"Tin's", NameCheck::Unsafe},
         NameCase{"\"q\"", NameCheck::Unsafe}, NameCase{"a>b", NameCheck::Unsafe},
         NameCase{"R&D", NameCheck::Unsafe}, NameCase{"maps\\x", NameCheck::Unsafe},
         NameCase{"nul", NameCheck::Unsafe}, NameCase{"line\nbreak", NameCheck::Unsafe},

@@ -288,7 +288,7 @@ TEST(Scans, CommentedOutLinesAreNoEntries) {
     const MapList list = MapList::FromBytes(text, blockBytes);
     EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "A"), 3u) << blockBytes;
     EXPECT_EQ(list.FindMarkedLine("<XContainerResourceDetails", 4), 6u) << blockBytes;
-    EXPECT_EQ(list.FindMarkedLine("-->", 0), 1u) << blockBytes;
+    EXPECT_THROW(list.FindMarkedLine("-->", 0), Error) << "a comment's markers are no text";
     EXPECT_TRUE(list.InCommentAt(4)) << blockBytes;
     EXPECT_FALSE(list.InCommentAt(6)) << blockBytes;
     EXPECT_EQ(list.LiveLine(3), "<XContainerResourceDetails id='A'>") << blockBytes;

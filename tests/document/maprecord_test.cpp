@@ -51,32 +51,152 @@ TEST(MapRecord, LocatesContainerBlockAndRecord) {
   EXPECT_NE(maps.Line(at.recordFooter).find("</WXFE_LevelDetails>"), std::string_view::npos);
 }
 
-TEST(MapRecord, WriteLeavesExactlyTheTwelveLinesInFieldOrder) {
+TEST(MapRecord, WriteChangesEachFieldOnItsOwnLineAndNothingElse) {
   MapList maps = Sample();
   const Lines before = LinesOf(maps);
-  ASSERT_TRUE(WriteMapRecord(maps, "Wild Tin", Numbered("v")));
   const MapRecordLocation at = LocateMapRecord(maps, "Wild Tin");
-  ASSERT_EQ(at.recordFooter - at.recordHeader - 1, kFieldCount);
-  for (std::size_t f = 0; f < kFieldCount; ++f)
-    EXPECT_EQ(maps.Line(at.recordHeader + 1 + f), FieldLine(f, "v" + std::to_string(f + 1)));
+  ASSERT_TRUE(WriteMapRecord(maps, "Wild Tin", Numbered("v")));
   EXPECT_EQ(ReadMapRecord(maps, "Wild Tin"), Numbered("v"));
-  // The header, footer and every line outside the record stay.
-  EXPECT_EQ(maps.Line(at.recordHeader), "\t<WXFE_LevelDetails version='2' id='WildTin.Level'>");
-  EXPECT_EQ(maps.Count(), before.size() - 2);  // the record had fourteen lines, now twelve
-  EXPECT_EQ(ReadMapRecord(maps, "Tin"), ReadMapRecord(Sample(), "Tin"));
+  // Every field stood on a line of its own, so the lines keep their places and their tabs,
+  // and the elements the editor does not know stay.
+  const Lines after = LinesOf(maps);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (i <= at.recordHeader || i >= at.recordFooter) {
+      EXPECT_EQ(after[i], before[i]) << i;
+    }
+  }
+  EXPECT_EQ(after[at.recordHeader + 1], "\t\t<Level_FileName>v5</Level_FileName>");
+  EXPECT_EQ(after[at.recordHeader + 5], "\t\t<Music>Jungle</Music>");
+  EXPECT_EQ(after[at.recordFooter - 1], "\t\t<Weather wind='3' rain='0'/>");
 }
 
-TEST(MapRecord, MissingFieldReadsEmptyAndIsWrittenBack) {
-  MapList maps = ListOf({"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
-                         "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
-                         "<Frontend_Name>M</Frontend_Name>", "<Lock>1</Lock>", "<Lock>2</Lock>",
-                         "</WXFE_LevelDetails>"});
-  const MapRecord read = ReadMapRecord(maps, "M");
-  EXPECT_EQ(read[5], "");
-  EXPECT_EQ(read[8], "2") << "the last line of a field counts";
-  WriteMapRecord(maps, "M", read);
-  EXPECT_EQ(maps.Line(4 + 5), "      <Objectives></Objectives>");
+struct FieldCase {
+  std::string name;
+  Lines body;  // the record's lines between header and footer
+  std::size_t field;
+  std::string text;
+  Lines written;  // the body afterwards; empty when the change is refused
+  friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+Lines RecordOf(const Lines& body) {
+  Lines lines = {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                 "</XContainerResourceDetails>", "  <WXFE_LevelDetails id='M-0'>"};
+  lines.insert(lines.end(), body.begin(), body.end());
+  lines.push_back("  </WXFE_LevelDetails>");
+  lines.push_back("<XContainerResourceDetails id='N'>");
+  return lines;
 }
+
+class FieldWrite : public ::testing::TestWithParam<FieldCase> {};
+
+// A changed field is written on its line, or refused when its line holds more than the
+// element around plain text; no other line changes.
+TEST_P(FieldWrite, ChangesOnlyTheFieldsLineOrRefuses) {
+  const FieldCase& c = GetParam();
+  MapList maps = ListOf(RecordOf(c.body));
+  MapRecord record = ReadMapRecord(maps, "M");
+  record[c.field] = c.text;
+  if (c.written.empty()) {
+    EXPECT_THROW(WriteMapRecord(maps, "M", record), Error);
+    EXPECT_EQ(LinesOf(maps), RecordOf(c.body));
+    return;
+  }
+  EXPECT_TRUE(WriteMapRecord(maps, "M", record));
+  EXPECT_EQ(LinesOf(maps), RecordOf(c.written));
+  EXPECT_EQ(ReadMapRecord(maps, "M"), record);
+}
+
+constexpr std::size_t kBriefing = 1, kObjectives = 5, kNumber = 6, kLock = 8;
+
+INSTANTIATE_TEST_SUITE_P(
+    MapRecord, FieldWrite,
+    ::testing::Values(
+        FieldCase{"OtherFieldsInAnyFormStay",
+                  {"<Objectives><![CDATA[Win & <survive>]]></Objectives>", "<Music>Jungle</Music>",
+                   "<Frontend_Briefing>one", "two</Frontend_Briefing>", "    <Lock>0</Lock>  "},
+                  kLock,
+                  "1",
+                  {"<Objectives><![CDATA[Win & <survive>]]></Objectives>", "<Music>Jungle</Music>",
+                   "<Frontend_Briefing>one", "two</Frontend_Briefing>", "    <Lock>1</Lock>  "}},
+        FieldCase{"CdataIsNotRewritten",
+                  {"<Objectives><![CDATA[Win & <survive>]]></Objectives>"},
+                  kObjectives,
+                  "x",
+                  {}},
+        FieldCase{"TextOverTwoLinesIsNotRewritten",
+                  {"<Frontend_Briefing>one", "two</Frontend_Briefing>"},
+                  kBriefing,
+                  "x",
+                  {}},
+        FieldCase{"BlankInTheTagIsNotRewritten", {"<Level_Number >8</Level_Number>"}, kNumber, "9",
+                  {}},
+        FieldCase{"AttributeIsNotRewritten", {"<Lock kind='x'>1</Lock>"}, kLock, "2", {}},
+        FieldCase{"TwoFieldsOnOneLineAreNotRewritten",
+                  {"<Lock>1</Lock><BonusTime>5</BonusTime>"},
+                  kLock,
+                  "2",
+                  {}},
+        FieldCase{"NewTextWithABreakIsRefused", {"<Lock>1</Lock>"}, kLock, "a\nb", {}},
+        FieldCase{"NewTextWithMarkupIsRefused", {"<Lock>1</Lock>"}, kLock, "<b>", {}},
+        FieldCase{"MissingFieldGoesBeforeTheFooter",
+                  {"<Lock>1</Lock>"},
+                  kObjectives,
+                  "M.Obj",
+                  {"<Lock>1</Lock>", "      <Objectives>M.Obj</Objectives>"}},
+        FieldCase{"EarlierLinesOfTheFieldGo",
+                  {"<Lock>1</Lock>", "<Music/>", "\t<Lock>2</Lock>"},
+                  kLock,
+                  "3",
+                  {"<Music/>", "\t<Lock>3</Lock>"}},
+        FieldCase{"SelfClosingFieldTakesItsText", {"   <Lock/>"}, kLock, "1", {"   <Lock>1</Lock>"}},
+        FieldCase{"CommentedFieldIsNoField",
+                  {"<!-- <Lock>9</Lock> -->"},
+                  kLock,
+                  "1",
+                  {"<!-- <Lock>9</Lock> -->", "      <Lock>1</Lock>"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MapRecord, ReadShowsAFieldAsItStandsAndTheLastLineCounts) {
+  const MapList maps = ListOf(RecordOf({"<Objectives><![CDATA[a & <b>]]></Objectives>",
+                                        "<Level_Number >8</Level_Number>", "<Lock>1</Lock>",
+                                        "<Lock>2</Lock>", "<!-- <Lock>3</Lock> -->"}));
+  const MapRecord read = ReadMapRecord(maps, "M");
+  EXPECT_EQ(read[kObjectives], "<![CDATA[a & <b>]]>");
+  EXPECT_EQ(read[kNumber], "8");
+  EXPECT_EQ(read[kLock], "2");
+  EXPECT_EQ(read[kBriefing], "");
+}
+
+class OneLineRecord : public ::testing::TestWithParam<std::string> {};
+
+// A record that closes on its header's line is an empty record: it reads as empty fields, is
+// left alone by a write that changes nothing, and becomes a full record on the first change.
+TEST_P(OneLineRecord, ReadsEmptyAndBecomesAFullRecordWhenWritten) {
+  const Lines lines = {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                       "</XContainerResourceDetails>", GetParam(),
+                       "<XContainerResourceDetails id='N'>", "<Value href='N-0'/>",
+                       "</XContainerResourceDetails>"};
+  MapList maps = ListOf(lines);
+  EXPECT_EQ(ReadMapRecord(maps, "M"), MapRecord{});
+  EXPECT_FALSE(WriteMapRecord(maps, "M", MapRecord{}));
+  EXPECT_EQ(LinesOf(maps), lines);
+  MapRecord record;
+  record[kLock] = "1";
+  EXPECT_TRUE(WriteMapRecord(maps, "M", record));
+  EXPECT_EQ(ReadMapRecord(maps, "M"), record);
+  Lines expected(lines.begin(), lines.begin() + 3);
+  expected.push_back("    <WXFE_LevelDetails id='M-0'>");
+  for (std::size_t f = 0; f < kFieldCount; ++f) expected.push_back(FieldLine(f, record[f]));
+  expected.push_back("    </WXFE_LevelDetails>");
+  expected.insert(expected.end(), lines.begin() + 4, lines.end());
+  EXPECT_EQ(LinesOf(maps), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(MapRecord, OneLineRecord,
+                         ::testing::Values("    <WXFE_LevelDetails id='M-0'/>",
+                                           "    <WXFE_LevelDetails id='M-0'></WXFE_LevelDetails>"));
 
 TEST(MapRecord, RewritingTheSameFieldsIsNoChange) {
   MapList maps = ListOf({"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
@@ -123,6 +243,29 @@ INSTANTIATE_TEST_SUITE_P(
             "RecordWithoutFooter",
             {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
              "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>", "<Lock>1</Lock>"}},
+        // A block without its closing line never runs on into the next map's.
+        BrokenEntry{"ContainerRunningIntoTheNextMap",
+                    {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                     "<XContainerResourceDetails id='N'>", "<Value href='N-0'/>",
+                     "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
+                     "</WXFE_LevelDetails>"}},
+        BrokenEntry{"RecordRunningIntoTheNextRecord",
+                    {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                     "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
+                     "<Lock>1</Lock>", "<WXFE_LevelDetails id='N-0'>", "<Lock>2</Lock>",
+                     "</WXFE_LevelDetails>"}},
+        BrokenEntry{"RecordRunningToTheEndOfTheObjects",
+                    {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                     "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
+                     "<Lock>1</Lock>", "</xomObjects>", "</WXFE_LevelDetails>"}},
+        BrokenEntry{"RecordOnOneLineWithItsFields",
+                    {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                     "</XContainerResourceDetails>",
+                     "<WXFE_LevelDetails id='M-0'><Lock>1</Lock></WXFE_LevelDetails>"}},
+        BrokenEntry{"OnlyACommentedOutContainer",
+                    {"<!-- <XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                     "</XContainerResourceDetails> -->", "<WXFE_LevelDetails id='M-0'>",
+                     "</WXFE_LevelDetails>"}},
         BrokenEntry{"ValueLineWithoutQuotes",
                     {"<XContainerResourceDetails id='M'>", "<Value href=M-0/>",
                      "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",

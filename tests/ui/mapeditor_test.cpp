@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,20 +154,17 @@ class MapEditorTest : public QObject {
     QCOMPARE(Edit(*editor, edit)->text(), shown);
   }
 
-  void okWritesTwelveLinesAndDatabank() {
+  void okWithoutChangesKeepsEveryByteAndMakesTheDatabank() {
     EditorFixture fixture;
-    const MapRecord before = fixture.document->ReadRecord("Wild Tin");
+    const std::vector<std::string> before = fixture.AllLines();
     auto editor = fixture.Editor("Wild Tin");
     editor->show();
     Button(*editor, "butOk")->click();
     QCOMPARE(editor->result(), int(QDialog::Accepted));
     QVERIFY(!editor->isVisible());
 
-    std::vector<std::string> expected;
-    for (std::size_t k = 0; k < kFieldCount; ++k) expected.push_back(FieldLine(k, before[k]));
-    QCOMPARE(fixture.RecordBody("Wild Tin"), expected);
-    QCOMPARE(expected[4], std::string("      <Level_FileName>WildTin</Level_FileName>"));
-    QVERIFY(fixture.document->IsModified());
+    QCOMPARE(fixture.AllLines(), before);
+    QVERIFY(!fixture.document->IsModified());
     const QByteArray databank = fixture.install.Read("data/databanks/WildTin.xml");
     QCOMPARE(databank.count("\r\n"), 50);
     QVERIFY(databank.startsWith("<?xml version='1.0' ?>\r\n"));
@@ -211,6 +209,7 @@ class MapEditorTest : public QObject {
       install.Write(kMapList, install.Read(kMapList).replace("<Frontend_Name>Tin<",
                                                              "<Frontend_Name>T\xe9n<"));
     });
+    const std::size_t bodySize = fixture.RecordBody(map.toStdString()).size();
     auto editor = fixture.Editor(map.toStdString());
     editor->show();
     if (typed != kCancel) {
@@ -222,18 +221,17 @@ class MapEditorTest : public QObject {
     Button(*editor, "butOk")->click();
     const std::vector<std::string> body = fixture.RecordBody(map.toStdString());
     QVERIFY(std::find(body.begin(), body.end(), line.toStdString()) != body.end());
-    QCOMPARE(body.size(), kFieldCount);
+    QCOMPARE(body.size(), bodySize);
   }
 
   void okFailureKeepsDialogOpen_data() {
     QTest::addColumn<bool>("recordGone");
-    QTest::addColumn<bool>("recordRewritten");
-    QTest::newRow("record gone") << true << false;
-    QTest::newRow("databank name refused") << false << true;
+    QTest::newRow("record gone") << true;
+    QTest::newRow("databank name refused") << false;
   }
+  // A refused OK changes nothing: neither the document nor the databank folder.
   void okFailureKeepsDialogOpen() {
     QFETCH(bool, recordGone);
-    QFETCH(bool, recordRewritten);
     EditorFixture fixture;
     DialogScript script;
     auto editor = fixture.Editor("Wild Tin");
@@ -251,7 +249,10 @@ class MapEditorTest : public QObject {
     QCOMPARE(script.messages.size(), 1u);
     QCOMPARE(script.messages[0].caption, ApplicationTitle());
     QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
-    QCOMPARE(fixture.AllLines() != before, recordRewritten);
+    QCOMPARE(fixture.AllLines(), before);
+    QVERIFY(!QFileInfo::exists(fixture.install.Path("data/databanks/a:b.xml")));
+    Button(*editor, "butCancel")->click();
+    QVERIFY(!fixture.document->IsModified() || recordGone);
   }
 
   void browseButtons_data() {
