@@ -24,9 +24,15 @@ std::string AsciiLowerBytes(std::string_view bytes) {
 
 QString WindowsFolded(const QString& text) {
   QString folded;
-  for (char32_t c : text.toUcs4()) {
-    const char32_t upper = QChar::toUpper(c);
-    folded += QString::fromUcs4(&upper, 1);
+  folded.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    // A surrogate pair folds as the one character it stands for; a lone surrogate stays.
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    folded += QStringView(QChar::fromUcs4(QChar::toUpper(c)));
   }
   return folded;
 }
@@ -59,15 +65,15 @@ bool IsInsideFolder(const QString& path, const QString& folder) {
   return !folder.isEmpty() && Comparable(path).startsWith(Comparable(folder));
 }
 
-// The entry of dir whose name equals name with ASCII letter case folded, preferring an exact
+// The entry of dir whose name equals name as Windows compares names, preferring an exact
 // match; empty when there is none.
 static QString FoldedEntry(const QDir& dir, const QString& name) {
   if (QFileInfo::exists(dir.filePath(name))) return name;
-  const QString wanted = AsciiLower(name);
+  const QString wanted = WindowsFolded(name);
   const QStringList entries =
       dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& entry : entries)
-    if (AsciiLower(entry) == wanted) return entry;
+    if (WindowsFolded(entry) == wanted) return entry;
   return {};
 }
 
@@ -89,13 +95,21 @@ QString ResolveFolded(const QString& base, const QString& relative) {
   return resolved;
 }
 
+// True for "1" to "9" and for the superscripts ¹ ² ³ (UTF-8), which Windows counts as digits
+// of a port name too.
+static bool IsPortNumber(std::string_view number) {
+  const bool digit = number.size() == 1 && number[0] >= '1' && number[0] <= '9';
+  return digit || number == "\xc2\xb9" || number == "\xc2\xb2" || number == "\xc2\xb3";
+}
+
 static bool IsReservedDeviceName(std::string_view name) {
   // Windows takes these as devices whatever follows the first dot.
   std::string base = AsciiLowerBytes(name.substr(0, name.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
-  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
-         base[3] >= '1' && base[3] <= '9';
+  for (std::string_view device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
+    if (base == device) return true;
+  return (base.starts_with("com") || base.starts_with("lpt")) &&
+         IsPortNumber(std::string_view(base).substr(3));
 }
 
 bool IsSafeFileName(std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,15 +8,18 @@
 
 namespace rostrel {
 
-// Path rules of a Windows install: letter case folds for ASCII A to Z only, and both
-// slash and backslash separate folders.
+// The longest file name the file systems take, in bytes of UTF-8: Linux file systems count
+// bytes, and a name within this many bytes is within NTFS's 255 UTF-16 units too.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// Path rules of a Windows install: both slash and backslash separate folders. The folder set
+// folds letter case for ASCII A to Z only.
 QString AsciiLower(const QString& text);
 std::string AsciiLowerBytes(std::string_view bytes);
-bool IsSeparator(QChar c);
-// The text as Windows compares file names: each character by its simple uppercase mapping.
+// The text with each character mapped to its simple uppercase, as Windows compares file
+// names: é and É fold together, while ß stays ß (no mapping to several characters).
 QString WindowsFolded(const QString& text);
-// The longest file name the file systems take, in bytes.
-inline constexpr std::size_t kMaxFileNameBytes = 255;
+bool IsSeparator(QChar c);
 // The path up to and including its last separator (empty when it has none).
 QString CutAfterLastSeparator(const QString& path);
 // The part of the path after its last separator.
@@ -24,8 +28,8 @@ QString FileNameOf(const QString& path);
 bool IsInsideFolder(const QString& path, const QString& folder);
 
 // Finds relative (components separated by "/") below base, matching each component against
-// the entries on disk with ASCII letter case folded, as Windows would. Components that do
-// not exist are kept as given. base must end in a separator.
+// the entries on disk with letter case folded, as Windows would (WindowsFolded). Components
+// that do not exist are kept as given. base must end in a separator.
 QString ResolveFolded(const QString& base, const QString& relative);
 
 // True when Windows can hold a file of this name (UTF-8 bytes) in a folder: no separator,

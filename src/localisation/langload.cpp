@@ -1,9 +1,9 @@
 #include "localisation/langload.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "document/common.h"
-#include "document/textbytes.h"
 #include "localisation/settingsstore.h"
 
 namespace rostrel {
@@ -73,7 +73,7 @@ constexpr DefaultText kDefaults[] = {
     {"[TgaPreview unreadable]", "Image file cannot be read"},
 };
 
-constexpr char kCtrlZ = 26;
+constexpr char16_t kCtrlZ = 26;
 
 }  // namespace
 
@@ -117,40 +117,65 @@ std::vector<QString> TextTable::Keys() const {
 
 namespace {
 
+// The text of a language file: UTF-8 when the whole file is valid UTF-8, else the system's
+// 8-bit code page on Windows, as a translator there saved it, and Latin-1 elsewhere. The
+// choice is made once for the file, so no file mixes two decodings; a leading BOM is no text.
+QString LanguageFileText(std::string_view bytes) {
+  const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+  // Stateless, so that a sequence cut off at the end of the file counts as invalid.
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(view);
+  if (!utf8.hasError()) return text;
+#ifdef Q_OS_WIN
+  return QStringDecoder(QStringConverter::System).decode(view);
+#else
+  return QString::fromLatin1(view);
+#endif
+}
+
 // The line starting at i, up to its LF, with every CR dropped and cut at a Ctrl+Z.
-std::string ReadLanguageLine(std::string_view bytes, std::size_t i, bool& endsFile) {
-  std::size_t end = bytes.find('\n', i);
-  if (end == std::string_view::npos) end = bytes.size();
-  std::string line;
-  for (std::size_t j = i; j < end; ++j) {
-    if (bytes[j] == '\r') continue;
-    if (bytes[j] == kCtrlZ) {
-      endsFile = line.empty();
+QString ReadLanguageLine(QStringView file, qsizetype i, bool& endsFile) {
+  qsizetype end = file.indexOf(u'\n', i);
+  if (end < 0) end = file.size();
+  QString line;
+  for (qsizetype j = i; j < end; ++j) {
+    if (file[j] == u'\r') continue;
+    if (file[j] == kCtrlZ) {
+      endsFile = line.isEmpty();
       break;
     }
-    line += bytes[j];
+    line += file[j];
   }
   return line;
+}
+
+// The index of the last code unit of the character at j: a surrogate pair is one character.
+qsizetype LastUnitOf(QStringView line, qsizetype j) {
+  const bool pair =
+      j + 1 < line.size() && line[j].isHighSurrogate() && line[j + 1].isLowSurrogate();
+  return pair ? j + 1 : j;
 }
 
 }  // namespace
 
 void ApplyLanguageText(TextTable& table, std::string_view bytes) {
-  std::string key;
+  const QString file = LanguageFileText(bytes);
+  QString key;
   bool haveKey = false;
-  for (std::size_t i = 0; i < bytes.size();) {
+  for (qsizetype i = 0; i < file.size();) {
     bool endsFile = false;
-    const std::string line = ReadLanguageLine(bytes, i, endsFile);
+    const QString line = ReadLanguageLine(file, i, endsFile);
     if (endsFile) return;
-    std::string text;
-    for (std::size_t j = 0; j < line.size(); ++j) {
-      if (line[j] == '/') {
+    QString text;
+    for (qsizetype j = 0; j < line.size(); ++j) {
+      if (line[j] == u'/') {
         // A slash takes the next character: "/=" and "/n" stand for themselves, any other
         // pair is dropped.
         ++j;
-        if (j < line.size() && line[j] == '=') text += '=';
-        if (j < line.size() && line[j] == 'n') text += "\r\n";
-      } else if (line[j] == '=') {
+        if (j < line.size() && line[j] == u'=') text += u'=';
+        if (j < line.size() && line[j] == u'n') text += u"\r\n";
+        if (j < line.size()) j = LastUnitOf(line, j);
+      } else if (line[j] == u'=') {
         key = std::move(text);
         haveKey = true;
         text.clear();
@@ -158,9 +183,9 @@ void ApplyLanguageText(TextTable& table, std::string_view bytes) {
         text += line[j];
       }
     }
-    if (haveKey) table.SetTranslation(TextFromBytes(key), TextFromBytes(text));
-    const std::size_t lf = bytes.find('\n', i);
-    i = lf == std::string_view::npos ? bytes.size() : lf + 1;
+    if (haveKey) table.SetTranslation(key, text);
+    const qsizetype lf = file.indexOf(u'\n', i);
+    i = lf < 0 ? file.size() : lf + 1;
   }
 }
 

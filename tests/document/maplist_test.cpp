@@ -43,6 +43,56 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NulAfterCr", "a\r\0\nb"s, {"a", "\0"s, "b"}}),
     [](const auto& info) { return info.param.name; });
 
+// Lines all of one length (1 to 16 bytes, break included) for 8 KiB: the break counter keeps a
+// byte-wide count for each position of its groups, and lines this short put a break at the
+// same positions of every group, so a round of too many groups would wrap those counts.
+class ShortLines : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ShortLines, LoadWithExactlyTheirLines) {
+  const std::size_t length = GetParam();
+  const std::pair<const char*, std::string> kBreaks[] = {
+      {"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+  for (const auto& [name, lineBreak] : kBreaks) {
+    if (lineBreak.size() > length) continue;
+    SCOPED_TRACE(name);
+    Lines lines;
+    std::string bytes;
+    while (bytes.size() < 8 * 1024) {
+      lines.push_back(std::string(length - lineBreak.size(), char('a' + lines.size() % 26)));
+      bytes += lines.back() + lineBreak;
+    }
+    const MapList list = MapList::FromBytes(bytes);
+    EXPECT_EQ(list.Count(), lines.size());
+    // Reading lines the list does not hold would run past its text.
+    if (list.Count() == lines.size()) {
+      EXPECT_EQ(LinesOf(list), lines);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, ShortLines, ::testing::Values(1, 2, 4, 8, 16));
+
+struct UnchangedSaveCase {
+  std::string name;
+  std::string bytes;
+  std::string saved;
+  friend void PrintTo(const UnchangedSaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnchangedSave : public ::testing::TestWithParam<UnchangedSaveCase> {};
+
+// A block left as loaded is written as it stands only when every line of it ends in CR LF.
+TEST_P(UnchangedSave, WritesCrLfAfterEveryLine) {
+  EXPECT_EQ(MapList::FromBytes(GetParam().bytes).ToBytes(), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapListSave, UnchangedSave,
+    ::testing::Values(UnchangedSaveCase{"LoneCrInside", "a\r\nb\rc\r\n", "a\r\nb\r\nc\r\n"},
+                      UnchangedSaveCase{"LoneLfInside", "a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},
+                      UnchangedSaveCase{"NoFinalBreak", "a\r\nb\r\nc", "a\r\nb\r\nc\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(MapListSave, EveryLineEndsInCrLfTheLastOneToo) {
   rostrel::test::TempInstall install;
   const QString path = install.Path("lf.xml");

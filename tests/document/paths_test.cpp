@@ -51,7 +51,36 @@ INSTANTIATE_TEST_SUITE_P(
         SafeNameCase{"<a>", false}, SafeNameCase{"tab\there", false},
         SafeNameCase{"del\x7f", false}, SafeNameCase{"dot.", false}, SafeNameCase{"blank ", false},
         SafeNameCase{"CON", false}, SafeNameCase{"nul", false}, SafeNameCase{"Aux.txt", false},
-        SafeNameCase{"com7", false}, SafeNameCase{"LPT1 .x", false}));
+        SafeNameCase{"com7", false}, SafeNameCase{"LPT1 .x", false}, SafeNameCase{"CONIN$", false},
+        SafeNameCase{"conout$.txt", false}, SafeNameCase{"Conin$ .log", false},
+        SafeNameCase{"COM\xc2\xb9", false}, SafeNameCase{"com\xc2\xb2", false},
+        SafeNameCase{"lpt\xc2\xb3.x", false}, SafeNameCase{"CONIN", true},
+        SafeNameCase{"CONOUT", true}, SafeNameCase{"COM\xc2\xb9\xc2\xb9", true},
+        SafeNameCase{"COM\xc2\xb5", true}, SafeNameCase{"LPT\xc2\xb9x", true}));
+
+struct FoldCase {
+  QString text;
+  QString folded;
+  friend void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.text.toStdString(); }
+};
+
+class WindowsFolding : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(WindowsFolding, EachCharacterTakesItsSimpleUppercase) {
+  EXPECT_EQ(WindowsFolded(GetParam().text), GetParam().folded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PathRules, WindowsFolding,
+    ::testing::Values(FoldCase{"azAZ", "AZAZ"}, FoldCase{"@[`{", "@[`{"},
+                      FoldCase{QString::fromUtf8("é"), QString::fromUtf8("É")},
+                      FoldCase{QString::fromUtf8("É"), QString::fromUtf8("É")},
+                      FoldCase{QString::fromUtf8("straße"), QString::fromUtf8("STRAßE")},
+                      FoldCase{QString::fromUtf8("σς"), QString::fromUtf8("ΣΣ")},
+                      // Outside the BMP: U+10428 DESERET SMALL LONG I, then a lone surrogate.
+                      FoldCase{QString::fromUcs4(U"\U00010428a"),
+                               QString::fromUcs4(U"\U00010400A")},
+                      FoldCase{QString(QChar(0xd801)) + "a", QString(QChar(0xd801)) + "A"}));
 
 TEST(ResolveFolded, FindsEachComponentInAnyLetterCase) {
   QTemporaryDir dir;
@@ -63,4 +92,16 @@ TEST(ResolveFolded, FindsEachComponentInAnyLetterCase) {
   // Missing parts keep their spelling, so the caller's message names what was looked for.
   EXPECT_EQ(ResolveFolded(base, "data/maps/"), base + "Data/maps/");
   EXPECT_EQ(ResolveFolded(base, "other/tweak/x.xml"), base + "other/tweak/x.xml");
+}
+
+TEST(ResolveFolded, FoldsLettersBeyondAsciiAsWindowsDoes) {
+  QTemporaryDir dir;
+  const QString base = dir.path() + "/";
+  QDir().mkpath(base + QString::fromUtf8("Ärger"));
+  test::WriteBytes(base + QString::fromUtf8("Ärger/É.xml"), "x");
+  test::WriteBytes(base + "SS.xml", "x");
+  EXPECT_EQ(ResolveFolded(base, QString::fromUtf8("ärger/é.xml")),
+            base + QString::fromUtf8("Ärger/É.xml"));
+  EXPECT_EQ(ResolveFolded(base, QString::fromUtf8("ß.xml")), base + QString::fromUtf8("ß.xml"))
+      << "ß does not fold to SS";
 }

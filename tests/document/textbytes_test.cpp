@@ -39,6 +39,29 @@ TEST(TextBytes, DecodeResolvesReferencesAndKeepsAnythingElse) {
     EXPECT_EQ(DecodeXmlText(kept), kept);
 }
 
+struct ReferenceCase {
+  const char* reference;
+  const char* bytes;
+  friend void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.reference; }
+};
+
+class CharacterReferences : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(CharacterReferences, BecomeUtf8OfTheRightLength) {
+  EXPECT_EQ(DecodeXmlText(GetParam().reference), GetParam().bytes);
+}
+
+// The last and first code point of each UTF-8 length. U+FFFF is resolved like any other; it
+// is dropped only when a changed field is written.
+INSTANTIATE_TEST_SUITE_P(TextBytes, CharacterReferences,
+                         ::testing::Values(ReferenceCase{"&#127;", "\x7f"},
+                                           ReferenceCase{"&#128;", "\xc2\x80"},
+                                           ReferenceCase{"&#2047;", "\xdf\xbf"},
+                                           ReferenceCase{"&#2048;", "\xe0\xa0\x80"},
+                                           ReferenceCase{"&#65535;", "\xef\xbf\xbf"},
+                                           ReferenceCase{"&#65536;", "\xf0\x90\x80\x80"},
+                                           ReferenceCase{"&#1114111;", "\xf4\x8f\xbf\xbf"}));
+
 TEST(TextBytes, FieldLeftAloneIsWrittenBackExactlyAsItStood) {
   // Raw texts that escaping would not reproduce: a named reference, a character reference,
   // a bare ampersand and Latin-1 bytes.

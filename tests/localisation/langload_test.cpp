@@ -92,13 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
                      {{u"[mnuFile]", "Datei"}, {u"[mnuEdit]", "Edit"}}},
         LanguageCase{"NoFinalBreak", "[mnuFile]=Datei", {{u"[mnuFile]", "Datei"}}},
         LanguageCase{
-            "Utf8AndLatin1Texts",
-            "[mnuFile]=\xc3\x9c\x62\n[mnuEdit]=\xdc\x62\n",
-            {{u"[mnuFile]", QString::fromUtf8("Üb")}, {u"[mnuEdit]", QString::fromUtf8("Üb")}}},
+            "Utf8Texts",
+            "[mnuFile]=Caf\xc3\xa9\n[mnuEdit]=\xc3\x9c\x62\n",
+            {{u"[mnuFile]", QString::fromUtf8("Café")}, {u"[mnuEdit]", QString::fromUtf8("Üb")}}},
+        LanguageCase{"Utf8BomIsNotInTheFirstKey",
+                     "\xef\xbb\xbf[mnuFile]=Caf\xc3\xa9\n",
+                     {{u"[mnuFile]", QString::fromUtf8("Café")}}},
+        LanguageCase{"SlashTakesAWholeCharacter",
+                     "[mnuFile]=a/\xc3\xa9z\n[mnuEdit]=b/\xf0\x9f\x98\x80y\n",
+                     {{u"[mnuFile]", "az"}, {u"[mnuEdit]", "by"}}},
         LanguageCase{"NulIsAnOrdinaryByte",
                      "[mnuFile]=a\0b\n"s,
                      {{u"[mnuFile]", QString("a") + QChar(0) + "b"}}}),
     [](const auto& info) { return info.param.name; });
+
+#ifndef Q_OS_WIN
+// A file that is not UTF-8 as a whole is Latin-1 throughout, valid UTF-8 lines included. (On
+// Windows it takes the system's code page, which differs from machine to machine.)
+INSTANTIATE_TEST_SUITE_P(
+    Latin1, LanguageFile,
+    ::testing::Values(LanguageCase{"ByteE9IsEAcute",
+                                   "[mnuFile]=Caf\xe9\n",
+                                   {{u"[mnuFile]", QString::fromUtf8("Café")}}},
+                      LanguageCase{"Utf8LineOfANonUtf8File",
+                                   "[mnuFile]=Caf\xc3\xa9\n[mnuEdit]=\xe9\n",
+                                   {{u"[mnuFile]", QString::fromUtf8("CafÃ©")},
+                                    {u"[mnuEdit]", QString::fromUtf8("é")}}},
+                      LanguageCase{"SequenceCutOffAtTheEnd",
+                                   "[mnuFile]=Caf\xc3",
+                                   {{u"[mnuFile]", QString::fromUtf8("CafÃ")}}}),
+    [](const auto& info) { return info.param.name; });
+#endif
 
 TEST(LanguageFile, LoadsOnTopOfTheLastAndFailsForAMissingFile) {
   QTemporaryDir dir;
