@@ -77,7 +77,8 @@ struct NameCase {
 class NewMapName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NewMapName, IsCheckedAgainstTheListAndForSafety) {
-  const std::vector<std::string> listed = {"ChuteToVictory", "Wild Tin", "Caf\xc3\xa9"};
+  const std::vector<std::string> listed = {"ChuteToVictory", "Wild Tin", "Caf\xc3\xa9", "zoo",
+                                           "ALPHA"};
   EXPECT_EQ(CheckNewMapName(GetParam().name, listed), GetParam().check) << GetParam().name;
 }
 
@@ -88,9 +89,37 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Chute", NameCheck::Accepted}, NameCase{"trailing ", NameCheck::Unsafe},
         NameCase{"  spaced name", NameCheck::Accepted},
         NameCase{"chutetovictory", NameCheck::Taken}, NameCase{"WILD TIN", NameCheck::Taken},
+        // Both ends of the alphabet fold.
+        NameCase{"ZOO", NameCheck::Taken}, NameCase{"Alpha", NameCheck::Taken},
         // Letters fold as Windows folds file names, accented ones included.
-        NameCase{"CAF\xc3\x89", NameCheck::Taken}, NameCase{"cAF\xc3\xa9", NameCheck::Taken}, NameCase{"Tin's", NameCheck::Unsafe},
-        NameCase{"\"q\"", NameCheck::Unsafe}, NameCase{"a>b", NameCheck::Unsafe},
-        NameCase{"R&D", NameCheck::Unsafe}, NameCase{"maps\\x", NameCheck::Unsafe},
-        NameCase{"nul", NameCheck::Unsafe}, NameCase{"line\nbreak", NameCheck::Unsafe},
-        NameCase{"trailing.", NameCheck::Unsafe}, NameCase{"x\xef\xbf\xbf", NameCheck::Unsafe}));
+        NameCase{"CAF\xc3\x89", NameCheck::Taken}, NameCase{"cAF\xc3\xa9", NameCheck::Taken},
+        NameCase{"Tin's", NameCheck::Unsafe}, NameCase{"\"q\"", NameCheck::Unsafe},
+        NameCase{"a>b", NameCheck::Unsafe}, NameCase{"R&D", NameCheck::Unsafe},
+        NameCase{"maps\\x", NameCheck::Unsafe}, NameCase{"nul", NameCheck::Unsafe},
+        NameCase{"line\nbreak", NameCheck::Unsafe}, NameCase{"trailing.", NameCheck::Unsafe},
+        NameCase{"x\xef\xbf\xbf", NameCheck::Unsafe}, NameCase{"CONIN$", NameCheck::Unsafe}));
+
+TEST(AddMap, NameWhoseDatabankFileNamePassesTheLimitIsUnsafe) {
+  EXPECT_EQ(CheckNewMapName(std::string(251, 'n'), {}), NameCheck::Accepted);
+  EXPECT_EQ(CheckNewMapName(std::string(252, 'n'), {}), NameCheck::Unsafe);
+}
+
+// A new name must be new to every entry, not only to the list: an unlisted container block
+// or a record with the id the new record would get takes the name.
+TEST(AddMap, NamesInEntriesHoldEveryContainerAndNewStyleRecordId) {
+  const MapList maps = ListOf(
+      {"<XContainerResourceDetails id='Gone'>", "<WXFE_LevelDetails version='2' id='Chute-0'>",
+       "<WXFE_LevelDetails id='Wild.Level'>", "<!-- <XContainerResourceDetails id='Old'> -->",
+       "<XContainerResourceDetails id=\"Dq\">"});
+  EXPECT_EQ(NamesInEntries(maps), (std::vector<std::string>{"Gone", "Chute", "Dq"}));
+}
+
+TEST(AddMap, ClosingLineSharedWithOtherMarkupTakesNoEntry) {
+  for (const Lines& lines : {Lines{"<XDataBank>", "</XDataBank><XStringResourceDetails id='x'>"},
+                             Lines{"<XDataBank>", "</XDataBank> <!-- the entries below are old"},
+                             Lines{"<XDataBank>", "<!--", "--> </XDataBank>"}}) {
+    MapList maps = ListOf(lines);
+    EXPECT_THROW(AddMapEntry(maps, "New"), Error) << lines.back();
+    EXPECT_EQ(LinesOf(maps), lines);
+  }
+}

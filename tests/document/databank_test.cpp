@@ -47,6 +47,20 @@ TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
   EXPECT_EQ(QDir(install.Path("data/databanks")).entryList(QDir::Files).size(), 1);
 }
 
+// The file is named as the editor shows the map file name: bytes that are not UTF-8 as
+// Latin-1 characters, never a replacement character that two names could share.
+TEST(Databank, FileIsNamedAsTheMapFileNameShows) {
+  test::TempInstall install;
+  const FolderSet folders = DeriveFolderSet(install.Executable());
+  EXPECT_TRUE(CreateDatabank(folders, "\xE9t\xE9"));
+  EXPECT_TRUE(CreateDatabank(folders, "\xE8t\xE8"));
+  EXPECT_EQ(QDir(install.Path("data/databanks")).entryList(QDir::Files),
+            (QStringList{QString::fromUtf8("\xC3\xA8t\xC3\xA8.xml"),
+                         QString::fromUtf8("\xC3\xA9t\xC3\xA9.xml")}));
+  // Windows would take an upper-case É for the same file.
+  EXPECT_FALSE(CreateDatabank(folders, "\xC3\x89T\xC3\x89"));
+}
+
 TEST(Databank, EmptyNameWritesNothing) {
   test::TempInstall install;
   EXPECT_FALSE(CreateDatabank(DeriveFolderSet(install.Executable()), ""));
@@ -71,7 +85,15 @@ TEST_P(UnsafeDatabankName, FailsAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Databank, UnsafeDatabankName,
                          ::testing::Values("../escaped", "../../escaped", "sub/map", "sub\\map",
-                                           "..", "a:b", "what?", "CON", "star*"));
+                                           "..", "a:b", "what?", "CON", "star*", "CONOUT$",
+                                           "com\xC2\xB9",
+                                           // 252 bytes and ".xml" pass the file system's limit
+                                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                           "nn"));
 
 TEST(Databank, MissingFolderIsReported) {
   test::TempInstall install;

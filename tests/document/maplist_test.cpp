@@ -167,6 +167,31 @@ TEST(MapListLoad, MissingOrUnreadableFileNamesThePath) {
   }
 }
 
+TEST(MapListLoad, FileLargerThanAnyMapListIsRefusedWithItsSize) {
+  rostrel::test::TempInstall install;
+  const QString path = install.Path("huge.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(qint64(MapList::kMaxFileBytes) + 1));  // sparse: costs no disk
+  file.close();
+  try {
+    MapList::Load(path);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("1073741825 bytes"), std::string::npos) << e.what();
+  }
+}
+
+TEST(MapListLoad, FailedAllocationIsReportedAsNotEnoughMemory) {
+  try {
+    rostrel::WithMemoryFor(QStringLiteral("to load the map list file x"),
+                           []() -> int { throw std::bad_alloc(); });
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "There is not enough memory to load the map list file x");
+  }
+}
+
 TEST(MapListLoad, LineOfSeveralMegabytesStaysWhole) {
   const std::string longLine(5 << 20, 'x');
   const MapList list = MapList::FromBytes("<a>\r\n" + longLine + "\r\n</a>");

@@ -11,6 +11,9 @@ TEST(PathRules, WindowsStylePaths) {
   EXPECT_EQ(AsciiLower("C:\\Games\\Install\\Game.EXE"), "c:\\games\\install\\game.exe");
   EXPECT_EQ(AsciiLower(QString::fromUtf8("D:\\SPIELE\\ÄRGER\\Über.EXE")),
             QString::fromUtf8("d:\\spiele\\Ärger\\Über.exe"));
+  // Both ends of A to Z fold, and their neighbours do not.
+  EXPECT_EQ(AsciiLower("@AZ[`az{"), "@az[`az{");
+  EXPECT_EQ(AsciiLowerBytes("@AZ[`az{"), "@az[`az{");
   EXPECT_EQ(CutAfterLastSeparator("C:\\Games\\Install\\Game.EXE"), "C:\\Games\\Install\\");
   EXPECT_EQ(CutAfterLastSeparator("/home/Ann/Games/Skarrow.exe"), "/home/Ann/Games/");
   EXPECT_EQ(CutAfterLastSeparator("Game.exe"), "");
