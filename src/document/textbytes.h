@@ -7,8 +7,8 @@
 
 namespace rostrel {
 
-// The document and language files hold bytes: valid UTF-8 shows as UTF-8, anything else
-// shows each byte as its Latin-1 character.
+// The document holds bytes: valid UTF-8 shows as UTF-8, anything else shows each byte as its
+// Latin-1 character.
 QString TextFromBytes(std::string_view bytes);
 // Typed text is stored as UTF-8.
 std::string BytesFromText(const QString& text);
