@@ -88,8 +88,7 @@ std::size_t FindNewEntryPlace(const MapList& maps) {
 
 void AddMapEntry(MapList& maps, std::string_view name) {
   if (!IsSafeMapName(name))
-    throw Error(
-        QStringLiteral("The name \"%1\" cannot be used for a map").arg(TextFromBytes(name)));
+    throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
   const std::size_t closing = FindNewEntryPlace(maps);
   const std::string detailsId = Line({name, kNewDetailsSuffix});
   std::vector<std::string> entry = {

@@ -19,10 +19,6 @@ QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
 
-QString Quoted(std::string_view text) {
-  return QStringLiteral("\"%1\"").arg(TextFromBytes(text));
-}
-
 const QString kMapListFile = QStringLiteral("map list file");
 
 // The failure to read file, which holds what ("map list file").
@@ -272,13 +268,6 @@ void MapList::Erase(std::size_t first, std::size_t count) {
   }
 }
 
-void MapList::Replace(std::size_t index, std::string line) {
-  std::vector<std::string> lines;
-  lines.push_back(std::move(line));
-  Insert(index + 1, std::move(lines));
-  Erase(index, 1);
-}
-
 template <typename Test>
 std::size_t MapList::FindInBlock(std::size_t index, std::size_t start, std::string_view needle,
                                  Test test) const {
@@ -333,9 +322,8 @@ std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Skip s
     const std::size_t local = start > firsts_[b] ? start - firsts_[b] : 0;
     const std::size_t first = firsts_[b];
     const std::size_t found = FindInBlock(
-        b, local, needle, [&](std::size_t line, std::string_view text) {
-          return test(first + line, text);
-        });
+        b, local, needle,
+        [&](std::size_t line, std::string_view text) { return test(first + line, text); });
     if (found != std::string_view::npos) return first + found;
   }
   return std::string_view::npos;
@@ -350,7 +338,7 @@ std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) 
       start, marker, [](const Block&) { return false; },
       [&](std::size_t, std::string_view line) { return Contains(line, marker); });
   if (found != std::string_view::npos) return found;
-  throw Error(QStringLiteral("No line with %1 was found in the map list").arg(Quoted(marker)));
+  throw Error(QStringLiteral("No line with %1 was found in the map list").arg(QuotedText(marker)));
 }
 
 std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view name) const {
@@ -364,7 +352,7 @@ std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view nam
                          });
   if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 for the map %2 was found in the map list")
-                  .arg(Quoted(marker), Quoted(name)));
+                  .arg(QuotedText(marker), QuotedText(name)));
 }
 
 void MapList::VisitMarkedLines(

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +62,6 @@ class MapList {
 
   void Insert(std::size_t index, std::vector<std::string> lines);
   void Erase(std::size_t first, std::size_t count);
-  void Replace(std::size_t index, std::string line);
 
   // The scans below see a line's text outside comments (<!-- ... -->) only: a commented-out
   // entry is no entry.

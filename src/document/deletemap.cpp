@@ -47,9 +47,9 @@ std::optional<std::string> LineLessReference(const MapList& maps, std::size_t in
                                              std::string_view name) {
   const std::string_view line = maps.Line(index);
   if (maps.LiveLine(index).size() != line.size())
-    throw Error(QStringLiteral("The reference line of the map \"%1\" shares its line with a "
+    throw Error(QStringLiteral("The reference line of the map %1 shares its line with a "
                                "comment; change it in the file by hand")
-                    .arg(TextFromBytes(name)));
+                    .arg(QuotedText(name)));
   const std::size_t start = line.find(kReference);
   std::size_t end = TagEnd(line, start);
   if (end == std::string_view::npos) end = line.size();
@@ -74,8 +74,7 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
   const MapRecordLocation at = LocateMapRecord(maps, name);
   const std::optional<std::string> referenceRest = LineLessReference(maps, reference, name);
   std::vector<Piece> pieces = {
-      BlockPiece(maps, at.containerHeader, at.containerFooter, kContainerHeader,
-                 kContainerFooter),
+      BlockPiece(maps, at.containerHeader, at.containerFooter, kContainerHeader, kContainerFooter),
       BlockPiece(maps, at.recordHeader, at.recordFooter, kRecordHeader, kRecordFooter)};
   if (!referenceRest) pieces.push_back({reference, reference, false, false});
   // A block's first or last line may hold markup of another entry only where the other
@@ -83,9 +82,9 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
   for (const Piece& piece : pieces)
     if ((piece.sharesFirst && !Covers(pieces, piece.first, piece)) ||
         (piece.sharesLast && !Covers(pieces, piece.last, piece)))
-      throw Error(QStringLiteral("The entry of the map \"%1\" shares line %2 with other markup; "
+      throw Error(QStringLiteral("The entry of the map %1 shares line %2 with other markup; "
                                  "change it in the file by hand")
-                      .arg(TextFromBytes(name))
+                      .arg(QuotedText(name))
                       .arg((piece.sharesFirst ? piece.first : piece.last) + 1));
   // Ranges that overlap in an oddly laid out file are merged, then removed from the last to
   // the first so earlier indexes stay valid.
@@ -94,17 +93,16 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
   std::vector<LineEdit> edits;
   for (const Piece& piece : pieces) {
     if (!edits.empty() && piece.first <= edits.back().first + edits.back().count)
-      edits.back().count =
-          std::max(edits.back().count, piece.last + 1 - edits.back().first);
+      edits.back().count = std::max(edits.back().count, piece.last + 1 - edits.back().first);
     else
       edits.push_back({piece.first, piece.last + 1 - piece.first, {}});
   }
   for (const LineEdit& edit : edits)
     // What is removed must hold whole comments, so no text around it changes meaning.
     if (maps.InCommentAt(edit.first) != maps.InCommentAfterLine(edit.first + edit.count - 1))
-      throw Error(QStringLiteral("The entry of the map \"%1\" opens or closes a comment that "
+      throw Error(QStringLiteral("The entry of the map %1 opens or closes a comment that "
                                  "runs on past it; change it in the file by hand")
-                      .arg(TextFromBytes(name)));
+                      .arg(QuotedText(name)));
   if (referenceRest) {
     const bool removed = std::any_of(edits.begin(), edits.end(), [&](const LineEdit& edit) {
       return edit.first <= reference && reference < edit.first + edit.count;

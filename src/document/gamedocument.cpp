@@ -9,15 +9,7 @@
 
 namespace rostrel {
 
-namespace {
-
 using namespace format;
-
-QString Quoted(std::string_view name) {
-  return QStringLiteral("\"%1\"").arg(TextFromBytes(name));
-}
-
-}  // namespace
 
 GameDocument::GameDocument(FolderSet folders, MapList maps)
     : folders_(std::move(folders)), maps_(std::move(maps)) {}
@@ -34,9 +26,9 @@ void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onN
     return !closed;
   });
   if (closed) return;
-  throw Error(QStringLiteral("No line with \"%1\" closes the map index of %2")
-                  .arg(TextFromBytes(kDataBankFooter),
-                       QDir::toNativeSeparators(folders_.MapListFile)));
+  throw Error(
+      QStringLiteral("No line with %1 closes the map index of %2")
+          .arg(QuotedText(kDataBankFooter), QDir::toNativeSeparators(folders_.MapListFile)));
 }
 
 std::vector<std::string> GameDocument::MapNames() const {
@@ -52,34 +44,34 @@ NameCheck GameDocument::CheckNewMapName(std::string_view name) const {
 }
 
 MapRecord GameDocument::ReadRecord(std::string_view name) const {
-  return WithMemoryFor(QStringLiteral("to read the map %1").arg(Quoted(name)),
+  return WithMemoryFor(QStringLiteral("to read the map %1").arg(QuotedText(name)),
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
 void GameDocument::WriteRecord(std::string_view name, const MapRecord& record) {
-  WithMemoryFor(QStringLiteral("to change the map %1").arg(Quoted(name)), [&] {
+  WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
     if (WriteMapRecord(maps_, name, record)) modified_ = true;
   });
 }
 
 void GameDocument::AddMap(std::string_view name) {
-  WithMemoryFor(QStringLiteral("to add the map %1").arg(Quoted(name)), [&] {
+  WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
     AddMapEntry(maps_, name);
     modified_ = true;
   });
 }
 
 void GameDocument::DeleteMap(std::string_view name) {
-  WithMemoryFor(QStringLiteral("to delete the map %1").arg(Quoted(name)), [&] {
+  WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
     DeleteMapEntry(maps_, name);
     modified_ = true;
   });
 }
 
 void GameDocument::AddMapWithDatabank(std::string_view name) {
-  WithMemoryFor(QStringLiteral("to add the map %1").arg(Quoted(name)), [&] {
+  WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
     if (!IsSafeMapName(name))
-      throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(Quoted(name)));
+      throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
     FindNewEntryPlace(maps_);
     CreateDatabank(name);
     AddMapEntry(maps_, name);
@@ -88,7 +80,7 @@ void GameDocument::AddMapWithDatabank(std::string_view name) {
 }
 
 void GameDocument::StoreRecord(std::string_view name, const MapRecord& record) {
-  WithMemoryFor(QStringLiteral("to change the map %1").arg(Quoted(name)), [&] {
+  WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
     const std::vector<LineEdit> edits = PlanRecordWrite(maps_, name, record);
     const std::string mapFileName = MapFileName(record);
     CheckDatabankName(mapFileName);

@@ -12,10 +12,6 @@ namespace {
 
 using namespace format;
 
-QString Quoted(std::string_view text) {
-  return QStringLiteral("\"%1\"").arg(TextFromBytes(text));
-}
-
 bool IsBlankText(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -44,14 +40,15 @@ std::size_t ElementStart(std::string_view line, std::string_view name) {
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
     if (line.substr(at + 1, name.size()) != name) continue;
     const std::size_t after = at + 1 + name.size();
-    if (after == line.size() || std::string_view(" \t/>").find(line[after]) != std::string_view::npos)
+    if (after == line.size() ||
+        std::string_view(" \t/>").find(line[after]) != std::string_view::npos)
       return at;
   }
   return std::string_view::npos;
 }
 
-std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line,
-                                           bool whole, const MapField& field) {
+std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
+                                           const MapField& field) {
   const std::size_t start = ElementStart(line, field.name);
   if (start == std::string_view::npos) return std::nullopt;
   FieldLineRead read;
@@ -90,17 +87,17 @@ bool IsOneLineRecord(const MapRecordLocation& at) {
   return at.recordHeader == at.recordFooter;
 }
 
-FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at,
-                          std::string_view name) {
+FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at, std::string_view name) {
   FieldLines fields;
   if (IsOneLineRecord(at)) {
     const std::string line = maps.LiveLine(at.recordHeader);
     const std::size_t end = TagEnd(line, line.find(kRecordHeader));
     const bool closed = line[end - 2] == '/';
-    if (!closed && !IsBlankText(std::string_view(line).substr(end, line.find(kRecordFooter, end) - end)))
+    if (!closed &&
+        !IsBlankText(std::string_view(line).substr(end, line.find(kRecordFooter, end) - end)))
       throw Error(QStringLiteral("The record of the map %1 stands on one line with its fields, "
                                  "which Rostrel cannot read; change it in the file by hand")
-                      .arg(Quoted(name)));
+                      .arg(QuotedText(name)));
     return fields;
   }
   maps.VisitLines(at.recordHeader + 1, [&](std::size_t index, std::string_view live) {
@@ -121,7 +118,7 @@ std::string_view CurrentText(const std::vector<FieldLineRead>& lines) {
 
 [[noreturn]] void RefuseField(std::size_t field, std::string_view name, const QString& why) {
   throw Error(QStringLiteral("The field %1 of the map %2 cannot be changed: %3")
-                  .arg(TextFromBytes(MapFields()[field].name), Quoted(name), why));
+                  .arg(TextFromBytes(MapFields()[field].name), QuotedText(name), why));
 }
 
 void CheckWritable(std::size_t field, std::string_view text, std::string_view name) {
@@ -138,8 +135,7 @@ std::string RewrittenLine(const FieldLineRead& read, std::size_t field, std::str
 
 // The edits for one changed field that the record already holds.
 void PlanFieldChange(const std::vector<FieldLineRead>& lines, std::size_t field,
-                     std::string_view text, std::string_view name,
-                     std::vector<LineEdit>& edits) {
+                     std::string_view text, std::string_view name, std::vector<LineEdit>& edits) {
   for (const FieldLineRead& read : lines)
     if (!read.exact)
       RefuseField(field, name,
@@ -159,7 +155,7 @@ LineEdit ExpandOneLineRecord(const MapList& maps, const MapRecordLocation& at,
   if (maps.LiveLine(at.recordHeader).size() != line.size())
     throw Error(QStringLiteral("The record of the map %1 shares its line with a comment; "
                                "change it in the file by hand")
-                    .arg(Quoted(name)));
+                    .arg(QuotedText(name)));
   const std::size_t end = TagEnd(line, line.find(kRecordHeader));
   const bool closed = line[end - 2] == '/';
   LineEdit edit{at.recordHeader, 1, {}};
@@ -212,7 +208,7 @@ std::size_t FindBlockFooter(const MapList& maps, std::size_t header, std::string
   if (found) return *found;
   throw Error(QStringLiteral("The block %1 of the map %2 has no closing line %3 before the next "
                              "block; change it in the file by hand")
-                  .arg(Quoted(marker.substr(1)), Quoted(name), Quoted(footer)));
+                  .arg(QuotedText(marker.substr(1)), QuotedText(name), QuotedText(footer)));
 }
 
 MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
@@ -229,7 +225,7 @@ MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
   });
   if (at.containerHeader == at.containerFooter || !detailsId)
     throw Error(QStringLiteral("The container block of the map %1 has no line with %2")
-                    .arg(Quoted(name), Quoted(kValue)));
+                    .arg(QuotedText(name), QuotedText(kValue)));
   at.detailsId = *detailsId;
   at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindBlockFooter(maps, at.recordHeader, kRecordHeader, kRecordFooter, name);

@@ -15,6 +15,10 @@ QString TextFromBytes(std::string_view bytes) {
   return QString::fromLatin1(view);
 }
 
+QString QuotedText(std::string_view bytes) {
+  return QStringLiteral("\"%1\"").arg(TextFromBytes(bytes));
+}
+
 std::string BytesFromText(const QString& text) {
   return text.toStdString();
 }

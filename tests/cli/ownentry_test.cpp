@@ -19,7 +19,7 @@ using Replacements = std::vector<std::pair<QByteArray, QByteArray>>;
 
 struct LayoutCase {
   const char* label;
-  Replacements layout;               // turns the sample into the layout tried
+  Replacements layout;                // turns the sample into the layout tried
   std::vector<QStringList> commands;  // run in turn; each but the last must succeed
   int lastStatus;
   Replacements expected;  // what the commands change in the laid-out file; none when refused
@@ -62,11 +62,7 @@ QByteArray FullRecord(const QByteArray& header, const QByteArray& lock) {
 
 const LayoutCase kLayouts[] = {
     // Only the href value names a reference: "map" is Wild Tin's type, not a map.
-    {"WordInAnotherAttribute",
-     {},
-     {{"add", "GAME", "map"}, {"delete", "GAME", "map"}},
-     0,
-     {}},
+    {"WordInAnotherAttribute", {}, {{"add", "GAME", "map"}, {"delete", "GAME", "map"}}, 0, {}},
     // A record that closes itself is an empty record, written out in full on a change.
     {"SelfClosingRecord",
      {{kTinRecord, "    <WXFE_LevelDetails id='Tin-0'/>\r\n"}},
@@ -141,24 +137,13 @@ const LayoutCase kLayouts[] = {
      0,
      {{"<Lock>0</Lock>\r\n      <Theme_Type>2", "<Lock>1</Lock>\r\n      <Theme_Type>2"}}},
     // Nothing is written before a check that can refuse: no map list, no databank file.
-    {"UnsafeMapFileNameOnAdd",
-     {},
-     {{"add", "GAME", "Fresh", "Level_FileName=a:b"}},
-     1,
-     {}},
-    {"NameTooLongForItsDatabankFile",
-     {},
-     {{"add", "GAME", QString(252, u'n')}},
-     1,
-     {}},
-    {"NameThatWindowsFoldsTogether",
-     {},
-     {{"add", "GAME", "CAF\xC3\x89 CHAOS"}},
-     1,
-     {}},
+    {"UnsafeMapFileNameOnAdd", {}, {{"add", "GAME", "Fresh", "Level_FileName=a:b"}}, 1, {}},
+    {"NameTooLongForItsDatabankFile", {}, {{"add", "GAME", QString(252, u'n')}}, 1, {}},
+    {"NameThatWindowsFoldsTogether", {}, {{"add", "GAME", "CAF\xC3\x89 CHAOS"}}, 1, {}},
 };
 
-class CommandOnLayout : public SampleInstallTest, public ::testing::WithParamInterface<LayoutCase> {};
+class CommandOnLayout : public SampleInstallTest,
+                        public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(CommandOnLayout, ChangesExactlyWhatItMeansOrNothing) {
   const LayoutCase& c = GetParam();

@@ -296,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"      <ContainerResources href='MyOwnMap'/>", kHeader, "MyOwnMap", false},
         // A reference names its map by href, a header its block by id: other values are not
         // names.
-        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", kReference,
-                  "Wild Tin", true},
+        MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", kReference, "Wild Tin",
+                  true},
         MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", kReference, "map",
                   false},
         MatchCase{"      <ContainerResources type='map' href='Wild Tin'/>", kReference, "Tin",
@@ -312,8 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Double quotes, as a generic XML tool writes them; a value runs to its own kind.
         MatchCase{"      <ContainerResources href=\"Tin\"/>", kReference, "Tin", true},
         MatchCase{"    <XContainerResourceDetails id = \"Ann's\">", kHeader, "Ann's", true},
-        MatchCase{"    <XContainerResourceDetails note='say \"hi\"' id='A'>", kHeader, "A",
-                  true},
+        MatchCase{"    <XContainerResourceDetails note='say \"hi\"' id='A'>", kHeader, "A", true},
         // Without the naming attribute the first quoted value names the line.
         MatchCase{"      <ContainerResources 'Odd'/>", kReference, "Odd", true},
         MatchCase{"    <X id='a'b'c'>", "<X", "b", false},

@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kBriefing,
                   "x",
                   {}},
-        FieldCase{"BlankInTheTagIsNotRewritten", {"<Level_Number >8</Level_Number>"}, kNumber, "9",
-                  {}},
+        FieldCase{
+            "BlankInTheTagIsNotRewritten", {"<Level_Number >8</Level_Number>"}, kNumber, "9", {}},
         FieldCase{"AttributeIsNotRewritten", {"<Lock kind='x'>1</Lock>"}, kLock, "2", {}},
         FieldCase{"TwoFieldsOnOneLineAreNotRewritten",
                   {"<Lock>1</Lock><BonusTime>5</BonusTime>"},
@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kLock,
                   "3",
                   {"<Music/>", "\t<Lock>3</Lock>"}},
-        FieldCase{"SelfClosingFieldTakesItsText", {"   <Lock/>"}, kLock, "1", {"   <Lock>1</Lock>"}},
+        FieldCase{
+            "SelfClosingFieldTakesItsText", {"   <Lock/>"}, kLock, "1", {"   <Lock>1</Lock>"}},
         FieldCase{"CommentedFieldIsNoField",
                   {"<!-- <Lock>9</Lock> -->"},
                   kLock,
@@ -159,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(MapRecord, ReadShowsAFieldAsItStandsAndTheLastLineCounts) {
-  const MapList maps = ListOf(RecordOf({"<Objectives><![CDATA[a & <b>]]></Objectives>",
-                                        "<Level_Number >8</Level_Number>", "<Lock>1</Lock>",
-                                        "<Lock>2</Lock>", "<!-- <Lock>3</Lock> -->"}));
+  const MapList maps = ListOf(
+      RecordOf({"<Objectives><![CDATA[a & <b>]]></Objectives>", "<Level_Number >8</Level_Number>",
+                "<Lock>1</Lock>", "<Lock>2</Lock>", "<!-- <Lock>3</Lock> -->"}));
   const MapRecord read = ReadMapRecord(maps, "M");
   EXPECT_EQ(read[kObjectives], "<![CDATA[a & <b>]]>");
   EXPECT_EQ(read[kNumber], "8");
@@ -175,7 +176,7 @@ class OneLineRecord : public ::testing::TestWithParam<std::string> {};
 // left alone by a write that changes nothing, and becomes a full record on the first change.
 TEST_P(OneLineRecord, ReadsEmptyAndBecomesAFullRecordWhenWritten) {
   const Lines lines = {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
-                       "</XContainerResourceDetails>", GetParam(),
+                       "</XContainerResourceDetails>",       GetParam(),
                        "<XContainerResourceDetails id='N'>", "<Value href='N-0'/>",
                        "</XContainerResourceDetails>"};
   MapList maps = ListOf(lines);
@@ -249,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "<XContainerResourceDetails id='N'>", "<Value href='N-0'/>",
                      "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
                      "</WXFE_LevelDetails>"}},
-        BrokenEntry{"RecordRunningIntoTheNextRecord",
-                    {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
-                     "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
-                     "<Lock>1</Lock>", "<WXFE_LevelDetails id='N-0'>", "<Lock>2</Lock>",
-                     "</WXFE_LevelDetails>"}},
+        BrokenEntry{
+            "RecordRunningIntoTheNextRecord",
+            {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+             "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>", "<Lock>1</Lock>",
+             "<WXFE_LevelDetails id='N-0'>", "<Lock>2</Lock>", "</WXFE_LevelDetails>"}},
         BrokenEntry{"RecordRunningToTheEndOfTheObjects",
                     {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
                      "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
