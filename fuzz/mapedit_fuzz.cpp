@@ -43,7 +43,12 @@ void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::Fuz
   MapRecord record;
   for (std::string& field : record) field = EscapeXmlText(script.Text());
   document.WriteRecord(name, record);
-  if (document.ReadRecord(name) != record) fuzz::Broken("a written record reads back otherwise");
+  // The write found the whole record, so a read that fails now means the write broke it.
+  try {
+    if (document.ReadRecord(name) != record) fuzz::Broken("a written record reads back otherwise");
+  } catch (const Error&) {
+    fuzz::Broken("a written record no longer reads");
+  }
 }
 
 void AddIfNew(GameDocument& document, const std::string& name,
