@@ -1,7 +1,8 @@
 // Reading and writing records and adding and deleting maps on a fuzzed map list file. The
 // input is the file up to its first NUL (where loading stops anyway), then a script of
 // operations: a kind byte, a name (a listed map chosen by a byte below 0x80, else a text of
-// the script) and, for a write, twelve field texts.
+// the script) and, for a write, twelve field texts. Each operation must leave the other maps'
+// entries as they stood, and a failed one the whole file.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "document/addmap.h"
 #include "document/gamedocument.h"
 #include "document/textbytes.h"
+#include "entrysnapshot.h"
 #include "fuzzscript.h"
 
 namespace {
@@ -41,7 +43,12 @@ void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::Fuz
   MapRecord record;
   for (std::string& field : record) field = EscapeXmlText(script.Text());
   document.WriteRecord(name, record);
-  if (document.ReadRecord(name) != record) fuzz::Broken("a written record reads back otherwise");
+  // The write found the whole record, so a read that fails now means the write broke it.
+  try {
+    if (document.ReadRecord(name) != record) fuzz::Broken("a written record reads back otherwise");
+  } catch (const Error&) {
+    fuzz::Broken("a written record no longer reads");
+  }
 }
 
 void AddIfNew(GameDocument& document, const std::string& name,
@@ -49,25 +56,34 @@ void AddIfNew(GameDocument& document, const std::string& name,
   if (CheckNewMapName(name, listed) == NameCheck::Accepted) document.AddMap(name);
 }
 
+void RunScriptedOperation(GameDocument& document, std::uint8_t kind, const std::string& name,
+                          const std::vector<std::string>& listed, fuzz::FuzzScript& script) {
+  switch (kind) {
+    case 0:
+      document.ReadRecord(name);
+      break;
+    case 1:
+      WriteAndReadBack(document, name, script);
+      break;
+    case 2:
+      AddIfNew(document, name, listed);
+      break;
+    case 3:
+      document.DeleteMap(name);
+      break;
+  }
+}
+
 void RunOperation(GameDocument& document, fuzz::FuzzScript& script) {
   const std::vector<std::string> listed = ListedNames(document);
   const std::uint8_t kind = script.Byte() % 4;
   const std::string name = TakeName(script, listed);
+  const test::Target target = kind == 2 ? test::Target::New : test::Target::Existing;
   try {
-    switch (kind) {
-      case 0:
-        document.ReadRecord(name);
-        break;
-      case 1:
-        WriteAndReadBack(document, name, script);
-        break;
-      case 2:
-        AddIfNew(document, name, listed);
-        break;
-      case 3:
-        document.DeleteMap(name);
-        break;
-    }
+    test::RunOnOneMap(
+        document, listed, name, target,
+        [&] { RunScriptedOperation(document, kind, name, listed, script); },
+        [](const std::string& what) { fuzz::Broken(what.c_str()); });
   } catch (const Error&) {
     // A scan that finds nothing stops the operation, as it stops the editor's command.
   }

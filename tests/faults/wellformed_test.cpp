@@ -1,7 +1,8 @@
 // Random sequences of adding, editing (with arbitrary field texts) and deleting maps, starting
 // from the well-formed sample, then a save: a real XML parser (libxml2, used by this test
 // only) must accept the saved file, find exactly the maps the sequence left, and read in
-// every record what was written; the core reading the file back must agree.
+// every record what was written; the core reading the file back must agree. Each read, write,
+// add and delete must leave the other maps' entries as they stood.
 
 #include <array>
 #include <map>
@@ -18,6 +19,7 @@
 #include "document/gamedocument.h"
 #include "document/maprecord.h"
 #include "document/textbytes.h"
+#include "entrysnapshot.h"
 #include "testsupport.h"
 
 namespace rostrel::faults {
@@ -107,14 +109,15 @@ class Sequence {
   void Add() {
     const std::string name = RandomText(random_, 8).toStdString();
     if (CheckNewMapName(name, expected_.names) != NameCheck::Accepted) return;
-    document_.AddMap(name);
+    OnOneMap("add", name, test::Target::New, [&] { document_.AddMap(name); });
     expected_.names.push_back(name);
     expected_.fields[name] = Decoded(StarterRecord(name));
   }
 
   // Each field is left as the editor showed it or replaced by a random text, as a user would.
   void Edit(const std::string& name) {
-    MapRecord record = document_.ReadRecord(name);
+    MapRecord record;
+    OnOneMap("read", name, test::Target::Existing, [&] { record = document_.ReadRecord(name); });
     Texts& texts = expected_.fields[name];
     for (std::size_t f = 0; f < kFieldCount; ++f) {
       if (random_() % 2 == 0) continue;
@@ -122,13 +125,23 @@ class Sequence {
       record[f] = FieldFromDisplay(record[f], typed);
       texts[f] = Holdable(typed);
     }
-    document_.WriteRecord(name, record);
+    OnOneMap("write", name, test::Target::Existing, [&] { document_.WriteRecord(name, record); });
   }
 
   void Delete(const std::string& name) {
-    document_.DeleteMap(name);
+    OnOneMap("delete", name, test::Target::Existing, [&] { document_.DeleteMap(name); });
     std::erase(expected_.names, name);
     expected_.fields.erase(name);
+  }
+
+  // Runs one operation on name, which must leave every other listed map as it stood.
+  template <typename Operation>
+  void OnOneMap(const char* action, const std::string& name, test::Target kind,
+                Operation operation) {
+    test::RunOnOneMap(
+        document_, document_.MapNames(), name, kind, operation, [&](const std::string& what) {
+          ADD_FAILURE() << "after the " << action << " of \"" << name << "\": " << what;
+        });
   }
 
   GameDocument& document_;
