@@ -1,5 +1,5 @@
 // Reading and writing records and adding and deleting maps on a fuzzed map list file. The
-// input is the file up to its first NUL (where loading stops anyway), then a script of
+// input is the file up to its first NUL (so the fuzzed file holds none), then a script of
 // operations: a kind byte, a name (a listed map chosen by a byte below 0x80, else a text of
 // the script) and, for a write, twelve field texts. Each operation must leave the other maps'
 // entries as they stood, and a failed one the whole file.
@@ -51,13 +51,12 @@ void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::Fuz
   }
 }
 
-void AddIfNew(GameDocument& document, const std::string& name,
-              const std::vector<std::string>& listed) {
-  if (CheckNewMapName(name, listed) == NameCheck::Accepted) document.AddMap(name);
+void AddIfNew(GameDocument& document, const std::string& name) {
+  if (document.CheckNewMapName(name) == NameCheck::Accepted) document.AddMap(name);
 }
 
 void RunScriptedOperation(GameDocument& document, std::uint8_t kind, const std::string& name,
-                          const std::vector<std::string>& listed, fuzz::FuzzScript& script) {
+                          fuzz::FuzzScript& script) {
   switch (kind) {
     case 0:
       document.ReadRecord(name);
@@ -66,7 +65,7 @@ void RunScriptedOperation(GameDocument& document, std::uint8_t kind, const std::
       WriteAndReadBack(document, name, script);
       break;
     case 2:
-      AddIfNew(document, name, listed);
+      AddIfNew(document, name);
       break;
     case 3:
       document.DeleteMap(name);
@@ -81,8 +80,7 @@ void RunOperation(GameDocument& document, fuzz::FuzzScript& script) {
   const test::Target target = kind == 2 ? test::Target::New : test::Target::Existing;
   try {
     test::RunOnOneMap(
-        document, listed, name, target,
-        [&] { RunScriptedOperation(document, kind, name, listed, script); },
+        document, listed, name, target, [&] { RunScriptedOperation(document, kind, name, script); },
         [](const std::string& what) { fuzz::Broken(what.c_str()); });
   } catch (const Error&) {
     // A scan that finds nothing stops the operation, as it stops the editor's command.

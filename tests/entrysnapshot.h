@@ -18,6 +18,7 @@
 
 #include "document/common.h"
 #include "document/gamedocument.h"
+#include "document/mapformat.h"
 #include "document/maprecord.h"
 
 namespace rostrel::test {
@@ -40,7 +41,7 @@ struct EntryLocation {
 inline EntryLocation LocateEntry(const MapList& maps, std::string_view name) {
   EntryLocation entry;
   try {
-    entry.reference = maps.FindEntryLine("<ContainerResources", name);
+    entry.reference = maps.FindEntryLine(format::kReference, name);
   } catch (const Error&) {
   }
   try {
@@ -63,10 +64,13 @@ inline LineRanges RangesOf(const EntryLocation& entry) {
   return ranges;
 }
 
-inline bool Overlap(const LineRanges& a, const LineRanges& b) {
-  for (const auto& [firstA, lastA] : a)
-    for (const auto& [firstB, lastB] : b)
-      if (firstA <= lastB && firstB <= lastA) return true;
+// Two maps share a piece when both name the same line as one of their pieces' start: two
+// container blocks whose value lines name one record. Blocks end inside their own entry, so
+// pieces of different maps that merely overlap are damage to be seen, not a shared piece.
+inline bool SharePiece(const LineRanges& a, const LineRanges& b) {
+  for (const auto& rangeA : a)
+    for (const auto& rangeB : b)
+      if (rangeA.first == rangeB.first) return true;
   return false;
 }
 
@@ -139,7 +143,7 @@ class OtherEntries {
     for (std::string& name : listed) {
       if (kind == Target::Existing && name == target) continue;
       const EntryLocation entry = LocateEntry(document.Maps(), name);
-      if (Overlap(RangesOf(entry), targetLines)) continue;
+      if (SharePiece(RangesOf(entry), targetLines)) continue;
       EntryTexts texts = TextsOf(document, name, entry);
       entries_.push_back({std::move(name), std::move(texts)});
     }

@@ -253,6 +253,11 @@ void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
 }
 
 void MapList::Erase(std::size_t first, std::size_t count) {
+  if (first > Count() || count > Count() - first)
+    throw Error(QStringLiteral("Lines %1 to %2 cannot be removed from a map list of %3 lines")
+                    .arg(first + 1)
+                    .arg(first + count)
+                    .arg(Count()));
   while (count > 0) {
     const std::size_t at = BlockOf(first);
     Block& block = Editable(at);

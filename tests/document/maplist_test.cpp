@@ -226,6 +226,13 @@ TEST(MapListEdit, InsertAndEraseBlocks) {
   EXPECT_EQ(list.ToBytes(), "start\r\na\r\ne\r\n");
 }
 
+TEST(MapListEdit, EraseFromPastTheEndIsRefused) {
+  MapList list = ListOf({"a", "b"});
+  EXPECT_THROW(list.Erase(1, 2), Error);
+  EXPECT_THROW(list.Erase(3, 0), Error);
+  EXPECT_EQ(LinesOf(list), (Lines{"a", "b"}));
+}
+
 TEST(MapListEdit, InsertedLinesSurviveMovingTheDocument) {
   MapList list = ListOf({"a"});
   list.Insert(1, {"short", std::string(100, 'y')});
