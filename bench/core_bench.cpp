@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "document/addmap.h"
-#include "document/common.h"
+#include "document/maplist.h"
 #include "document/deletemap.h"
 #include "document/gamedocument.h"
 #include "document/maprecord.h"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "document/common.h"
+#include "document/maplist.h"
 #include "document/gamedocument.h"
 
 namespace {

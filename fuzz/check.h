@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/common.h"
+#include "document/maplist.h"
 
 namespace rostrel::fuzz {
 

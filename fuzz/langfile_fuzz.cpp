@@ -5,7 +5,8 @@
 
 #include "check.h"
 #include "fuzzscript.h"
-#include "localisation/langload.h"
+#include "localisation/languagefile.h"
+#include "localisation/texttable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace rostrel;

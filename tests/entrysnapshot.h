@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "document/common.h"
+#include "document/maplist.h"
 #include "document/gamedocument.h"
 #include "document/mapformat.h"
 #include "document/maprecord.h"
@@ -126,7 +126,10 @@ inline void CompareEntry(const std::string& name, const EntryTexts& before, cons
   if (!Kept(before.container, after.container))
     broken("the container block of " + map + " changed");
   if (!Kept(before.record, after.record)) broken("the record of " + map + " changed");
-  if (before.reading != after.reading) broken(map + " reads otherwise");
+  // A map that could not be read has no record to keep: its lines run on past where a
+  // record may end, so edits beyond them may change what a later read finds.
+  const bool readable = std::holds_alternative<MapRecord>(before.reading);
+  if (readable && before.reading != after.reading) broken(map + " reads otherwise");
 }
 
 // The entries of every map listed beside the target, taken before an operation on the target.

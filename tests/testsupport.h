@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "document/common.h"
+#include "document/maplist.h"
 
 namespace rostrel::test {
 

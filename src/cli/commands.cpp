@@ -12,7 +12,7 @@
 
 #include "cli/output.h"
 #include "document/addmap.h"
-#include "document/common.h"
+#include "document/maplist.h"
 #include "document/folderset.h"
 #include "document/gamedocument.h"
 #include "document/maprecord.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/common.h"
+#include "document/maplist.h"
 #include "document/maprecord.h"
 
 namespace rostrel {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "document/common.h"
+#include "document/maplist.h"
 
 namespace rostrel {
 

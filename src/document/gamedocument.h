@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "document/addmap.h"
-#include "document/common.h"
+#include "document/maplist.h"
 #include "document/folderset.h"
 #include "document/maprecord.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/common.h"
+#include "document/maplist.h"
 
 namespace rostrel {
 

@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "document/common.h"
+#include "document/maplist.h"
 
 namespace rostrel {
 

@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "document/common.h"
+#include "document/fileio.h"
 #include "document/textbytes.h"
-#include "localisation/langload.h"
+#include "localisation/texttable.h"
 
 namespace rostrel {
 

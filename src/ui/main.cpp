@@ -13,7 +13,8 @@
 #include "document/gamedocument.h"
 #include "document/paths.h"
 #include "document/textbytes.h"
-#include "localisation/langload.h"
+#include "localisation/languagefile.h"
+#include "localisation/texttable.h"
 #include "ui/fixeddialog.h"
 #include "ui/help.h"
 #include "ui/mapeditor.h"
@@ -127,7 +128,7 @@ void TMainForm::CreateMenu() {
 void TMainForm::FormCreate() {
   Texts().FillLangKeys();
   // A failed language start-up is reported; the window still takes its texts from the table.
-  RunCommand(this, [this] { Texts().InitLanguage(settings_); });
+  RunCommand(this, [this] { InitLanguage(Texts(), settings_); });
   ApplyLanguage();
 }
 
@@ -246,7 +247,7 @@ void TMainForm::mnuOptionsLanguageClick() {
         ShowOpenDialog(u"[OpenDialog Language title]", u"[OpenDialog Language filter]");
     if (!path) return;
     settings_.Write(SettingsStore::Value::LangFile, *path);
-    Texts().LoadLanguageFile(*path);
+    LoadLanguageFile(Texts(), *path);
     ApplyLanguage();
   });
 }

@@ -11,7 +11,7 @@
 #include "document/gamedocument.h"
 #include "document/paths.h"
 #include "document/textbytes.h"
-#include "localisation/langload.h"
+#include "localisation/texttable.h"
 #include "ui/maplistitems.h"
 #include "ui/platform.h"
 #include "ui/tgapreview.h"

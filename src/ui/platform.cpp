@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "localisation/langload.h"
+#include "localisation/texttable.h"
 
 namespace rostrel {
 

@@ -9,7 +9,7 @@
 #include <QImageReader>
 
 #include "document/paths.h"
-#include "localisation/langload.h"
+#include "localisation/texttable.h"
 
 namespace rostrel {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/common.h"
+#include "document/maplist.h"
 #include "testsupport.h"
 
 using namespace std::string_literals;

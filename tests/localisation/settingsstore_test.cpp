@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <QSettings>
 
-#include "document/common.h"
+#include "document/maplist.h"
 #include "localisation/settingsstore.h"
 
 using namespace rostrel;

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "localisation/langload.h"
+#include "localisation/languagefile.h"
+#include "localisation/texttable.h"
 #include "ui/help.h"
 #include "uitestsupport.h"
 
@@ -140,7 +141,7 @@ class HelpTest : public QObject {
     for (const QString& key : Texts().Keys())
       QVERIFY2(assigned.contains(key.toLower()), qPrintable(key));
 
-    Texts().LoadLanguageFile(file.fileName());
+    LoadLanguageFile(Texts(), file.fileName());
     QCOMPARE(GetLangText(u"[lblType]"),
              QStringLiteral("Typ (Zahl; für das Online-Spiel muss Typ = 0 sein). Beispiel: 0"));
     QCOMPARE(GetLangText(u"[SaveChanges text]").count(QStringLiteral("\r\n")), 1);

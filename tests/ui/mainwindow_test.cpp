@@ -11,7 +11,7 @@
 
 #include "document/gamedocument.h"
 #include "document/textbytes.h"
-#include "localisation/langload.h"
+#include "localisation/texttable.h"
 #include "localisation/settingsstore.h"
 #include "ui/help.h"
 #include "ui/main.h"

@@ -10,10 +10,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "document/common.h"
+#include "document/maplist.h"
 #include "document/gamedocument.h"
 #include "document/maprecord.h"
-#include "localisation/langload.h"
+#include "localisation/texttable.h"
 #include "ui/mapeditor.h"
 #include "ui/maplistitems.h"
 #include "ui/platform.h"

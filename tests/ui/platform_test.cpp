@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "document/common.h"
-#include "localisation/langload.h"
+#include "document/maplist.h"
+#include "localisation/texttable.h"
 #include "ui/platform.h"
 #include "uitestsupport.h"
 

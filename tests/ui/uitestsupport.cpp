@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "document/common.h"
+#include "document/maplist.h"
 
 namespace rostrel::test {
 

@@ -1,10 +1,6 @@
-#include "localisation/langload.h"
+#include "localisation/texttable.h"
 
-#include <QFileInfo>
-#include <QStringDecoder>
 
-#include "document/common.h"
-#include "localisation/settingsstore.h"
 
 namespace rostrel {
 
@@ -73,8 +69,6 @@ constexpr DefaultText kDefaults[] = {
     {"[TgaPreview unreadable]", "Image file cannot be read"},
 };
 
-constexpr char16_t kCtrlZ = 26;
-
 }  // namespace
 
 TextTable::TextTable() {
@@ -113,94 +107,6 @@ std::vector<QString> TextTable::Keys() const {
   std::vector<QString> keys;
   for (const Entry& entry : entries_) keys.push_back(entry.key);
   return keys;
-}
-
-namespace {
-
-// The text of a language file: UTF-8 when the whole file is valid UTF-8, else the system's
-// 8-bit code page on Windows, as a translator there saved it, and Latin-1 elsewhere. The
-// choice is made once for the file, so no file mixes two decodings; a leading BOM is no text.
-QString LanguageFileText(std::string_view bytes) {
-  const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
-  // Stateless, so that a sequence cut off at the end of the file counts as invalid.
-  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  QString text = utf8.decode(view);
-  if (!utf8.hasError()) return text;
-#ifdef Q_OS_WIN
-  return QStringDecoder(QStringConverter::System).decode(view);
-#else
-  return QString::fromLatin1(view);
-#endif
-}
-
-// The line starting at i, up to its LF, with every CR dropped and cut at a Ctrl+Z.
-QString ReadLanguageLine(QStringView file, qsizetype i, bool& endsFile) {
-  qsizetype end = file.indexOf(u'\n', i);
-  if (end < 0) end = file.size();
-  QString line;
-  for (qsizetype j = i; j < end; ++j) {
-    if (file[j] == u'\r') continue;
-    if (file[j] == kCtrlZ) {
-      endsFile = line.isEmpty();
-      break;
-    }
-    line += file[j];
-  }
-  return line;
-}
-
-// The index of the last code unit of the character at j: a surrogate pair is one character.
-qsizetype LastUnitOf(QStringView line, qsizetype j) {
-  const bool pair =
-      j + 1 < line.size() && line[j].isHighSurrogate() && line[j + 1].isLowSurrogate();
-  return pair ? j + 1 : j;
-}
-
-}  // namespace
-
-void ApplyLanguageText(TextTable& table, std::string_view bytes) {
-  const QString file = LanguageFileText(bytes);
-  QString key;
-  bool haveKey = false;
-  for (qsizetype i = 0; i < file.size();) {
-    bool endsFile = false;
-    const QString line = ReadLanguageLine(file, i, endsFile);
-    if (endsFile) return;
-    QString text;
-    for (qsizetype j = 0; j < line.size(); ++j) {
-      if (line[j] == u'/') {
-        // A slash takes the next character: "/=" and "/n" stand for themselves, any other
-        // pair is dropped.
-        ++j;
-        if (j < line.size() && line[j] == u'=') text += u'=';
-        if (j < line.size() && line[j] == u'n') text += u"\r\n";
-        if (j < line.size()) j = LastUnitOf(line, j);
-      } else if (line[j] == u'=') {
-        key = std::move(text);
-        haveKey = true;
-        text.clear();
-      } else {
-        text += line[j];
-      }
-    }
-    if (haveKey) table.SetTranslation(key, text);
-    const qsizetype lf = file.indexOf(u'\n', i);
-    i = lf < 0 ? file.size() : lf + 1;
-  }
-}
-
-void TextTable::LoadLanguageFile(const QString& path) {
-  const QByteArray bytes = ReadWholeFile(path, QStringLiteral("language file"));
-  ApplyLanguageText(*this, std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-
-void TextTable::InitLanguage(const SettingsStore& settings) {
-  const QString remembered = settings.Read(SettingsStore::Value::LangFile);
-  if (!remembered.isEmpty() && QFileInfo(remembered).isFile()) {
-    LoadLanguageFile(remembered);
-  } else if (QFileInfo(QStringLiteral("Rus.lng")).isFile()) {
-    LoadLanguageFile(QStringLiteral("Rus.lng"));
-  }
 }
 
 TextTable& Texts() {

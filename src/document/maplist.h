@@ -21,9 +21,6 @@ class QFile;
 
 namespace rostrel {
 
-// The whole content of the file at path, which holds what; throws when it cannot be read.
-QByteArray ReadWholeFile(const QString& path, const QString& what);
-
 // The map list file held as an ordered list of 8-bit lines without their breaks.
 // The lines stand in blocks of consecutive lines. A block as loaded is a stretch of the file's
 // text in one buffer: searched as one piece (by name only where it may hold the name), read

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include <QString>
 #include <QStringView>
 
 namespace rostrel {
-
-class SettingsStore;
 
 // The interface texts: each key has a built-in default and may have a translation loaded
 // from a language file.
@@ -22,10 +19,6 @@ class TextTable {
   QString GetLangText(QStringView key) const;
   // Returns false when the table has no such key.
   bool SetTranslation(QStringView key, const QString& text);
-  // Reads a language file's assignments into the translations; throws when it cannot be read.
-  void LoadLanguageFile(const QString& path);
-  // Loads the remembered language file, or else Rus.lng in the working folder, if either exists.
-  void InitLanguage(const SettingsStore& settings);
 
   std::vector<QString> Keys() const;
 
@@ -39,9 +32,6 @@ class TextTable {
   const Entry* Find(QStringView key) const;
   std::vector<Entry> entries_;
 };
-
-// Loads language file text into the table: the decoding rules of .lng files.
-void ApplyLanguageText(TextTable& table, std::string_view bytes);
 
 // The one table the running program shows its texts from.
 TextTable& Texts();

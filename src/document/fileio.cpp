@@ -1,10 +1,23 @@
-#include "document/safewriter.h"
+#include "document/fileio.h"
 
 #include <QDir>
+#include <QFile>
 
-#include "document/common.h"
 
 namespace rostrel {
+
+QByteArray ReadWholeFile(const QString& path, const QString& what) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(what, file);
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw ReadFailure(what, file);
+  return bytes;
+}
+
+Error ReadFailure(const QString& what, const QFile& file) {
+  return Error(QStringLiteral("Cannot read the %1 %2: %3")
+                   .arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
 
 SafeWriter::SafeWriter(const QString& path, const QString& what) : file_(path), what_(what) {
   if (!file_.open(QIODevice::WriteOnly)) Fail(file_.errorString());

@@ -1,4 +1,4 @@
-#include "document/common.h"
+#include "document/maplist.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "document/comments.h"
 #include "document/linebreaks.h"
-#include "document/safewriter.h"
+#include "document/fileio.h"
 #include "document/textbytes.h"
 
 namespace rostrel {
@@ -21,21 +21,7 @@ QString Native(const QString& path) {
 
 const QString kMapListFile = QStringLiteral("map list file");
 
-// The failure to read file, which holds what ("map list file").
-Error ReadFailure(const QString& what, const QFile& file) {
-  return Error(QStringLiteral("Cannot read the %1 %2: %3")
-                   .arg(what, Native(file.fileName()), file.errorString()));
-}
-
 }  // namespace
-
-QByteArray ReadWholeFile(const QString& path, const QString& what) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(what, file);
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw ReadFailure(what, file);
-  return bytes;
-}
 
 MapList MapList::FromBytes(std::string_view bytes, std::size_t blockBytes) {
   MapList list;

@@ -2,8 +2,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "document/common.h"
-#include "localisation/langload.h"
+#include "document/maplist.h"
+#include "localisation/languagefile.h"
+#include "localisation/texttable.h"
 #include "localisation/settingsstore.h"
 #include "testsupport.h"
 
@@ -129,17 +130,17 @@ TEST(LanguageFile, LoadsOnTopOfTheLastAndFailsForAMissingFile) {
   test::WriteBytes(dir.filePath("de.lng"), "[mnuFile]=Datei\n[mnuEdit]=Bearbeiten\n");
   test::WriteBytes(dir.filePath("fr.lng"), "[mnuFile]=Fichier\n");
   TextTable table;
-  table.LoadLanguageFile(dir.filePath("de.lng"));
-  table.LoadLanguageFile(dir.filePath("fr.lng"));
+  LoadLanguageFile(table, dir.filePath("de.lng"));
+  LoadLanguageFile(table, dir.filePath("fr.lng"));
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Fichier");
   EXPECT_EQ(table.GetLangText(u"[mnuEdit]"), "Bearbeiten");
   try {
-    table.LoadLanguageFile(dir.filePath("none.lng"));
+    LoadLanguageFile(table, dir.filePath("none.lng"));
     FAIL();
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("none.lng"), std::string::npos);
   }
-  EXPECT_THROW(table.LoadLanguageFile(dir.path()), Error) << "a folder cannot be read";
+  EXPECT_THROW(LoadLanguageFile(table, dir.path()), Error) << "a folder cannot be read";
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Fichier");
 }
 
@@ -161,20 +162,20 @@ class InWorkingFolder : public ::testing::Test {
 TEST_F(InWorkingFolder, InitLanguagePrefersTheRememberedFileThenRusLng) {
   SettingsStore settings;
   TextTable table;
-  table.InitLanguage(settings);
+  InitLanguage(table, settings);
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File") << "no file: defaults";
 
   test::WriteBytes(dir_.filePath("Rus.lng"), "[mnuFile]=Rus\n");
-  table.InitLanguage(settings);
+  InitLanguage(table, settings);
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Rus");
 
   test::WriteBytes(dir_.filePath("chosen.lng"), "[mnuFile]=Chosen\n");
   settings.Write(SettingsStore::Value::LangFile, dir_.filePath("chosen.lng"));
-  table.InitLanguage(settings);
+  InitLanguage(table, settings);
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Chosen");
 
   settings.Write(SettingsStore::Value::LangFile, dir_.filePath("gone.lng"));
   TextTable fresh;
-  fresh.InitLanguage(settings);
+  InitLanguage(fresh, settings);
   EXPECT_EQ(fresh.GetLangText(u"[mnuFile]"), "Rus") << "a remembered file that is gone";
 }
