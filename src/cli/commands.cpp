@@ -22,13 +22,13 @@ namespace rostrel::cli {
 namespace {
 
 std::unique_ptr<GameDocument> OpenInstall(const QString& executable) {
-  std::unique_ptr<GameDocument> document = OpenGameFolder(executable);
-  if (!document) {
-    const QString missing = MissingInstallPart(DeriveFolderSet(executable));
+  OpenedInstall opened = OpenGameFolder(executable);
+  if (!opened.document) {
     throw Error(QStringLiteral("%1 is not in a game install: %2 is missing")
-                    .arg(QDir::toNativeSeparators(executable), QDir::toNativeSeparators(missing)));
+                    .arg(QDir::toNativeSeparators(executable),
+                         QDir::toNativeSeparators(opened.missingPart)));
   }
-  return document;
+  return std::move(opened.document);
 }
 
 std::string Quoted(std::string_view name) {

@@ -108,10 +108,11 @@ GameDocument LoadMapList(FolderSet folders) {
   return GameDocument(std::move(folders), std::move(maps));
 }
 
-std::unique_ptr<GameDocument> OpenGameFolder(const QString& executablePath) {
+OpenedInstall OpenGameFolder(const QString& executablePath) {
   FolderSet folders = DeriveFolderSet(executablePath);
-  if (!MissingInstallPart(folders).isEmpty()) return nullptr;
-  return std::make_unique<GameDocument>(LoadMapList(std::move(folders)));
+  QString missing = MissingInstallPart(folders);
+  if (!missing.isEmpty()) return {nullptr, std::move(missing)};
+  return {std::make_unique<GameDocument>(LoadMapList(std::move(folders))), {}};
 }
 
 }  // namespace rostrel

@@ -54,9 +54,15 @@ class GameDocument {
   bool modified_ = false;
 };
 
-// Derives and checks the install of a game executable. Returns null, having read nothing,
-// when a folder or the map list file is missing; throws when the map list cannot be read.
-std::unique_ptr<GameDocument> OpenGameFolder(const QString& executablePath);
+// An install opened from its game executable: the document, or the part of the install that
+// is missing (a folder or the map list file), in which case nothing was read.
+struct OpenedInstall {
+  std::unique_ptr<GameDocument> document;
+  QString missingPart;
+};
+// Derives and checks the install of a game executable; throws when the map list cannot be
+// read.
+OpenedInstall OpenGameFolder(const QString& executablePath);
 GameDocument LoadMapList(FolderSet folders);
 
 }  // namespace rostrel

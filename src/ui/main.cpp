@@ -159,7 +159,7 @@ void TMainForm::OpenGameExecutable(const QString& path) {
 }
 
 void TMainForm::OpenInstall(const QString& path) {
-  std::unique_ptr<GameDocument> opened = OpenGameFolder(path);
+  std::unique_ptr<GameDocument> opened = OpenGameFolder(path).document;
   if (!opened) {
     ShowInvalidFolder(this, GetLangText(u"[Error Bad File]"));
     return;

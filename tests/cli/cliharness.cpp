@@ -59,7 +59,7 @@ ProgramRun SampleInstallTest::Cli(const QStringList& arguments) const {
 }
 
 std::unique_ptr<GameDocument> SampleInstallTest::Reopen() const {
-  return OpenGameFolder(Executable());
+  return OpenGameFolder(Executable()).document;
 }
 
 }  // namespace rostrel::cli::test

@@ -31,7 +31,7 @@ TEST(FolderSet, LocalInstallKeepsItsFolderAndFindsFoldersInAnyCase) {
   EXPECT_EQ(set.MapListFile, install.Path("Data/TWEAK/Scripts.Xml"));
   EXPECT_EQ(set.LevelsDir, install.Path("Data/frontend/levels/"));
   EXPECT_EQ(MissingInstallPart(set), "");
-  ASSERT_NE(OpenGameFolder(install.Executable()), nullptr);
+  ASSERT_NE(OpenGameFolder(install.Executable()).document, nullptr);
 }
 
 class IncompleteInstall : public ::testing::TestWithParam<const char*> {};
@@ -43,8 +43,9 @@ TEST_P(IncompleteInstall, IsRefusedAndReadsNothing) {
     QDir(missing).removeRecursively();
   else
     QFile::remove(missing);
-  EXPECT_EQ(MissingInstallPart(DeriveFolderSet(install.Executable())), missing);
-  EXPECT_EQ(OpenGameFolder(install.Executable()), nullptr);
+  const OpenedInstall opened = OpenGameFolder(install.Executable());
+  EXPECT_EQ(opened.document, nullptr);
+  EXPECT_EQ(opened.missingPart, missing);
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderSet, IncompleteInstall,
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(FolderSet, IncompleteInstall,
 
 TEST(MapIndex, SampleListsItsMapsInFileOrder) {
   test::TempInstall install;
-  const auto document = OpenGameFolder(install.Executable());
+  const auto document = OpenGameFolder(install.Executable()).document;
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->MapNames(),
             (Names{"ChuteToVictory", "CarpetCapers", "Wild Tin", "Tin", "Caf\xc3\xa9 Chaos"}));
@@ -127,20 +128,20 @@ TEST(GameDocument, MapListThatIsAFolderIsRefused) {
   test::TempInstall install;
   QFile::remove(install.Path("data/tweak/scripts.xml"));
   QDir().mkpath(install.Path("data/tweak/scripts.xml"));
-  EXPECT_EQ(OpenGameFolder(install.Executable()), nullptr);
+  EXPECT_EQ(OpenGameFolder(install.Executable()).document, nullptr);
 }
 
 TEST(GameDocument, MapListWithoutMarkersLoadsButCannotBeListed) {
   test::TempInstall plain;
   test::WriteBytes(plain.Path("data/tweak/scripts.xml"), "<xomArchive/>\n");
-  const auto document = OpenGameFolder(plain.Executable());
+  const auto document = OpenGameFolder(plain.Executable()).document;
   ASSERT_NE(document, nullptr);
   EXPECT_THROW(document->MapNames(), Error);
 }
 
 TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {
   test::TempInstall install;
-  auto document = OpenGameFolder(install.Executable());
+  auto document = OpenGameFolder(install.Executable()).document;
   ASSERT_NE(document, nullptr);
   const MapRecord before = document->ReadRecord("Tin");
   document->WriteRecord("Tin", before);
@@ -149,7 +150,7 @@ TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {
   EXPECT_TRUE(document->IsModified());
   document->Save();
   EXPECT_FALSE(document->IsModified());
-  const auto reopened = OpenGameFolder(install.Executable());
+  const auto reopened = OpenGameFolder(install.Executable()).document;
   EXPECT_EQ(reopened->MapNames().back(), "Fresh");
   EXPECT_EQ(reopened->ReadRecord("Fresh"), StarterRecord("Fresh"));
 }

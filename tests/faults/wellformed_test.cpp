@@ -205,7 +205,7 @@ constexpr int kStepsPerSequence = 60;
 
 void ExpectSequenceSavesWellFormed(unsigned seed) {
   test::TempInstall install;
-  std::unique_ptr<GameDocument> document = OpenGameFolder(install.Executable());
+  std::unique_ptr<GameDocument> document = OpenGameFolder(install.Executable()).document;
   ASSERT_TRUE(document);
   Sequence sequence(*document, seed);
   sequence.Run(kStepsPerSequence);
@@ -223,7 +223,7 @@ void ExpectSequenceSavesWellFormed(unsigned seed) {
   EXPECT_EQ(parsed.names, expected.names);
   EXPECT_EQ(parsed.fields, expected.fields);
 
-  const std::unique_ptr<GameDocument> reread = OpenGameFolder(install.Executable());
+  const std::unique_ptr<GameDocument> reread = OpenGameFolder(install.Executable()).document;
   EXPECT_EQ(reread->MapNames(), expected.names);
   for (const std::string& name : expected.names)
     EXPECT_EQ(Decoded(reread->ReadRecord(name)), expected.fields.at(name)) << name;

@@ -31,7 +31,7 @@ class EditorFixture {
  public:
   explicit EditorFixture(const std::function<void(test::SampleInstall&)>& prepare = {}) {
     if (prepare) prepare(install);
-    document = OpenGameFolder(install.Executable());
+    document = OpenGameFolder(install.Executable()).document;
     if (!document) qFatal("The sample install does not open");
     document->ListMapNames([this](std::string_view name) { AppendMapItem(&list, name); });
   }
