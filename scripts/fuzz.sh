@@ -14,7 +14,7 @@ build=${2:-$root/build-fuzz}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROSTREL_BUILD_FUZZ=ON -DROSTREL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target maplist_fuzz maplines_fuzz mapedit_fuzz langfile_fuzz
+cmake --build "$build" --target fuzz_targets
 
 dict_of() {
   case $1 in
@@ -24,7 +24,8 @@ dict_of() {
 }
 
 status=0
-for target in maplist maplines mapedit langfile; do
+# The targets are listed once, in fuzz/CMakeLists.txt; the build writes the list out.
+while read -r target; do
   corpus=$build/corpus/$target
   artifacts=$build/artifacts/$target/
   mkdir -p "$corpus" "$artifacts"
@@ -32,12 +33,12 @@ for target in maplist maplines mapedit langfile; do
   echo "== $target: $seconds s"
   if ! "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -dict="$(dict_of $target)" -artifact_prefix="$artifacts" \
-    "$corpus" "$root/fuzz/corpus/$target" 2>"$build/$target.log"; then
+    "$corpus" "$root/fuzz/corpus/$target" 2>"$build/$target.log" </dev/null; then
     tail -n 40 "$build/$target.log"
     echo "FAILED: $target; the input is in $artifacts"
     status=1
   else
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$build/$target.log" || true
   fi
-done
+done <"$build/fuzz/targets.txt"
 exit $status

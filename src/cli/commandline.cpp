@@ -98,7 +98,8 @@ const CommandSyntax& FindCommand(const QString& name) {
   const auto found = std::find_if(kCommands.begin(), kCommands.end(), [&](const auto& syntax) {
     return name == QLatin1String(syntax.name);
   });
-  if (found == kCommands.end()) throw UsageError{QStringLiteral("unknown command '%1'").arg(name)};
+  if (found == kCommands.end())
+    throw UsageError{QStringLiteral("Unknown command \"%1\"").arg(name)};
   return *found;
 }
 
@@ -132,18 +133,19 @@ void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
                     : syntax.fields == FieldArguments::Optional ? count >= fixed
                                                                 : count > fixed;
   if (!fits)
-    throw UsageError{QStringLiteral("%1 takes %2").arg(syntax.name, ArgumentsUsage(syntax))};
+    throw UsageError{
+        QStringLiteral("The command %1 takes %2").arg(syntax.name, ArgumentsUsage(syntax))};
 }
 
 FieldValue ParseFieldValue(const QString& argument) {
   const qsizetype equals = argument.indexOf(u'=');
   if (equals < 0)
-    throw UsageError{QStringLiteral("'%1' is not of the form Field=value").arg(argument)};
+    throw UsageError{QStringLiteral("\"%1\" is not of the form Field=value").arg(argument)};
   const QString name = argument.left(equals);
   const std::size_t field = FieldIndex(BytesFromText(name));
   if (field == kFieldCount) {
     throw UsageError{
-        QStringLiteral("unknown field '%1'; the fields are %2").arg(name, FieldNames())};
+        QStringLiteral("Unknown field \"%1\"; the fields are %2").arg(name, FieldNames())};
   }
   return {field, argument.mid(equals + 1)};
 }
@@ -158,7 +160,7 @@ std::vector<FieldValue> ParseFieldValues(const QStringList& arguments) {
     });
     if (repeated) {
       const QString name = TextFromBytes(MapFields()[parsed.field].name);
-      throw UsageError{QStringLiteral("field %1 is given twice").arg(name)};
+      throw UsageError{QStringLiteral("The field %1 is given twice").arg(name)};
     }
     fields.push_back(parsed);
   }
@@ -206,7 +208,7 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
       if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
-      throw UsageError{QStringLiteral("no command given")};
+      throw UsageError{QStringLiteral("No command given")};
     }
     const CommandSyntax& syntax = FindCommand(positional.first());
     DefineCommandArguments(parser, syntax);

@@ -12,9 +12,9 @@
 
 #include "cli/output.h"
 #include "document/addmap.h"
-#include "document/maplist.h"
 #include "document/folderset.h"
 #include "document/gamedocument.h"
+#include "document/maplist.h"
 #include "document/maprecord.h"
 #include "document/textbytes.h"
 
@@ -31,14 +31,10 @@ std::unique_ptr<GameDocument> OpenInstall(const QString& executable) {
   return std::move(opened.document);
 }
 
-std::string Quoted(std::string_view name) {
-  return "'" + std::string(name) + "'";
-}
-
 void RequireListedMap(const GameDocument& document, std::string_view name) {
   const std::vector<std::string> names = document.MapNames();
   if (std::find(names.begin(), names.end(), name) == names.end()) {
-    throw Error("no map named " + Quoted(name) + " is listed");
+    throw Error(QStringLiteral("No map named %1 is listed").arg(QuotedText(name)));
   }
 }
 
@@ -47,14 +43,17 @@ void RequireNewMapName(const GameDocument& document, std::string_view name) {
     case NameCheck::Accepted:
       return;
     case NameCheck::Empty:
-      throw Error(std::string("a new map needs a name"));
+      throw Error(QStringLiteral("A new map needs a name"));
     case NameCheck::Taken:
-      throw Error("a map named " + Quoted(name) + " is listed already (letter case aside)");
+      throw Error(QStringLiteral("A map or entry named %1 is in the map list already (letter "
+                                 "case aside)")
+                      .arg(QuotedText(name)));
     case NameCheck::Unsafe:
-      throw Error(Quoted(name) +
-                  " cannot be a map name: quotes, markup and path characters, control "
-                  "characters and names Windows refuses for files would break the map list or "
-                  "the databank file");
+      throw Error(QStringLiteral("%1 cannot be a map name: quotes, markup and path characters, "
+                                 "control characters, names Windows refuses for files and names "
+                                 "too long for a databank file would break the map list or the "
+                                 "databank file")
+                      .arg(QuotedText(name)));
   }
 }
 
@@ -66,17 +65,13 @@ void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) 
   }
 }
 
-// Writes the given fields into the map's record, saves, and then makes sure its map file has
-// a databank file, as the editor's OK does: a command refused before the save leaves no file.
+// Writes the given fields into the map's record and saves; the map file gets its databank
+// file, as the editor's OK gives it.
 void StoreFieldValuesAndSave(GameDocument& document, std::string_view name,
                              const std::vector<FieldValue>& fields) {
   MapRecord record = document.ReadRecord(name);
   ApplyFieldValues(record, fields);
-  document.WriteRecord(name, record);
-  const std::string mapFileName = MapFileName(record);
-  document.CheckDatabankName(mapFileName);
-  document.Save();
-  document.CreateDatabank(mapFileName);
+  document.StoreRecordAndSave(name, record);
 }
 
 void ListMaps(const Request& request) {

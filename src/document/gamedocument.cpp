@@ -79,14 +79,32 @@ void GameDocument::AddMapWithDatabank(std::string_view name) {
   });
 }
 
+GameDocument::CheckedRecord GameDocument::CheckRecord(std::string_view name,
+                                                      const MapRecord& record) const {
+  CheckedRecord checked{PlanRecordWrite(maps_, name, record), MapFileName(record)};
+  CheckDatabankName(checked.mapFileName);
+  return checked;
+}
+
+void GameDocument::Apply(const CheckedRecord& checked) {
+  ApplyLineEdits(maps_, checked.edits);
+  if (!checked.edits.empty()) modified_ = true;
+}
+
 void GameDocument::StoreRecord(std::string_view name, const MapRecord& record) {
   WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
-    const std::vector<LineEdit> edits = PlanRecordWrite(maps_, name, record);
-    const std::string mapFileName = MapFileName(record);
-    CheckDatabankName(mapFileName);
-    CreateDatabank(mapFileName);
-    ApplyLineEdits(maps_, edits);
-    if (!edits.empty()) modified_ = true;
+    const CheckedRecord checked = CheckRecord(name, record);
+    CreateDatabank(checked.mapFileName);
+    Apply(checked);
+  });
+}
+
+void GameDocument::StoreRecordAndSave(std::string_view name, const MapRecord& record) {
+  WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
+    const CheckedRecord checked = CheckRecord(name, record);
+    Apply(checked);
+    Save();
+    CreateDatabank(checked.mapFileName);
   });
 }
 

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "document/addmap.h"
-#include "document/maplist.h"
 #include "document/folderset.h"
+#include "document/maplist.h"
 #include "document/maprecord.h"
 
 namespace rostrel {
@@ -41,14 +41,25 @@ class GameDocument {
   // document changes.
   void AddMapWithDatabank(std::string_view name);
   void StoreRecord(std::string_view name, const MapRecord& record);
+  // The command line's: the record is written and the map list saved, and only then is the
+  // databank file made, so a command refused on the way leaves no file behind.
+  void StoreRecordAndSave(std::string_view name, const MapRecord& record);
 
-  // Throws when the databank folder cannot hold a databank file for the map file name.
-  void CheckDatabankName(std::string_view mapFileName) const;
-  bool CreateDatabank(std::string_view mapFileName) const;
   // Writes the document to the install's map list file.
   void Save();
 
  private:
+  // A record write checked in full, with the databank file its map file name wants.
+  struct CheckedRecord {
+    std::vector<LineEdit> edits;
+    std::string mapFileName;
+  };
+  CheckedRecord CheckRecord(std::string_view name, const MapRecord& record) const;
+  // Throws when the databank folder cannot hold a databank file for the map file name.
+  void CheckDatabankName(std::string_view mapFileName) const;
+  bool CreateDatabank(std::string_view mapFileName) const;
+  void Apply(const CheckedRecord& checked);
+
   FolderSet folders_;
   MapList maps_;
   bool modified_ = false;

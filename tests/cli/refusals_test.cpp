@@ -70,7 +70,7 @@ TEST_P(CliWrongUsage, ExitsWithTwoAndSavesNothing) {
 }
 
 const FailureCase kWrongUsage[] = {
-    {"NoCommand", {}, "no command"},
+    {"NoCommand", {}, "No command"},
     {"UnknownCommand", {"rename", "GAME", "Tin", "Tin2"}, "rename"},
     {"UnknownOption", {"list", "GAME", "--force"}, "force"},
     {"ListWithoutGame", {"list"}, "list GAME"},
