@@ -44,8 +44,7 @@ NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>&
 
 std::vector<std::string> NamesInEntries(const MapList& maps) {
   std::vector<std::string> names;
-  // Both headers end in "Details", so one pass over the text finds them.
-  maps.VisitMarkedLines("Details", [&](std::size_t, std::string_view line) {
+  maps.VisitMarkedLines(kHeadersInCommon, [&](std::size_t, std::string_view line) {
     if (Contains(line, kContainerHeader)) names.emplace_back(NamedValue(line, kContainerHeader));
     if (!Contains(line, kRecordHeader)) return;
     const std::string_view id = NamedValue(line, kRecordHeader);

@@ -26,6 +26,11 @@ constexpr std::string_view NamingAttribute(std::string_view marker) {
   return marker == kReference || marker == kValue ? kHref : kId;
 }
 
+// What the container and record headers have in common, so one pass finds both.
+inline constexpr std::string_view kHeadersInCommon = "Details";
+static_assert(kContainerHeader.ends_with(kHeadersInCommon) &&
+              kRecordHeader.ends_with(kHeadersInCommon));
+
 // Markers that open a block of their own: a block's closing line is looked for only up to the
 // next of these, or the end of the objects.
 inline constexpr std::string_view kBlockHeaders[] = {kDataBankHeader, kContainerHeader,
