@@ -167,9 +167,17 @@ std::vector<FieldValue> ParseFieldValues(const QStringList& arguments) {
   return fields;
 }
 
+std::chrono::milliseconds ParseWait(const QString& seconds) {
+  bool number = false;
+  const double value = seconds.toDouble(&number);
+  if (!number || value < 0 || value > 24 * 3600)
+    throw UsageError{QStringLiteral("\"%1\" is no number of seconds to wait").arg(seconds)};
+  return std::chrono::milliseconds(qint64(value * 1000));
+}
+
 Request MakeRequest(const CommandSyntax& syntax, const QStringList& positional) {
   CheckArgumentCount(syntax, positional.size());
-  Request request{syntax.command, positional.at(1), {}, {}};
+  Request request{syntax.command, positional.at(1), {}, {}, {}};
   if (syntax.takesMap) request.map = positional.at(2);
   request.fields = ParseFieldValues(positional.mid(FixedArgumentCount(syntax)));
   return request;
@@ -198,6 +206,12 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption wait(
+      QStringLiteral("wait"),
+      QStringLiteral("How long add, set and delete wait for another Rostrel saving the same "
+                     "install (default 10; 0 fails at once)."),
+      QStringLiteral("SECONDS"), QStringLiteral("10"));
+  parser.addOption(wait);
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -213,7 +227,9 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
     const CommandSyntax& syntax = FindCommand(positional.first());
     DefineCommandArguments(parser, syntax);
     if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
-    return MakeRequest(syntax, positional);
+    Request request = MakeRequest(syntax, positional);
+    request.lockWait = ParseWait(parser.value(wait));
+    return request;
   } catch (const UsageError& error) {
     return Reply{kWrongUsage, UsageErrorText(error, parser)};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <variant>
 #include <vector>
@@ -25,6 +26,8 @@ struct Request {
   QString executable;
   QString map;
   std::vector<FieldValue> fields;
+  // How long a command that saves waits for another Rostrel to finish saving the install.
+  std::chrono::milliseconds lockWait{10000};
 };
 
 // Text to print instead of running a command: help or the version on standard output, a

@@ -1,9 +1,11 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,10 @@
 namespace rostrel::cli {
 namespace {
 
-std::unique_ptr<GameDocument> OpenInstall(const QString& executable) {
-  OpenedInstall opened = OpenGameFolder(executable);
+// A command that will save holds the install's lock from before it reads the map list.
+std::unique_ptr<GameDocument> OpenInstall(
+    const QString& executable, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
+  OpenedInstall opened = OpenGameFolder(executable, lockWait);
   if (!opened.document) {
     throw Error(QStringLiteral("%1 is not in a game install: %2 is missing")
                     .arg(QDir::toNativeSeparators(executable),
@@ -84,8 +88,9 @@ struct ListedMap {
   std::string name;
 };
 
-ListedMap OpenListedMap(const Request& request) {
-  ListedMap map{OpenInstall(request.executable), BytesFromText(request.map)};
+ListedMap OpenListedMap(const Request& request,
+                        std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
+  ListedMap map{OpenInstall(request.executable, lockWait), BytesFromText(request.map)};
   RequireListedMap(*map.document, map.name);
   return map;
 }
@@ -100,7 +105,7 @@ void ShowMap(const Request& request) {
 }
 
 void AddMap(const Request& request) {
-  const auto document = OpenInstall(request.executable);
+  const auto document = OpenInstall(request.executable, request.lockWait);
   const std::string name = BytesFromText(request.map);
   RequireNewMapName(*document, name);
   document->AddMap(name);
@@ -108,12 +113,12 @@ void AddMap(const Request& request) {
 }
 
 void SetFields(const Request& request) {
-  const auto [document, name] = OpenListedMap(request);
+  const auto [document, name] = OpenListedMap(request, request.lockWait);
   StoreFieldValuesAndSave(*document, name, request.fields);
 }
 
 void DeleteMap(const Request& request) {
-  const auto [document, name] = OpenListedMap(request);
+  const auto [document, name] = OpenListedMap(request, request.lockWait);
   document->DeleteMap(name);
   document->Save();
 }

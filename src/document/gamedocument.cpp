@@ -1,6 +1,7 @@
 #include "document/gamedocument.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "document/databank.h"
 #include "document/deletemap.h"
@@ -11,8 +12,11 @@ namespace rostrel {
 
 using namespace format;
 
-GameDocument::GameDocument(FolderSet folders, MapList maps)
-    : folders_(std::move(folders)), maps_(std::move(maps)) {}
+GameDocument::GameDocument(FolderSet folders, MapList maps, FileStamp stamp)
+    : folders_(std::move(folders)),
+      maps_(std::move(maps)),
+      stamp_(std::move(stamp)),
+      lock_(folders_.MapListFile) {}
 
 void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onName) const {
   const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
@@ -116,21 +120,68 @@ bool GameDocument::CreateDatabank(std::string_view mapFileName) const {
   return rostrel::CreateDatabank(folders_, mapFileName);
 }
 
-void GameDocument::Save() {
-  maps_.Save(folders_.MapListFile);
-  modified_ = false;
+const FileStamp& GameDocument::Stamp() const {
+  if (!stampHashed_) {
+    ContentHasher hasher;
+    hasher.Add(maps_.LoadedText());
+    stamp_.hash = hasher.Value();
+    stampHashed_ = true;
+  }
+  return stamp_;
+}
+
+bool GameDocument::LooksChangedOnDisk() const {
+  return LooksChanged(folders_.MapListFile, stamp_);
+}
+
+bool GameDocument::ChangedOnDisk() const {
+  const FileStamp now = StampOfFile(folders_.MapListFile);
+  return now.size != Stamp().size || now.hash != Stamp().hash;
+}
+
+void GameDocument::HoldLock(std::chrono::milliseconds wait) {
+  lock_.Acquire(wait);
+}
+
+void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
+  const bool heldBefore = lock_.IsHeld();
+  lock_.Acquire(lockWait);
+  try {
+    if (mode == SaveMode::RefuseChangedFile && ChangedOnDisk())
+      throw rostrel::ChangedOnDisk(
+          QStringLiteral("The map list file %1 was changed by another program since it was "
+                         "opened or last saved; nothing was saved")
+              .arg(QDir::toNativeSeparators(folders_.MapListFile)));
+    maps_.Save(folders_.MapListFile);
+    ContentHasher saved;
+    maps_.VisitSavedBytes([&](std::string_view bytes) { saved.Add(bytes); });
+    stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
+    stampHashed_ = true;
+    modified_ = false;
+  } catch (...) {
+    if (!heldBefore) lock_.Release();
+    throw;
+  }
+  if (!heldBefore) lock_.Release();
 }
 
 GameDocument LoadMapList(FolderSet folders) {
   MapList maps = MapList::Load(folders.MapListFile);
-  return GameDocument(std::move(folders), std::move(maps));
+  FileStamp stamp{qint64(maps.LoadedText().size()), QFileInfo(folders.MapListFile).lastModified(),
+                  0};
+  return GameDocument(std::move(folders), std::move(maps), std::move(stamp));
 }
 
-OpenedInstall OpenGameFolder(const QString& executablePath) {
+OpenedInstall OpenGameFolder(const QString& executablePath,
+                             std::optional<std::chrono::milliseconds> lockWait) {
   FolderSet folders = DeriveFolderSet(executablePath);
   QString missing = MissingInstallPart(folders);
   if (!missing.isEmpty()) return {nullptr, std::move(missing)};
-  return {std::make_unique<GameDocument>(LoadMapList(std::move(folders))), {}};
+  InstallLock lock(folders.MapListFile);
+  if (lockWait) lock.Acquire(*lockWait);
+  auto document = std::make_unique<GameDocument>(LoadMapList(std::move(folders)));
+  if (lockWait) document->lock_ = std::move(lock);
+  return {std::move(document), {}};
 }
 
 }  // namespace rostrel

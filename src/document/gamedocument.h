@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,16 +11,31 @@
 #include <QString>
 
 #include "document/addmap.h"
+#include "document/filestamp.h"
 #include "document/folderset.h"
+#include "document/installlock.h"
 #include "document/maplist.h"
 #include "document/maprecord.h"
 
 namespace rostrel {
 
+struct OpenedInstall;
+
+// A save refused because the map list file changed on disk since it was loaded or saved.
+class ChangedOnDisk : public Error {
+ public:
+  using Error::Error;
+};
+
 // An open install: its folder set and its map list document, which always travel together.
 class GameDocument {
  public:
-  GameDocument(FolderSet folders, MapList maps);
+  // How long a save waits for another Rostrel to finish its own.
+  static constexpr std::chrono::milliseconds kLockWait{10000};
+  enum class SaveMode { RefuseChangedFile, Overwrite };
+
+  // stamp is what the map list file was when maps was read from it.
+  GameDocument(FolderSet folders, MapList maps, FileStamp stamp = {});
 
   const FolderSet& Folders() const { return folders_; }
   const MapList& Maps() const { return maps_; }
@@ -45,10 +62,22 @@ class GameDocument {
   // databank file made, so a command refused on the way leaves no file behind.
   void StoreRecordAndSave(std::string_view name, const MapRecord& record);
 
-  // Writes the document to the install's map list file.
-  void Save();
+  // Writes the document to the install's map list file under the install's lock, waiting up
+  // to lockWait for another Rostrel to finish its save. Throws
+  // ChangedOnDisk, writing nothing, when the file changed since it was loaded or last saved,
+  // unless told to overwrite it.
+  void Save(SaveMode mode = SaveMode::RefuseChangedFile,
+            std::chrono::milliseconds lockWait = kLockWait);
+  // Holds the install's lock from now on, so no other Rostrel saves before this one does.
+  void HoldLock(std::chrono::milliseconds wait);
+  // Whether the file's size or time differ from what was loaded or saved: a cheap look.
+  bool LooksChangedOnDisk() const;
+  // Whether the file's bytes differ from what was loaded or last saved.
+  bool ChangedOnDisk() const;
 
  private:
+  friend OpenedInstall OpenGameFolder(const QString&, std::optional<std::chrono::milliseconds>);
+
   // A record write checked in full, with the databank file its map file name wants.
   struct CheckedRecord {
     std::vector<LineEdit> edits;
@@ -60,9 +89,15 @@ class GameDocument {
   bool CreateDatabank(std::string_view mapFileName) const;
   void Apply(const CheckedRecord& checked);
 
+  // The stamp of the file as loaded or saved; its hash is taken when first needed.
+  const FileStamp& Stamp() const;
+
   FolderSet folders_;
   MapList maps_;
   bool modified_ = false;
+  mutable FileStamp stamp_;
+  mutable bool stampHashed_ = false;
+  InstallLock lock_;
 };
 
 // An install opened from its game executable: the document, or the part of the install that
@@ -72,8 +107,10 @@ struct OpenedInstall {
   QString missingPart;
 };
 // Derives and checks the install of a game executable; throws when the map list cannot be
-// read.
-OpenedInstall OpenGameFolder(const QString& executablePath);
+// read. Given lockWait, the install's lock is taken before the map list is read and held by
+// the document, so that nobody saves in between.
+OpenedInstall OpenGameFolder(const QString& executablePath,
+                             std::optional<std::chrono::milliseconds> lockWait = std::nullopt);
 GameDocument LoadMapList(FolderSet folders);
 
 }  // namespace rostrel

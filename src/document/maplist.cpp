@@ -71,6 +71,7 @@ MapList MapList::Read(QFile& file) {
 }
 
 void MapList::Cut(std::string_view text, std::size_t blockBytes) {
+  loadedText_ = text;
   blocks_.clear();
   bool inComment = false;
   // Blocks end after a break, so that a CR LF pair never falls apart.
@@ -176,6 +177,10 @@ void MapList::WriteLines(Write write) const {
       write("\r\n");
     }
   }
+}
+
+void MapList::VisitSavedBytes(const std::function<void(std::string_view)>& visit) const {
+  WriteLines(visit);
 }
 
 std::string MapList::ToBytes() const {

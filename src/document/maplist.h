@@ -52,6 +52,10 @@ class MapList {
   // Writes every line followed by CR LF; the previous file stays whole if anything fails.
   void Save(const QString& path) const;
   std::string ToBytes() const;
+  // Hands the bytes a save writes to visit, in order.
+  void VisitSavedBytes(const std::function<void(std::string_view)>& visit) const;
+  // The text as it was loaded, whatever has been edited since.
+  std::string_view LoadedText() const { return loadedText_; }
 
   std::size_t Count() const { return firsts_.empty() ? 0 : firsts_.back(); }
   std::string_view Line(std::size_t index) const;
@@ -123,6 +127,7 @@ class MapList {
   void WriteLines(Write write) const;
 
   TextBuffer loaded_;
+  std::string_view loadedText_;
   std::deque<std::string> inserted_;
   std::vector<Block> blocks_;
   std::vector<std::size_t> firsts_;  // each block's first index, then the number of lines

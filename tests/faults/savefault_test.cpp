@@ -168,13 +168,17 @@ bool StillRunning(pid_t pid) {
 }
 
 // True once the process holds a file open in folder: the save's temporary.
+// The install's lock, which a save holds open beside the file, is not what it writes.
 bool WaitForFileOpenIn(pid_t pid, const fs::path& folder) {
   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
   const std::string prefix = folder.string() + "/";
+  const std::string lock = (folder / "scripts.xml.lock").string();
   while (StillRunning(pid)) {
     std::error_code error;
-    for (const auto& fd : fs::directory_iterator(fds, error))
-      if (fs::read_symlink(fd.path(), error).string().starts_with(prefix)) return true;
+    for (const auto& fd : fs::directory_iterator(fds, error)) {
+      const std::string open = fs::read_symlink(fd.path(), error).string();
+      if (open.starts_with(prefix) && open != lock) return true;
+    }
   }
   return false;
 }
@@ -196,7 +200,7 @@ TEST_F(SaveFaultTest, ProcessKilledDuringSave) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     try {
-      big.Save();
+      big.Save(GameDocument::SaveMode::Overwrite);
     } catch (...) {
       _exit(2);
     }
@@ -209,7 +213,10 @@ TEST_F(SaveFaultTest, ProcessKilledDuringSave) {
   ASSERT_TRUE(caught) << "the save ended before it could be caught writing";
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadBytes(File()), before.bytes) << "the previous file changed";
-  EXPECT_EQ(Entries(Tweak()), before.entries) << "a temporary file was left";
+  // The killed save's lock stays until the next save takes it over.
+  std::set<std::string> expected = before.entries;
+  expected.insert("scripts.xml.lock");
+  EXPECT_EQ(Entries(Tweak()), expected) << "a temporary file was left";
   ExpectSaveSucceeds(document, before);
 }
 

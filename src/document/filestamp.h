@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include <QDateTime>
+#include <QString>
+
+namespace rostrel {
+
+// A fast hash of a stream of bytes, the same however the stream is cut into pieces: enough
+// to tell a file changed by someone else, not a defence against one who wants to hide it.
+class ContentHasher {
+ public:
+  void Add(std::string_view bytes);
+  std::uint64_t Value() const;
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  void Mix(std::uint64_t word);
+
+  std::uint64_t state_ = 0x9e3779b97f4a7c15;
+  std::uint64_t pending_ = 0;  // bytes of a word not yet complete, lowest first
+  unsigned pendingBytes_ = 0;
+  std::uint64_t size_ = 0;
+};
+
+// What a file was at one moment: its size, modification time and a hash of its bytes.
+struct FileStamp {
+  qint64 size = -1;  // -1: no such file
+  QDateTime modified;
+  std::uint64_t hash = 0;
+};
+
+// The stamp of the file at path as it is now; a file that cannot be read has size -1.
+FileStamp StampOfFile(const QString& path);
+// Whether the file at path looks changed since stamp by its size and modification time alone.
+bool LooksChanged(const QString& path, const FileStamp& stamp);
+
+}  // namespace rostrel

@@ -1,0 +1,58 @@
+// Commands that save hold the install's lock from before they read the map list to after
+// they write it, so commands run at the same time never lose each other's changes.
+
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "cliharness.h"
+#include "document/installlock.h"
+
+namespace rostrel::cli::test {
+namespace {
+
+using OneWriter = SampleInstallTest;
+
+TEST_F(OneWriter, AddsRunTogetherAllLand) {
+  constexpr int kCommands = 20;
+  std::vector<std::unique_ptr<QProcess>> running;
+  for (int i = 0; i < kCommands; ++i) {
+    auto process = std::make_unique<QProcess>();
+    process->start(CliProgram(), WithExecutable({"add", "GAME", QStringLiteral("Pack %1").arg(i)}));
+    running.push_back(std::move(process));
+  }
+  for (auto& process : running) {
+    ASSERT_TRUE(process->waitForFinished(60000));
+    EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+  }
+  const ProgramRun list = Cli({"list", "GAME"});
+  for (int i = 0; i < kCommands; ++i)
+    EXPECT_TRUE(list.out.contains(QStringLiteral("\nPack %1\n").arg(i).toUtf8())) << i;
+}
+
+TEST_F(OneWriter, ACommandThatCannotTakeTheLockNamesItsHolderAndChangesNothing) {
+  InstallLock held(InstallPath("data/tweak/scripts.xml"));
+  held.Acquire(std::chrono::milliseconds(0));
+  const QByteArray before = MapListBytes();
+  for (const QStringList& command : {QStringList{"--wait", "0", "add", "GAME", "Fresh"},
+                                     QStringList{"--wait", "0.2", "delete", "GAME", "Tin"}}) {
+    const ProgramRun run = Cli(command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QByteArray::number(QCoreApplication::applicationPid())))
+        << run.err.toStdString();
+  }
+  EXPECT_EQ(MapListBytes(), before);
+  // Reading needs no lock.
+  EXPECT_EQ(Cli({"list", "GAME"}).status, 0);
+}
+
+TEST_F(OneWriter, WaitMustBeANumberOfSeconds) {
+  EXPECT_EQ(Cli({"--wait", "soon", "add", "GAME", "Fresh"}).status, 2);
+  EXPECT_EQ(Cli({"--wait", "-1", "add", "GAME", "Fresh"}).status, 2);
+}
+
+}  // namespace
+}  // namespace rostrel::cli::test
