@@ -34,9 +34,13 @@ std::string ReadBytes(const fs::path& file) {
   return test::ReadBytes(QString::fromStdString(file.string()));
 }
 
+// The folder's entries but the backups a save keeps, so that a temporary left shows.
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path extension = entry.path().extension();
+    if (extension != ".orig" && extension != ".bak") names.insert(entry.path().filename());
+  }
   return names;
 }
 
