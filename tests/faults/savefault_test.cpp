@@ -171,12 +171,14 @@ bool StillRunning(pid_t pid) {
   return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-// True once the process holds a file open in folder: the save's temporary.
-bool WaitForFileOpenIn(pid_t pid, const fs::path& folder) {
+// True once the process holds a file open in folder after the file backup stands there: the
+// temporary of the save proper, the backups being written first.
+bool WaitForFileOpenIn(pid_t pid, const fs::path& folder, const fs::path& backup) {
   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
   const std::string prefix = folder.string() + "/";
   while (StillRunning(pid)) {
     std::error_code error;
+    if (!fs::exists(backup, error)) continue;
     for (const auto& fd : fs::directory_iterator(fds, error))
       if (fs::read_symlink(fd.path(), error).string().starts_with(prefix)) return true;
   }
@@ -206,7 +208,7 @@ TEST_F(SaveFaultTest, ProcessKilledDuringSave) {
     }
     _exit(0);
   }
-  const bool caught = WaitForFileOpenIn(child, Tweak());
+  const bool caught = WaitForFileOpenIn(child, Tweak(), Tweak() / "scripts.xml.bak");
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
