@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
+  acl
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
 )

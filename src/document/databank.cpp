@@ -4,7 +4,6 @@
 #include <string>
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "document/fileio.h"
 #include "document/maplist.h"
@@ -96,15 +95,11 @@ bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
   CheckDatabankName(folders, mapFileName);
   if (mapFileName.empty()) return false;
   // The game finds files in any letter case, so one that differs only in case counts.
-  if (QFileInfo::exists(ResolveFolded(folders.DatabanksDir, DatabankFileName(mapFileName))))
-    return false;
-  SafeWriter writer(DatabankPath(folders, mapFileName), QStringLiteral("databank file"));
-  for (std::string_view line : kStarterDatabank) {
-    writer.Write(line);
-    writer.Write("\r\n");
-  }
-  writer.Commit();
-  return true;
+  if (EntryExists(ResolveFolded(folders.DatabanksDir, DatabankFileName(mapFileName)))) return false;
+  std::string bytes;
+  for (std::string_view line : kStarterDatabank) (bytes += line) += "\r\n";
+  // Created, never replaced: an entry that appeared meanwhile, a link included, stays.
+  return CreateNewFile(DatabankPath(folders, mapFileName), QStringLiteral("databank file"), bytes);
 }
 
 }  // namespace rostrel

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 
 #include "document/error.h"
 
@@ -18,20 +19,56 @@ QByteArray ReadWholeFile(const QString& path, const QString& what);
 // The failure to read file, which holds what.
 Error ReadFailure(const QString& what, const QFile& file);
 
-// Writes a file through a temporary beside it that replaces the file only once every byte
-// has been written and flushed; dropped before Commit, it leaves the old file as it was.
+// True when anything stands under path, a dangling symbolic link included.
+bool EntryExists(const QString& path);
+
+// Writes a file through a temporary beside it, named like path.rostrel-save-XXXXXX where the
+// file system refuses an unnamed one, that replaces the file only once every byte has been written
+// and flushed to the disk; dropped before Commit, it leaves the old file as it was. The new file
+// keeps the identity of the file it replaces: owner and group where the process may set them,
+// permission bits and, on Linux, extended attributes (POSIX ACLs among them). A symbolic link stays
+// a link: the file it points at is the one replaced.
 class SafeWriter {
  public:
-  // what names the kind of file in messages, e.g. "map list file".
-  SafeWriter(const QString& path, const QString& what);
+  // what names the kind of file in messages, e.g. "map list file". identityOf, when given,
+  // is the file whose identity the new file takes instead of the one it replaces.
+  SafeWriter(const QString& path, const QString& what, const QString& identityOf = {});
   void Write(std::string_view bytes);
   void Commit();
 
  private:
   [[noreturn]] void Fail(const QString& why);
 
-  QSaveFile file_;
+  QString path_;
+  QString target_;
+  QString identityOf_;
   QString what_;
+  QTemporaryFile file_;
 };
+
+// Creates the file at path holding bytes, with exclusive creation: when anything stands under
+// that name, a dangling symbolic link included, it writes nothing and returns false. Throws
+// when the file cannot be written, removing what it wrote.
+bool CreateNewFile(const QString& path, const QString& what, std::string_view bytes);
+
+// The backups kept beside a saved file: path.orig holds the file as it stood before the first
+// save that Rostrel made of it, path.bak the version the last save replaced.
+enum class Backup { Original, Previous };
+QString BackupPath(const QString& path, Backup which);
+
+// Saves path through a SafeWriter handed to write. Before anything is replaced, the file as it
+// stands is copied to path.orig unless anything of that name exists, and to path.bak; both
+// copies keep its bytes and identity. A backup that cannot be written stops the save.
+void SaveWithBackups(const QString& path, const QString& what,
+                     const std::function<void(SafeWriter&)>& write);
+
+// Puts the map list's backup back through SaveWithBackups, so the version it replaces becomes
+// the new .bak.
+void RestoreBackup(const QString& mapListPath, Backup which);
+
+// Removes the temporary files that a save of path or of its backups left beside them when it
+// was stopped before its end. Only names of Rostrel's own pattern (path.rostrel-save-XXXXXX)
+// are touched. Throws when one of them cannot be removed.
+void RemoveLeftoverTemporaries(const QString& path);
 
 }  // namespace rostrel

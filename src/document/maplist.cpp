@@ -195,26 +195,26 @@ void MapList::Save(const QString& path) const {
 }
 
 void MapList::WriteTo(const QString& path) const {
-  SafeWriter writer(path, kMapListFile);
-  // Short lines are gathered into large chunks, so a file of many lines costs few writes;
-  // a loaded block goes out as it stands.
-  constexpr std::size_t kChunk = 1 << 20;
-  std::string chunk;
-  chunk.reserve(kChunk);
-  WriteLines([&](std::string_view bytes) {
-    // What is gathered goes out first, before a large piece or when the chunk would overflow.
-    const bool large = bytes.size() >= kBlockBytes;
-    if (large || chunk.size() + bytes.size() > kChunk) {
-      writer.Write(chunk);
-      chunk.clear();
-    }
-    if (large)
-      writer.Write(bytes);
-    else
-      chunk.append(bytes);
+  SaveWithBackups(path, kMapListFile, [&](SafeWriter& writer) {
+    // Short lines are gathered into large chunks, so a file of many lines costs few writes;
+    // a loaded block goes out as it stands.
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string chunk;
+    chunk.reserve(kChunk);
+    WriteLines([&](std::string_view bytes) {
+      // What is gathered goes out first, before a large piece or when the chunk would overflow.
+      const bool large = bytes.size() >= kBlockBytes;
+      if (large || chunk.size() + bytes.size() > kChunk) {
+        writer.Write(chunk);
+        chunk.clear();
+      }
+      if (large)
+        writer.Write(bytes);
+      else
+        chunk.append(bytes);
+    });
+    writer.Write(chunk);
   });
-  writer.Write(chunk);
-  writer.Commit();
 }
 
 std::vector<std::string> MapList::Lines(std::size_t first, std::size_t count) const {

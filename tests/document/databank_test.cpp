@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "document/databank.h"
 #include "document/folderset.h"
@@ -45,6 +46,20 @@ TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
   EXPECT_FALSE(CreateDatabank(folders, "myownmap"));
   EXPECT_EQ(test::ReadBytes(written), "edited by hand");
   EXPECT_EQ(QDir(install.Path("data/databanks")).entryList(QDir::Files).size(), 1);
+}
+
+// A dangling link under the databank's name counts as a file there: nothing is written
+// through it, wherever it points.
+TEST(Databank, DanglingLinkUnderItsNameIsLeftAlone) {
+  test::TempInstall install;
+  const FolderSet folders = DeriveFolderSet(install.Executable());
+  const QString link = install.Path("data/databanks/MyOwnMap.xml");
+  const QString elsewhere = install.Path("elsewhere.xml");
+  ASSERT_TRUE(QFile::link(elsewhere, link));
+  EXPECT_FALSE(CreateDatabank(folders, "MyOwnMap"));
+  EXPECT_FALSE(CreateDatabank(folders, "myownmap"));
+  EXPECT_FALSE(QFileInfo::exists(elsewhere));
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), elsewhere);
 }
 
 // The file is named as the editor shows the map file name: bytes that are not UTF-8 as

@@ -34,9 +34,13 @@ std::string ReadBytes(const fs::path& file) {
   return test::ReadBytes(QString::fromStdString(file.string()));
 }
 
+// The folder's entries but the backups a save keeps, so that a temporary left shows.
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path extension = entry.path().extension();
+    if (extension != ".orig" && extension != ".bak") names.insert(entry.path().filename());
+  }
   return names;
 }
 
@@ -167,14 +171,16 @@ bool StillRunning(pid_t pid) {
   return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-// True once the process holds a file open in folder: the save's temporary.
-// The install's lock, which a save holds open beside the file, is not what it writes.
-bool WaitForFileOpenIn(pid_t pid, const fs::path& folder) {
+// True once the process holds a file open in folder after the file backup stands there: the
+// temporary of the save proper, the backups being written first. The install's lock, which a
+// save holds open beside the file, is not what it writes.
+bool WaitForFileOpenIn(pid_t pid, const fs::path& folder, const fs::path& backup) {
   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
   const std::string prefix = folder.string() + "/";
   const std::string lock = (folder / "scripts.xml.lock").string();
   while (StillRunning(pid)) {
     std::error_code error;
+    if (!fs::exists(backup, error)) continue;
     for (const auto& fd : fs::directory_iterator(fds, error)) {
       const std::string open = fs::read_symlink(fd.path(), error).string();
       if (open.starts_with(prefix) && open != lock) return true;
@@ -206,7 +212,7 @@ TEST_F(SaveFaultTest, ProcessKilledDuringSave) {
     }
     _exit(0);
   }
-  const bool caught = WaitForFileOpenIn(child, Tweak());
+  const bool caught = WaitForFileOpenIn(child, Tweak(), Tweak() / "scripts.xml.bak");
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

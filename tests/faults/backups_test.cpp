@@ -1,0 +1,110 @@
+// The backups a save keeps beside the map list: scripts.xml.orig, the file before the first
+// save, never replaced; scripts.xml.bak, the version each save replaced. Both restore byte for
+// byte, and a backup that cannot be written stops the save.
+
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "document/fileio.h"
+#include "document/maplist.h"
+#include "testsupport.h"
+
+namespace rostrel::faults {
+namespace {
+
+class BackupTest : public ::testing::Test {
+ protected:
+  QString File() const { return install_.Path("data/tweak/scripts.xml"); }
+  QString Orig() const { return BackupPath(File(), Backup::Original); }
+  QString Bak() const { return BackupPath(File(), Backup::Previous); }
+  std::string Bytes(const QString& path) const { return test::ReadBytes(path); }
+
+  // Saves the map list with one more line; returns the bytes saved.
+  std::string SaveEdited(const std::string& line) {
+    MapList list = MapList::Load(File());
+    list.Insert(2, {line});
+    list.Save(File());
+    return list.ToBytes();
+  }
+
+  test::TempInstall install_;
+};
+
+TEST_F(BackupTest, FirstSaveKeepsTheOriginalAndEachSaveTheVersionItReplaced) {
+  const std::string original = Bytes(File());
+  const std::string first = SaveEdited("<!-- first -->");
+  EXPECT_EQ(Bytes(File()), first);
+  EXPECT_EQ(Bytes(Orig()), original);
+  EXPECT_EQ(Bytes(Bak()), original);
+
+  const std::string second = SaveEdited("<!-- second -->");
+  EXPECT_EQ(Bytes(File()), second);
+  EXPECT_EQ(Bytes(Orig()), original);
+  EXPECT_EQ(Bytes(Bak()), first);
+}
+
+TEST_F(BackupTest, ExistingOriginalIsNeverChanged) {
+  test::WriteBytes(Orig(), "kept by hand");
+  SaveEdited("<!-- edit -->");
+  EXPECT_EQ(Bytes(Orig()), "kept by hand");
+}
+
+TEST_F(BackupTest, DanglingLinkNamedAsTheOriginalIsLeftAlone) {
+  const QString nowhere = install_.Path("nowhere.xml");
+  ASSERT_TRUE(QFile::link(nowhere, Orig()));
+  SaveEdited("<!-- edit -->");
+  EXPECT_TRUE(QFileInfo(Orig()).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+TEST_F(BackupTest, RestoreBringsEachBackupBackByteForByte) {
+  const std::string original = Bytes(File());
+  const std::string first = SaveEdited("<!-- first -->");
+  const std::string second = SaveEdited("<!-- second -->");
+
+  RestoreBackup(File(), Backup::Previous);
+  EXPECT_EQ(Bytes(File()), first);
+  EXPECT_EQ(Bytes(Bak()), second);
+
+  RestoreBackup(File(), Backup::Original);
+  EXPECT_EQ(Bytes(File()), original);
+  EXPECT_EQ(Bytes(Bak()), first);
+  EXPECT_EQ(Bytes(Orig()), original);
+}
+
+TEST_F(BackupTest, MissingBackupIsReportedAndNothingChanges) {
+  const std::string before = Bytes(File());
+  try {
+    RestoreBackup(File(), Backup::Original);
+    ADD_FAILURE() << "a missing backup was restored";
+  } catch (const Error& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr(QDir::toNativeSeparators(Orig()).toStdString()));
+  }
+  EXPECT_EQ(Bytes(File()), before);
+  EXPECT_FALSE(QFileInfo::exists(Bak()));
+}
+
+TEST_F(BackupTest, BackupThatCannotBeWrittenStopsTheSave) {
+  ASSERT_TRUE(QDir().mkdir(Bak()));
+  const std::string before = Bytes(File());
+  const QStringList entries = QDir(install_.Path("data/tweak")).entryList(QDir::Files);
+  try {
+    SaveEdited("<!-- edit -->");
+    ADD_FAILURE() << "the save went through without its backup";
+  } catch (const Error& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("backup"));
+    EXPECT_THAT(e.what(), ::testing::HasSubstr(QDir::toNativeSeparators(Bak()).toStdString()));
+  }
+  EXPECT_EQ(Bytes(File()), before);
+  // The original was copied before the failure; no temporary is left.
+  EXPECT_EQ(QDir(install_.Path("data/tweak")).entryList(QDir::Files),
+            entries + QStringList{"scripts.xml.orig"});
+}
+
+}  // namespace
+}  // namespace rostrel::faults
