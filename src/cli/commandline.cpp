@@ -22,7 +22,7 @@ struct CommandSyntax {
   FieldArguments fields;
 };
 
-constexpr std::array<CommandSyntax, 5> kCommands{{
+constexpr std::array<CommandSyntax, 6> kCommands{{
     {Command::List, "list", "Prints the map names in file order, one per line.", false,
      FieldArguments::None},
     {Command::Show, "show", "Prints the twelve fields of a map as Field=value lines.", true,
@@ -35,6 +35,10 @@ constexpr std::array<CommandSyntax, 5> kCommands{{
      "Changes fields of a map, creates the databank file for its map file name and saves.", true,
      FieldArguments::Required},
     {Command::Delete, "delete", "Removes a map and saves.", true, FieldArguments::None},
+    {Command::Restore, "restore",
+     "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
+     "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
+     false, FieldArguments::None},
 }};
 
 // Thrown while parsing, so that every check can stop the parse in one line.
@@ -212,6 +216,13 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
                      "install (default 10; 0 fails at once)."),
       QStringLiteral("SECONDS"), QStringLiteral("10"));
   parser.addOption(wait);
+  const QCommandLineOption original(QStringLiteral("original"),
+                                    QStringLiteral("restore: scripts.xml.orig, the map list as "
+                                                   "it was before Rostrel first saved it."));
+  const QCommandLineOption previous(QStringLiteral("previous"),
+                                    QStringLiteral("restore: scripts.xml.bak, the map list as "
+                                                   "the last save found it."));
+  parser.addOptions({original, previous});
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -229,6 +240,12 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
     if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
     Request request = MakeRequest(syntax, positional);
     request.lockWait = ParseWait(parser.value(wait));
+    const bool restoring = syntax.command == Command::Restore;
+    if (restoring && parser.isSet(original) == parser.isSet(previous))
+      throw UsageError{QStringLiteral("The command restore takes --original or --previous")};
+    if (!restoring && (parser.isSet(original) || parser.isSet(previous)))
+      throw UsageError{QStringLiteral("Only the command restore takes --original or --previous")};
+    request.original = parser.isSet(original);
     return request;
   } catch (const UsageError& error) {
     return Reply{kWrongUsage, UsageErrorText(error, parser)};

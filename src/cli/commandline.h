@@ -12,7 +12,7 @@ namespace rostrel::cli {
 
 enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2 };
 
-enum class Command { List, Show, Add, Set, Delete };
+enum class Command { List, Show, Add, Set, Delete, Restore };
 
 // One Field=value argument: the field's index in the record and the value as typed.
 struct FieldValue {
@@ -26,6 +26,8 @@ struct Request {
   QString executable;
   QString map;
   std::vector<FieldValue> fields;
+  // For restore: the original file (true) or the version the last save replaced.
+  bool original = false;
   // How long a command that saves waits for another Rostrel to finish saving the install.
   std::chrono::milliseconds lockWait{10000};
 };

@@ -28,9 +28,10 @@ std::unique_ptr<GameDocument> OpenInstall(
     const QString& executable, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
   OpenedInstall opened = OpenGameFolder(executable, lockWait);
   if (!opened.document) {
-    throw Error(QStringLiteral("%1 is not in a game install: %2 is missing")
+    throw Error(QStringLiteral("%1 is not in a game install: %2 %3")
                     .arg(QDir::toNativeSeparators(executable),
-                         QDir::toNativeSeparators(opened.missingPart)));
+                         QDir::toNativeSeparators(opened.missingPart),
+                         InstallPartProblem(opened.missingPart)));
   }
   return std::move(opened.document);
 }
@@ -123,6 +124,11 @@ void DeleteMap(const Request& request) {
   document->Save();
 }
 
+void RestoreMapList(const Request& request) {
+  OpenInstall(request.executable, request.lockWait)
+      ->Restore(request.original ? Backup::Original : Backup::Previous);
+}
+
 void Dispatch(const Request& request) {
   switch (request.command) {
     case Command::List:
@@ -135,6 +141,8 @@ void Dispatch(const Request& request) {
       return SetFields(request);
     case Command::Delete:
       return DeleteMap(request);
+    case Command::Restore:
+      return RestoreMapList(request);
   }
 }
 

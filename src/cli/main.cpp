@@ -17,6 +17,11 @@ int PrintReply(const rostrel::cli::Reply& reply) {
   return reply.status;
 }
 
+// What was printed counts only once it is written.
+int Finished(int status) {
+  return rostrel::cli::FinishOutput() ? status : rostrel::cli::kRefused;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -24,6 +29,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("rostrel-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ROSTREL_VERSION));
   const auto parsed = rostrel::cli::ParseCommandLine(QCoreApplication::arguments());
-  if (const auto* reply = std::get_if<rostrel::cli::Reply>(&parsed)) return PrintReply(*reply);
-  return rostrel::cli::RunRequest(std::get<rostrel::cli::Request>(parsed));
+  if (const auto* reply = std::get_if<rostrel::cli::Reply>(&parsed))
+    return Finished(PrintReply(*reply));
+  return Finished(rostrel::cli::RunRequest(std::get<rostrel::cli::Request>(parsed)));
 }

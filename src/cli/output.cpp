@@ -1,6 +1,8 @@
 #include "cli/output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -36,6 +38,15 @@ void PrintFailure(std::string_view message) {
 
 void PrintErrorText(const QString& text) {
   WriteText(stderr, text);
+}
+
+bool FinishOutput() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const QString why = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                 : QStringLiteral("the output was closed");
+  PrintFailure(QStringLiteral("Cannot write the output: %1").arg(why).toStdString());
+  return false;
 }
 
 }  // namespace rostrel::cli

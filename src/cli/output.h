@@ -15,5 +15,8 @@ void PrintText(const QString& text);
 void PrintFailure(std::string_view message);
 // Usage text in UTF-8 on standard error.
 void PrintErrorText(const QString& text);
+// Flushes standard output; false, with the reason on standard error, when what was printed
+// could not all be written (a full disk, a closed output).
+bool FinishOutput();
 
 }  // namespace rostrel::cli

@@ -64,10 +64,15 @@ QString LinkedFile(const QString& path) {
 
 // Writes bytes to file; returns why it could not, empty when done.
 QString WriteAll(QFile& file, std::string_view bytes) {
-  const qint64 written = file.write(bytes.data(), qint64(bytes.size()));
-  if (written == qint64(bytes.size())) return {};
-  // On a full disk a write may come back short without reporting an error.
-  return written < 0 ? file.errorString() : QStringLiteral("the disk is full");
+  // A write may come back short without a reason (a full disk, a file size limit); writing
+  // the rest then fails with the system's own reason.
+  while (!bytes.empty()) {
+    const qint64 written = file.write(bytes.data(), qint64(bytes.size()));
+    if (written < 0) return file.errorString();
+    if (written == 0) return QStringLiteral("the file system takes no more bytes");
+    bytes.remove_prefix(std::size_t(written));
+  }
+  return {};
 }
 
 // Flushes what the system holds of the open file to the disk. A file system that cannot flush

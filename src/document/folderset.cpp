@@ -53,4 +53,11 @@ QString MissingInstallPart(const FolderSet& folders) {
   return {};
 }
 
+QString InstallPartProblem(const QString& part) {
+  const QFileInfo info(part);
+  if (!info.exists() && !info.isSymLink()) return QStringLiteral("is missing");
+  return IsSeparator(part.back()) ? QStringLiteral("is not a folder")
+                                  : QStringLiteral("is not a regular file");
+}
+
 }  // namespace rostrel

@@ -143,27 +143,62 @@ void GameDocument::HoldLock(std::chrono::milliseconds wait) {
   lock_.Acquire(wait);
 }
 
-void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
+void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait,
+                               const std::function<void()>& replace) {
   const bool heldBefore = lock_.IsHeld();
   lock_.Acquire(lockWait);
   try {
+    RemoveLeftoverTemporaries(folders_.MapListFile);
     if (mode == SaveMode::RefuseChangedFile && ChangedOnDisk())
       throw rostrel::ChangedOnDisk(
           QStringLiteral("The map list file %1 was changed by another program since it was "
                          "opened or last saved; nothing was saved")
               .arg(QDir::toNativeSeparators(folders_.MapListFile)));
-    maps_.Save(folders_.MapListFile);
-    ContentHasher saved;
-    maps_.VisitSavedBytes([&](std::string_view bytes) { saved.Add(bytes); });
-    stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
-    stampHashed_ = true;
-    modified_ = false;
+    replace();
   } catch (...) {
     if (!heldBefore) lock_.Release();
     throw;
   }
   if (!heldBefore) lock_.Release();
 }
+
+void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
+  ReplaceFile(mode, lockWait, [this] {
+    maps_.Save(folders_.MapListFile);
+    ContentHasher saved;
+    maps_.VisitSavedBytes([&](std::string_view bytes) { saved.Add(bytes); });
+    stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
+    stampHashed_ = true;
+    modified_ = false;
+  });
+}
+
+void GameDocument::Restore(Backup which) {
+  ReplaceFile(SaveMode::RefuseChangedFile, kLockWait, [&] {
+    RestoreBackup(folders_.MapListFile, which);
+    GameDocument restored = LoadMapList(folders_);
+    maps_ = std::move(restored.maps_);
+    stamp_ = restored.stamp_;
+    stampHashed_ = false;
+    modified_ = false;
+  });
+}
+
+namespace {
+
+// Leftovers of a save that was stopped go while no other Rostrel saves; a folder where they
+// cannot go (read-only media) still opens.
+void RemoveLeftoversWhileFree(InstallLock& lock, const QString& mapListFile) {
+  const bool heldBefore = lock.IsHeld();
+  try {
+    lock.Acquire(std::chrono::milliseconds(0));
+    RemoveLeftoverTemporaries(mapListFile);
+  } catch (const Error&) {
+  }
+  if (!heldBefore) lock.Release();
+}
+
+}  // namespace
 
 GameDocument LoadMapList(FolderSet folders) {
   MapList maps = MapList::Load(folders.MapListFile);
@@ -179,6 +214,7 @@ OpenedInstall OpenGameFolder(const QString& executablePath,
   if (!missing.isEmpty()) return {nullptr, std::move(missing)};
   InstallLock lock(folders.MapListFile);
   if (lockWait) lock.Acquire(*lockWait);
+  RemoveLeftoversWhileFree(lock, folders.MapListFile);
   auto document = std::make_unique<GameDocument>(LoadMapList(std::move(folders)));
   if (lockWait) document->lock_ = std::move(lock);
   return {std::move(document), {}};

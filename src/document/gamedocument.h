@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "document/addmap.h"
+#include "document/fileio.h"
 #include "document/filestamp.h"
 #include "document/folderset.h"
 #include "document/installlock.h"
@@ -68,6 +69,8 @@ class GameDocument {
   // unless told to overwrite it.
   void Save(SaveMode mode = SaveMode::RefuseChangedFile,
             std::chrono::milliseconds lockWait = kLockWait);
+  // Puts a backup of the map list back in place of the file, as a save would, and reads it.
+  void Restore(Backup which);
   // Holds the install's lock from now on, so no other Rostrel saves before this one does.
   void HoldLock(std::chrono::milliseconds wait);
   // Whether the file's size or time differ from what was loaded or saved: a cheap look.
@@ -83,6 +86,10 @@ class GameDocument {
     std::vector<LineEdit> edits;
     std::string mapFileName;
   };
+  // Runs replace under the install's lock, after checking the file is as this document last
+  // saw it (unless told to overwrite it), and takes its stamp afterwards.
+  void ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait,
+                   const std::function<void()>& replace);
   CheckedRecord CheckRecord(std::string_view name, const MapRecord& record) const;
   // Throws when the databank folder cannot hold a databank file for the map file name.
   void CheckDatabankName(std::string_view mapFileName) const;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,19 @@ TEST_F(CliCommands, DeleteRemovesOnlyThatMap) {
   EXPECT_EQ(document->MapNames(), std::vector<std::string>({"ChuteToVictory", "CarpetCapers", "Tin",
                                                             "Caf\xC3\xA9 Chaos"}));
   EXPECT_EQ(document->ReadRecord("Tin")[11], "300");
+}
+
+// Output that cannot be written is a failure, not an empty success.
+TEST_F(CliCommands, OutputToAFullDiskFails) {
+  for (const QStringList& command :
+       {QStringList{"list", "GAME"}, QStringList{"show", "GAME", "Tin"}}) {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(CliProgram(), WithExecutable(command));
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1) << command.join(' ').toStdString();
+    EXPECT_TRUE(process.readAllStandardError().contains("Cannot write the output"));
+  }
 }
 
 }  // namespace

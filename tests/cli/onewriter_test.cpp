@@ -54,5 +54,31 @@ TEST_F(OneWriter, WaitMustBeANumberOfSeconds) {
   EXPECT_EQ(Cli({"--wait", "-1", "add", "GAME", "Fresh"}).status, 2);
 }
 
+TEST_F(OneWriter, RestoreBringsBackTheOriginalAndThePreviousVersion) {
+  const QByteArray original = MapListBytes();
+  ASSERT_EQ(Cli({"set", "GAME", "Tin", "Lock=1"}).status, 0);
+  const QByteArray first = MapListBytes();
+  ASSERT_EQ(Cli({"set", "GAME", "Tin", "Lock=2"}).status, 0);
+  const QByteArray second = MapListBytes();
+
+  ProgramRun run = Cli({"restore", "GAME", "--previous"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(MapListBytes(), first);
+  run = Cli({"restore", "GAME", "--original"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(MapListBytes(), original);
+  // What a restore replaces is kept as any save keeps it.
+  run = Cli({"restore", "GAME", "--previous"});
+  EXPECT_EQ(MapListBytes(), first);
+  EXPECT_NE(second, first);
+}
+
+TEST_F(OneWriter, RestoreTakesExactlyOneOfItsOptions) {
+  for (const QStringList& command :
+       {QStringList{"restore", "GAME"}, QStringList{"restore", "GAME", "--original", "--previous"},
+        QStringList{"list", "GAME", "--original"}})
+    EXPECT_EQ(Cli(command).status, 2) << command.join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace rostrel::cli::test

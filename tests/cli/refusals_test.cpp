@@ -95,7 +95,17 @@ TEST_F(CliInstall, RefusesAFolderThatIsNotAnInstallAndSaysWhatIsMissing) {
   const ProgramRun run = Cli({"add", "GAME", "Fresh"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.contains("scripts")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("is missing")) << run.err.toStdString();
   EXPECT_EQ(MapListBytes(), before);
+}
+
+TEST_F(CliInstall, AFolderInPlaceOfTheMapListIsNotARegularFile) {
+  const QString mapList = InstallPath("data/tweak/scripts.xml");
+  ASSERT_TRUE(QFile::remove(mapList));
+  ASSERT_TRUE(QDir().mkdir(mapList));
+  const ProgramRun run = Cli({"list", "GAME"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("scripts.xml is not a regular file")) << run.err.toStdString();
 }
 
 struct HelpCase {
