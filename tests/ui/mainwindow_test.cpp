@@ -11,12 +11,13 @@
 
 #include "document/gamedocument.h"
 #include "document/textbytes.h"
-#include "localisation/texttable.h"
 #include "localisation/settingsstore.h"
-#include "ui/help.h"
-#include "ui/main.h"
-#include "ui/mapeditor.h"
-#include "ui/platform.h"
+#include "localisation/texttable.h"
+#include "ui/dialogscript.h"
+#include "ui/helpdialog.h"
+#include "ui/mainwindow.h"
+#include "ui/mapeditordialog.h"
+#include "ui/standarddialogs.h"
 #include "uitestsupport.h"
 
 using namespace rostrel;

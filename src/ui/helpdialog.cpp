@@ -1,4 +1,4 @@
-#include "ui/help.h"
+#include "ui/helpdialog.h"
 
 #include <optional>
 

@@ -10,13 +10,14 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "document/maplist.h"
 #include "document/gamedocument.h"
+#include "document/maplist.h"
 #include "document/maprecord.h"
 #include "localisation/texttable.h"
-#include "ui/mapeditor.h"
+#include "ui/dialogscript.h"
+#include "ui/mapeditordialog.h"
 #include "ui/maplistitems.h"
-#include "ui/platform.h"
+#include "ui/standarddialogs.h"
 #include "uitestsupport.h"
 
 using namespace rostrel;
@@ -451,4 +452,4 @@ class MapEditorTest : public QObject {
 };
 
 QTEST_MAIN(MapEditorTest)
-#include "mapeditor_test.moc"
+#include "mapeditordialog_test.moc"

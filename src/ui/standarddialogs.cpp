@@ -1,4 +1,4 @@
-#include "ui/platform.h"
+#include "ui/standarddialogs.h"
 
 #include <exception>
 #include <new>
@@ -7,16 +7,16 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 
 #include "localisation/texttable.h"
+#include "ui/dialogscript.h"
 
 namespace rostrel {
 
 namespace {
-
-DialogScript* currentScript = nullptr;
 
 std::optional<QString> TakeAnswer(std::deque<std::optional<QString>>& queue) {
   if (queue.empty()) return std::nullopt;
@@ -131,16 +131,6 @@ bool RunCommand(QWidget* parent, const std::function<void()>& command) {
     ShowFailure(parent, QString::fromUtf8(failure.what()));
     return false;
   }
-}
-
-DialogScript::DialogScript() {
-  currentScript = this;
-}
-DialogScript::~DialogScript() {
-  currentScript = nullptr;
-}
-DialogScript* DialogScript::Current() {
-  return currentScript;
 }
 
 }  // namespace rostrel

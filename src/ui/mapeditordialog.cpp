@@ -1,4 +1,4 @@
-#include "ui/mapeditor.h"
+#include "ui/mapeditordialog.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include "document/textbytes.h"
 #include "localisation/texttable.h"
 #include "ui/maplistitems.h"
-#include "ui/platform.h"
+#include "ui/standarddialogs.h"
 #include "ui/tgapreview.h"
 
 namespace rostrel {

@@ -9,7 +9,8 @@
 
 #include "document/maplist.h"
 #include "localisation/texttable.h"
-#include "ui/platform.h"
+#include "ui/dialogscript.h"
+#include "ui/standarddialogs.h"
 #include "uitestsupport.h"
 
 using namespace rostrel;
@@ -224,4 +225,4 @@ class PlatformTest : public QObject {
 };
 
 QTEST_MAIN(PlatformTest)
-#include "platform_test.moc"
+#include "standarddialogs_test.moc"

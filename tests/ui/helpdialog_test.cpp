@@ -7,7 +7,7 @@
 
 #include "localisation/languagefile.h"
 #include "localisation/texttable.h"
-#include "ui/help.h"
+#include "ui/helpdialog.h"
 #include "uitestsupport.h"
 
 using namespace rostrel;
@@ -149,4 +149,4 @@ class HelpTest : public QObject {
 };
 
 QTEST_MAIN(HelpTest)
-#include "help_test.moc"
+#include "helpdialog_test.moc"
