@@ -8,9 +8,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Quorin"));
   QApplication::setApplicationName(QStringLiteral("Rostrel"));
-  rostrel::TMainForm mainForm;
-  mainForm.show();
+  rostrel::MainWindow window;
+  window.show();
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) mainForm.OpenGameExecutable(arguments.at(1));
+  if (arguments.size() > 1) window.OpenGameExecutable(arguments.at(1));
   return QApplication::exec();
 }

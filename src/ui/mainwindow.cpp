@@ -37,13 +37,9 @@ class HoverUnderlineDelegate : public QStyledItemDelegate {
   }
 };
 
-QString KeyOf(const QString& name) {
-  return u'[' + name + u']';
-}
-
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -52,93 +48,102 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   CreateMenu();
   // The client area keeps its size; the window is that plus the menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  FormCreate();
+  StartLanguage();
   adjustSize();
   CenterOnScreen(this);
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TMainForm::CreateControls() {
+void MainWindow::CreateControls() {
   auto* client = new QWidget(this);
   client->setFixedSize(625, 355);
   setCentralWidget(client);
 
-  lblMaps = new QLabel(client);
-  lblMaps->setObjectName(QStringLiteral("lblMaps"));
-  lblMaps->setGeometry(11, 8, 606, 17);
+  mapsLabel_ = new QLabel(client);
+  mapsLabel_->setObjectName(QStringLiteral("lblMaps"));
+  mapsLabel_->setGeometry(11, 8, 606, 17);
 
-  lstMaps = new QListWidget(client);
-  lstMaps->setObjectName(QStringLiteral("lstMaps"));
-  lstMaps->setGeometry(8, 24, 609, 321);
-  lstMaps->setViewMode(QListView::ListMode);
-  lstMaps->setFlow(QListView::TopToBottom);
-  lstMaps->setWrapping(true);
-  lstMaps->setSelectionMode(QAbstractItemView::SingleSelection);
-  lstMaps->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lstMaps->setMouseTracking(true);
-  lstMaps->viewport()->setAttribute(Qt::WA_Hover);
-  lstMaps->setItemDelegate(new HoverUnderlineDelegate(lstMaps));
+  mapList_ = new QListWidget(client);
+  mapList_->setObjectName(QStringLiteral("lstMaps"));
+  mapList_->setGeometry(8, 24, 609, 321);
+  mapList_->setViewMode(QListView::ListMode);
+  mapList_->setFlow(QListView::TopToBottom);
+  mapList_->setWrapping(true);
+  mapList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  mapList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  mapList_->setMouseTracking(true);
+  mapList_->viewport()->setAttribute(Qt::WA_Hover);
+  mapList_->setItemDelegate(new HoverUnderlineDelegate(mapList_));
   // A double-click anywhere in the list opens the selected map, as on an item.
-  lstMaps->viewport()->installEventFilter(this);
+  mapList_->viewport()->installEventFilter(this);
 }
 
-QMenu* TMainForm::AddMenu(const QString& name) {
+QMenu* MainWindow::AddMenu(const QString& name) {
   QMenu* menu = menuBar()->addMenu(QString());
   menu->setObjectName(name);
-  menuTexts_.emplace_back(menu->menuAction(), KeyOf(name));
   return menu;
 }
 
-QAction* TMainForm::AddMenuItem(QMenu* menu, const QString& name, const QKeySequence& shortcut,
-                                void (TMainForm::*handler)()) {
+QAction* MainWindow::AddMenuItem(QMenu* menu, const QString& name, const QKeySequence& shortcut,
+                                 void (MainWindow::*handler)()) {
   QAction* action = menu->addAction(QString());
   action->setObjectName(name);
   action->setShortcut(shortcut);
   connect(action, &QAction::triggered, this, handler);
-  menuTexts_.emplace_back(action, KeyOf(name));
   return action;
 }
 
-void TMainForm::CreateMenu() {
+void MainWindow::CreateMenu() {
   menuBar()->setObjectName(QStringLiteral("mnu"));
-  QMenu* file = AddMenu(QStringLiteral("mnuFile"));
-  AddMenuItem(file, QStringLiteral("mnuFileOpen"), QKeySequence(Qt::CTRL | Qt::Key_O),
-              &TMainForm::mnuFileOpenClick);
-  mnuFileSave = AddMenuItem(file, QStringLiteral("mnuFileSave"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                            &TMainForm::mnuFileSaveClick);
-  AddMenuItem(file, QStringLiteral("mnuFileClose"), {}, &TMainForm::mnuFileCloseClick);
+  fileMenu_ = AddMenu(QStringLiteral("mnuFile"));
+  openAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileOpen"),
+                            QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::OnFileOpen);
+  saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"),
+                            QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::OnFileSave);
+  closeAction_ =
+      AddMenuItem(fileMenu_, QStringLiteral("mnuFileClose"), {}, &MainWindow::OnFileClose);
 
-  QMenu* edit = AddMenu(QStringLiteral("mnuEdit"));
-  mnuEditAdd = AddMenuItem(edit, QStringLiteral("mnuEditAdd"), QKeySequence(Qt::Key_Insert),
-                           &TMainForm::mnuEditAddClick);
-  mnuEditDelete = AddMenuItem(edit, QStringLiteral("mnuEditDelete"), QKeySequence(Qt::Key_Delete),
-                              &TMainForm::mnuEditDeleteClick);
+  editMenu_ = AddMenu(QStringLiteral("mnuEdit"));
+  addAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditAdd"), QKeySequence(Qt::Key_Insert),
+                           &MainWindow::OnEditAdd);
+  deleteAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditDelete"),
+                              QKeySequence(Qt::Key_Delete), &MainWindow::OnEditDelete);
 
-  QMenu* options = AddMenu(QStringLiteral("mnuOptions"));
-  AddMenuItem(options, QStringLiteral("mnuOptionsLanguage"), QKeySequence(Qt::CTRL | Qt::Key_L),
-              &TMainForm::mnuOptionsLanguageClick);
+  optionsMenu_ = AddMenu(QStringLiteral("mnuOptions"));
+  languageAction_ = AddMenuItem(optionsMenu_, QStringLiteral("mnuOptionsLanguage"),
+                                QKeySequence(Qt::CTRL | Qt::Key_L), &MainWindow::OnOptionsLanguage);
 
-  QMenu* help = AddMenu(QStringLiteral("mnuHelp"));
-  AddMenuItem(help, QStringLiteral("mnuHelpHelp"), {}, &TMainForm::mnuHelpHelpClick);
+  helpMenu_ = AddMenu(QStringLiteral("mnuHelp"));
+  helpAction_ = AddMenuItem(helpMenu_, QStringLiteral("mnuHelpHelp"), {}, &MainWindow::OnHelpHelp);
 
-  for (QAction* action : {mnuFileSave, mnuEditAdd, mnuEditDelete}) action->setEnabled(false);
+  for (QAction* action : {saveAction_, addAction_, deleteAction_}) action->setEnabled(false);
 }
 
-void TMainForm::FormCreate() {
+void MainWindow::StartLanguage() {
   Texts().FillLangKeys();
   // A failed language start-up is reported; the window still takes its texts from the table.
   RunCommand(this, [this] { InitLanguage(Texts(), settings_); });
   ApplyLanguage();
 }
 
-void TMainForm::ApplyLanguage() {
+void MainWindow::ApplyLanguage() {
   setWindowTitle(GetLangText(u"[MainTitle]") + QStringLiteral("[*]"));
-  for (const auto& [action, key] : menuTexts_) action->setText(GetLangText(key));
-  lblMaps->setText(GetLangText(u"[lblMaps]"));
+  fileMenu_->setTitle(GetLangText(u"[mnuFile]"));
+  openAction_->setText(GetLangText(u"[mnuFileOpen]"));
+  saveAction_->setText(GetLangText(u"[mnuFileSave]"));
+  closeAction_->setText(GetLangText(u"[mnuFileClose]"));
+  editMenu_->setTitle(GetLangText(u"[mnuEdit]"));
+  addAction_->setText(GetLangText(u"[mnuEditAdd]"));
+  deleteAction_->setText(GetLangText(u"[mnuEditDelete]"));
+  optionsMenu_->setTitle(GetLangText(u"[mnuOptions]"));
+  languageAction_->setText(GetLangText(u"[mnuOptionsLanguage]"));
+  helpMenu_->setTitle(GetLangText(u"[mnuHelp]"));
+  helpAction_->setText(GetLangText(u"[mnuHelpHelp]"));
+  mapsLabel_->setText(GetLangText(u"[lblMaps]"));
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (MaybeSave()) {
     event->accept();
   } else {
@@ -146,34 +151,34 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick && watched == lstMaps->viewport()) {
-    lstMapsDblClick();
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && watched == mapList_->viewport()) {
+    OnMapsDoubleClick();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::OpenGameExecutable(const QString& path) {
+void MainWindow::OpenGameExecutable(const QString& path) {
   RunCommand(this, [&] { OpenInstall(path); });
 }
 
-void TMainForm::OpenInstall(const QString& path) {
+void MainWindow::OpenInstall(const QString& path) {
   std::unique_ptr<GameDocument> opened = OpenGameFolder(path).document;
   if (!opened) {
     ShowInvalidFolder(this, GetLangText(u"[Error Bad File]"));
     return;
   }
   document_ = std::move(opened);
-  lstMaps->clear();
+  mapList_->clear();
   ShowModified();
   // A listing that fails keeps the names found so far, and the commands stay as they were.
-  document_->ListMapNames([this](std::string_view name) { AppendMapItem(lstMaps, name); });
+  document_->ListMapNames([this](std::string_view name) { AppendMapItem(mapList_, name); });
   EnableDocumentCommands();
   settings_.Write(SettingsStore::Value::SkarrowLastDir, document_->Folders().GameDir);
 }
 
-std::optional<QString> TMainForm::ShowOpenDialog(QStringView titleKey, QStringView filterKey) {
+std::optional<QString> MainWindow::ShowOpenDialog(QStringView titleKey, QStringView filterKey) {
   const FileRequest request{GetLangText(titleKey), GetLangText(filterKey), openDialog_.folder,
                             openDialog_.fileName};
   std::optional<QString> path = ChooseFile(this, request);
@@ -181,7 +186,7 @@ std::optional<QString> TMainForm::ShowOpenDialog(QStringView titleKey, QStringVi
   return path;
 }
 
-void TMainForm::mnuFileOpenClick() {
+void MainWindow::OnFileOpen() {
   if (!MaybeSave()) return;
   RunCommand(this, [this] {
     const QString lastDir = settings_.Read(SettingsStore::Value::SkarrowLastDir);
@@ -193,21 +198,22 @@ void TMainForm::mnuFileOpenClick() {
   });
 }
 
-void TMainForm::mnuFileSaveClick() {
+void MainWindow::OnFileSave() {
   if (document_) SaveDocument();
 }
 
-void TMainForm::mnuFileCloseClick() {
+void MainWindow::OnFileClose() {
   close();
 }
 
-void TMainForm::mnuEditAddClick() {
+void MainWindow::OnEditAdd() {
   if (!document_) return;
   RunCommand(this, [this] { AddNamedMap(); });
   ShowModified();
 }
 
-void TMainForm::AddNamedMap() {
+void MainWindow::AddNamedMap() {
+  // "promt" as stored language files spell the key: not to be mended.
   QString prompt = GetLangText(u"[InputNameBox promt]");
   for (;;) {
     const std::optional<QString> typed =
@@ -225,14 +231,14 @@ void TMainForm::AddNamedMap() {
         continue;
       case NameCheck::Accepted:
         document_->AddMapWithDatabank(name);
-        AppendMapItem(lstMaps, name);
+        AppendMapItem(mapList_, name);
         return;
     }
   }
 }
 
-void TMainForm::mnuEditDeleteClick() {
-  QListWidgetItem* item = SelectedMapItem(lstMaps);
+void MainWindow::OnEditDelete() {
+  QListWidgetItem* item = SelectedMapItem(mapList_);
   if (!document_ || !item) return;
   RunCommand(this, [&] {
     document_->DeleteMap(MapNameOf(item));
@@ -241,7 +247,7 @@ void TMainForm::mnuEditDeleteClick() {
   ShowModified();
 }
 
-void TMainForm::mnuOptionsLanguageClick() {
+void MainWindow::OnOptionsLanguage() {
   RunCommand(this, [this] {
     const auto path =
         ShowOpenDialog(u"[OpenDialog Language title]", u"[OpenDialog Language filter]");
@@ -252,21 +258,21 @@ void TMainForm::mnuOptionsLanguageClick() {
   });
 }
 
-void TMainForm::mnuHelpHelpClick() {
-  TfrmHelp help(this);
+void MainWindow::OnHelpHelp() {
+  HelpDialog help(this);
   help.exec();
 }
 
-void TMainForm::lstMapsDblClick() {
-  if (!document_ || !SelectedMapItem(lstMaps)) return;
+void MainWindow::OnMapsDoubleClick() {
+  if (!document_ || !SelectedMapItem(mapList_)) return;
   RunCommand(this, [this] {
-    TfrmMapEditor editor(lstMaps, *document_);
+    MapEditorDialog editor(mapList_, *document_);
     editor.exec();
   });
   ShowModified();
 }
 
-bool TMainForm::MaybeSave() {
+bool MainWindow::MaybeSave() {
   if (!document_ || !document_->IsModified()) return true;
   switch (AskSaveChanges(this)) {
     case SaveChoice::Save:
@@ -279,18 +285,18 @@ bool TMainForm::MaybeSave() {
   return false;
 }
 
-bool TMainForm::SaveDocument() {
+bool MainWindow::SaveDocument() {
   const bool saved = RunCommand(this, [this] { document_->Save(); });
   ShowModified();
   return saved;
 }
 
-void TMainForm::ShowModified() {
+void MainWindow::ShowModified() {
   setWindowModified(document_ && document_->IsModified());
 }
 
-void TMainForm::EnableDocumentCommands() {
-  for (QAction* action : {mnuFileSave, mnuEditAdd, mnuEditDelete}) action->setEnabled(true);
+void MainWindow::EnableDocumentCommands() {
+  for (QAction* action : {saveAction_, addAction_, deleteAction_}) action->setEnabled(true);
 }
 
 }  // namespace rostrel

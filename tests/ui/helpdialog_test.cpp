@@ -14,11 +14,11 @@ using namespace rostrel;
 
 namespace {
 
-QString HelpText(const TfrmHelp& help) {
+QString HelpText(const HelpDialog& help) {
   return help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText();
 }
 
-QPushButton* OkButton(const TfrmHelp& help) {
+QPushButton* OkButton(const HelpDialog& help) {
   return help.findChild<QPushButton*>(QStringLiteral("butOk"));
 }
 
@@ -40,7 +40,7 @@ class HelpTest : public QObject {
 
   void missingFileLine() {
     QTemporaryDir empty;
-    TfrmHelp help(nullptr, empty.path());
+    HelpDialog help(nullptr, empty.path());
     QCOMPARE(
         HelpText(help),
         QStringLiteral("Some error occured loading help!May be file \"EnHelp.txt\" not found"));
@@ -68,7 +68,7 @@ class HelpTest : public QObject {
     QFETCH(QString, shown);
     QTemporaryDir folder;
     WriteFile(folder.filePath("EnHelp.txt"), bytes);
-    TfrmHelp help(nullptr, folder.path());
+    HelpDialog help(nullptr, folder.path());
     QCOMPARE(HelpText(help), shown);
   }
 
@@ -80,20 +80,20 @@ class HelpTest : public QObject {
     Texts().SetTranslation(u"[Help txtHelp]", QStringLiteral("DeHilfe.txt"));
     Texts().SetTranslation(u"[HelpTitle]", QStringLiteral("Hilfe"));
     Texts().SetTranslation(u"[Help butOk]", QStringLiteral("Schließen"));
-    TfrmHelp help(nullptr, folder.path());
+    HelpDialog help(nullptr, folder.path());
     QCOMPARE(HelpText(help), QStringLiteral("Deutsch"));
     QCOMPARE(help.windowTitle(), QStringLiteral("Hilfe"));
     QCOMPARE(OkButton(help)->text(), QStringLiteral("Schließen"));
 
     Texts().SetTranslation(u"[Help txtHelp]", QStringLiteral("Gone.txt"));
-    TfrmHelp missing(nullptr, folder.path());
+    HelpDialog missing(nullptr, folder.path());
     QCOMPARE(HelpText(missing),
              QStringLiteral("Some error occured loading help!May be file \"Gone.txt\" not found"));
   }
 
   void layout() {
     QTemporaryDir empty;
-    TfrmHelp help(nullptr, empty.path());
+    HelpDialog help(nullptr, empty.path());
     help.show();
     QCOMPARE(help.size(), QSize(423, 396));
     QCOMPARE(help.minimumSize(), help.maximumSize());
@@ -108,7 +108,7 @@ class HelpTest : public QObject {
   // The window opens with Ok focused, so Enter closes it; Esc does nothing.
   void keys() {
     QTemporaryDir empty;
-    TfrmHelp help(nullptr, empty.path());
+    HelpDialog help(nullptr, empty.path());
     help.show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
     QCOMPARE(QApplication::focusWidget(), OkButton(help));
@@ -126,7 +126,7 @@ class HelpTest : public QObject {
   }
 
   void shippedHelpBesideExecutable() {
-    TfrmHelp help(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
+    HelpDialog help(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
     QVERIFY(HelpText(help).startsWith(QStringLiteral("ROSTREL - THE MAP LIST EDITOR")));
   }
 

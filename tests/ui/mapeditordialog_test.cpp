@@ -37,11 +37,11 @@ class EditorFixture {
     document->ListMapNames([this](std::string_view name) { AppendMapItem(&list, name); });
   }
 
-  std::unique_ptr<TfrmMapEditor> Editor(const std::string& name) {
+  std::unique_ptr<MapEditorDialog> Editor(const std::string& name) {
     for (int row = 0; row < list.count(); ++row) {
       if (MapNameOf(list.item(row)) == name) list.setCurrentRow(row);
     }
-    return std::make_unique<TfrmMapEditor>(&list, *document);
+    return std::make_unique<MapEditorDialog>(&list, *document);
   }
 
   // The lines of the map's record between its header and its footer.
@@ -59,11 +59,11 @@ class EditorFixture {
   QListWidget list;
 };
 
-QLineEdit* Edit(const TfrmMapEditor& editor, const QString& name) {
+QLineEdit* Edit(const MapEditorDialog& editor, const QString& name) {
   return editor.findChild<QLineEdit*>(name);
 }
 
-QPushButton* Button(const TfrmMapEditor& editor, const QString& name) {
+QPushButton* Button(const MapEditorDialog& editor, const QString& name) {
   return editor.findChild<QPushButton*>(name);
 }
 
