@@ -264,9 +264,10 @@ void MainWindow::OnHelpHelp() {
 }
 
 void MainWindow::OnMapsDoubleClick() {
-  if (!document_ || !SelectedMapItem(mapList_)) return;
-  RunCommand(this, [this] {
-    MapEditorDialog editor(mapList_, *document_);
+  const QListWidgetItem* item = SelectedMapItem(mapList_);
+  if (!document_ || !item) return;
+  RunCommand(this, [&] {
+    MapEditorDialog editor(*document_, MapNameOf(item), this);
     editor.exec();
   });
   ShowModified();

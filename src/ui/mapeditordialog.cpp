@@ -1,18 +1,17 @@
 #include "ui/mapeditordialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "document/gamedocument.h"
 #include "document/paths.h"
 #include "document/textbytes.h"
 #include "localisation/texttable.h"
-#include "ui/maplistitems.h"
 #include "ui/standarddialogs.h"
 #include "ui/tgapreview.h"
 
@@ -55,16 +54,15 @@ QString WithoutExtension(const QString& fileName) {
 
 }  // namespace
 
-MapEditorDialog::MapEditorDialog(QListWidget* owner, GameDocument& document)
-    : FixedDialog(owner->window(), QSize(515, 520), true),
+MapEditorDialog::MapEditorDialog(GameDocument& document, std::string mapName, QWidget* parent)
+    : FixedDialog(parent, QSize(515, 520), true),
       document_(document),
+      mapName_(std::move(mapName)),
+      record_(document_.ReadRecord(mapName_)),
       imageDialog_{u"[OpenDialog Tga title]", u"[OpenDialog Tga filter]", {}},
       scriptDialog_{u"[OpenDialog Scripts title]", u"[OpenDialog Scripts filter]", {}},
       mapFileDialog_{u"[OpenDialog Map title]", u"[OpenDialog Map filter]", {}} {
   setObjectName(QStringLiteral("frmMapEditor"));
-  const QListWidgetItem* selected = SelectedMapItem(owner);
-  currentMapName_ = selected ? MapNameOf(selected) : std::string();
-  record_ = document_.ReadRecord(currentMapName_);
   CreateControls();
   for (std::size_t k = 0; k < kFieldCount; ++k) edits_[k]->setText(FieldForDisplay(record_[k]));
 }
@@ -175,7 +173,7 @@ MapRecord MapEditorDialog::EditedRecord() const {
 void MapEditorDialog::OnOk() {
   // A failure leaves the dialog open, so the user can mend the fields or cancel.
   RunCommand(this, [this] {
-    document_.StoreRecord(currentMapName_, EditedRecord());
+    document_.StoreRecord(mapName_, EditedRecord());
     accept();
   });
 }

@@ -12,7 +12,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QShowEvent;
 
@@ -20,16 +19,16 @@ namespace rostrel {
 
 class GameDocument;
 
-// The editor of one map's twelve record fields, opened modally for the selected map.
+// The editor of one map's twelve record fields, opened modally.
 class MapEditorDialog : public FixedDialog {
   Q_OBJECT
 
  public:
-  // Reads the record of the owner list's selected map; throws, showing nothing, when it fails.
-  MapEditorDialog(QListWidget* owner, GameDocument& document);
+  // Reads the map's record; throws, showing nothing, when it fails.
+  MapEditorDialog(GameDocument& document, std::string mapName, QWidget* parent = nullptr);
 
   // The listed name of the map being edited.
-  const std::string& CurrentMapName() const { return currentMapName_; }
+  const std::string& CurrentMapName() const { return mapName_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -59,7 +58,7 @@ class MapEditorDialog : public FixedDialog {
   void ShowTgaPreview();
 
   GameDocument& document_;
-  std::string currentMapName_;
+  std::string mapName_;
   MapRecord record_;
 
   std::array<QLabel*, kFieldCount> labels_{};

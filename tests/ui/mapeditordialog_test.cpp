@@ -5,7 +5,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -16,7 +15,6 @@
 #include "localisation/texttable.h"
 #include "ui/dialogscript.h"
 #include "ui/mapeditordialog.h"
-#include "ui/maplistitems.h"
 #include "ui/standarddialogs.h"
 #include "uitestsupport.h"
 
@@ -27,21 +25,17 @@ namespace {
 const QString kMapList = QStringLiteral("data/tweak/scripts.xml");
 const QString kCancel = QStringLiteral("<cancel>");
 
-// An open copy of the sample install with its names in a list, as the main window holds them.
+// An open copy of the sample install.
 class EditorFixture {
  public:
   explicit EditorFixture(const std::function<void(test::SampleInstall&)>& prepare = {}) {
     if (prepare) prepare(install);
     document = OpenGameFolder(install.Executable()).document;
     if (!document) qFatal("The sample install does not open");
-    document->ListMapNames([this](std::string_view name) { AppendMapItem(&list, name); });
   }
 
   std::unique_ptr<MapEditorDialog> Editor(const std::string& name) {
-    for (int row = 0; row < list.count(); ++row) {
-      if (MapNameOf(list.item(row)) == name) list.setCurrentRow(row);
-    }
-    return std::make_unique<MapEditorDialog>(&list, *document);
+    return std::make_unique<MapEditorDialog>(*document, name);
   }
 
   // The lines of the map's record between its header and its footer.
@@ -56,7 +50,6 @@ class EditorFixture {
 
   test::SampleInstall install;
   std::unique_ptr<GameDocument> document;
-  QListWidget list;
 };
 
 QLineEdit* Edit(const MapEditorDialog& editor, const QString& name) {
