@@ -58,7 +58,7 @@ void ShowActive(MainWindow& window) {
 }
 
 void Open(MainWindow& window, DialogScript& script, const QString& executable) {
-  script.files.push_back(executable);
+  script.NextFile(executable);
   Action(window, "mnuFileOpen")->trigger();
 }
 
@@ -135,7 +135,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Action(window, "mnuFileOpen")->text(), QStringLiteral("Open..."));
     QCOMPARE(window.findChild<QMenu*>(QStringLiteral("mnuFile"))->title(), QStringLiteral("File"));
     QVERIFY(!window.isWindowModified());
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     // The client area is fixed; the window holds it below its menu bar.
     QCOMPARE(window.centralWidget()->size(), QSize(625, 355));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -149,8 +149,8 @@ class MainWindowTest : public QObject {
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_Insert);
     QTest::keyClick(&window, Qt::Key_Delete);
-    QVERIFY(script.messages.empty());
-    QVERIFY(script.inputRequests.empty());
+    QVERIFY(script.Messages().empty());
+    QVERIFY(script.InputRequests().empty());
   }
 
   void startupLanguage_data() {
@@ -181,10 +181,10 @@ class MainWindowTest : public QObject {
     MainWindow window;
     QCOMPARE(Caption(window), title);
     VerifyMainTexts(window);
-    QCOMPARE(script.messages.size(), failureShown ? 1u : 0u);
+    QCOMPARE(script.Messages().size(), failureShown ? 1u : 0u);
     if (failureShown) {
-      QCOMPARE(script.messages[0].caption, ApplicationTitle());
-      QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+      QCOMPARE(script.Messages()[0].caption, ApplicationTitle());
+      QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     }
   }
 
@@ -194,10 +194,10 @@ class MainWindowTest : public QObject {
     MainWindow window;
     Open(window, script, install.Executable());
 
-    QCOMPARE(script.fileRequests.size(), 1u);
-    QCOMPARE(script.fileRequests[0].title, GetLangText(u"[OpenDialog Skarrow title]"));
-    QCOMPARE(script.fileRequests[0].filter, GetLangText(u"[OpenDialog Skarrow filter]"));
-    QVERIFY(script.messages.empty());
+    QCOMPARE(script.FileRequests().size(), 1u);
+    QCOMPARE(script.FileRequests()[0].title, GetLangText(u"[OpenDialog Skarrow title]"));
+    QCOMPARE(script.FileRequests()[0].filter, GetLangText(u"[OpenDialog Skarrow filter]"));
+    QVERIFY(script.Messages().empty());
     const QStringList captions = test::Captions(Maps(window));
     QCOMPARE(captions.size(), 5);
     QCOMPARE(captions.first(), QStringLiteral("ChuteToVictory"));
@@ -212,13 +212,13 @@ class MainWindowTest : public QObject {
     // The one dialog of File > Open and Options > Language starts where it was left.
     Action(window, "mnuFileOpen")->trigger();
     Action(window, "mnuOptionsLanguage")->trigger();
-    QCOMPARE(script.fileRequests.size(), 3u);
+    QCOMPARE(script.FileRequests().size(), 3u);
     for (std::size_t i : {1u, 2u}) {
-      QCOMPARE(script.fileRequests[i].folder, gameDir);
-      QCOMPARE(script.fileRequests[i].fileName, QStringLiteral("Skarrow.exe"));
+      QCOMPARE(script.FileRequests()[i].folder, gameDir);
+      QCOMPARE(script.FileRequests()[i].fileName, QStringLiteral("Skarrow.exe"));
     }
-    QCOMPARE(script.fileRequests[2].title, GetLangText(u"[OpenDialog Language title]"));
-    QCOMPARE(script.fileRequests[2].filter, GetLangText(u"[OpenDialog Language filter]"));
+    QCOMPARE(script.FileRequests()[2].title, GetLangText(u"[OpenDialog Language title]"));
+    QCOMPARE(script.FileRequests()[2].filter, GetLangText(u"[OpenDialog Language filter]"));
     QCOMPARE(test::Captions(Maps(window)), captions);
   }
 
@@ -228,20 +228,20 @@ class MainWindowTest : public QObject {
     MainWindow window;
     ShowActive(window);
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(script.fileRequests.size(), 1u);
-    QCOMPARE(script.fileRequests[0].folder, QStringLiteral("/games/sk/"));
+    QCOMPARE(script.FileRequests().size(), 1u);
+    QCOMPARE(script.FileRequests()[0].folder, QStringLiteral("/games/sk/"));
     QCOMPARE(Maps(window)->count(), 0);
   }
 
   void cancelledOpenLoadsNothing() {
     DialogScript script;
     MainWindow window;
-    script.files.push_back(std::nullopt);
+    script.NextFile(std::nullopt);
     Action(window, "mnuFileOpen")->trigger();
-    QCOMPARE(script.fileRequests.size(), 1u);
+    QCOMPARE(script.FileRequests().size(), 1u);
     QVERIFY(!window.Document());
     QVERIFY(DocumentCommandsDisabled(window));
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     QVERIFY(StoredSetting("SkarrowLastDir").isEmpty());
   }
 
@@ -269,10 +269,10 @@ class MainWindowTest : public QObject {
     const QString lastDir = StoredSetting("SkarrowLastDir");
 
     Open(window, script, broken.Executable());
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, GetLangText(u"[Error Bad File]"));
-    QCOMPARE(script.messages[0].text, GetLangText(u"[Error Bad File]"));
-    QCOMPARE(script.messages[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, GetLangText(u"[Error Bad File]"));
+    QCOMPARE(script.Messages()[0].text, GetLangText(u"[Error Bad File]"));
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::NoIcon);
     QCOMPARE(window.Document(), before);
     QCOMPARE(test::Captions(Maps(window)), captions);
     QCOMPARE(StoredSetting("SkarrowLastDir"), lastDir);
@@ -286,10 +286,10 @@ class MainWindowTest : public QObject {
     DialogScript script;
     MainWindow window;
     Open(window, script, install.Executable());
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, ApplicationTitle());
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
-    QVERIFY(script.messages[0].text.endsWith(u'.'));
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, ApplicationTitle());
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
+    QVERIFY(script.Messages()[0].text.endsWith(u'.'));
     QVERIFY(window.Document());
     QCOMPARE(Maps(window)->count(), 5);
     QVERIFY(DocumentCommandsDisabled(window));
@@ -301,7 +301,7 @@ class MainWindowTest : public QObject {
     DialogScript script;
     MainWindow window;
     window.OpenGameExecutable(install.Executable());
-    QVERIFY(script.fileRequests.empty());
+    QVERIFY(script.FileRequests().empty());
     QCOMPARE(Maps(window)->count(), 5);
     QVERIFY(DocumentCommandsEnabled(window));
     QCOMPARE(StoredSetting("SkarrowLastDir"), install.Root() + u'/');
@@ -325,7 +325,7 @@ class MainWindowTest : public QObject {
     test::DoubleClickRow(Maps(window), 1);
     QCOMPARE(edited, std::string("CarpetCapers"));
     QCOMPARE(shownName, QStringLiteral("Bombs & Carpets"));
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     QVERIFY(window.isWindowModified());
     QVERIFY(QFile::exists(install.Path("data/databanks/CarpetCapers.xml")));
 
@@ -351,7 +351,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!list->itemAt(emptySpot));
     QVERIFY(!EditorOpensOn(
         [&] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, emptySpot); }));
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
   }
 
   // A record that cannot be read is reported and no editor opens.
@@ -365,8 +365,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!EditorOpensOn([&] {
       test::DoubleClickRow(Maps(window), Maps(window)->row(Maps(window)->findItems("Tin", {})[0]));
     }));
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
   }
 
   void addMap_data() {
@@ -398,20 +398,20 @@ class MainWindowTest : public QObject {
     Open(window, script, install.Executable());
     ShowActive(window);
     for (const QString& text : typed) {
-      script.inputs.push_back(text == kCancel ? std::nullopt : std::optional<QString>(text));
+      script.NextText(text == kCancel ? std::nullopt : std::optional<QString>(text));
     }
     const QStringList before = test::Captions(Maps(window));
     QTest::keyClick(&window, Qt::Key_Insert);
 
     QStringList prompts;
-    for (const DialogScript::Input& input : script.inputRequests) {
+    for (const DialogScript::Input& input : script.InputRequests()) {
       QCOMPARE(input.caption, GetLangText(u"[InputNameBox title]"));
       prompts << input.prompt;
     }
     QStringList expectedPrompts;
     for (const QString& key : promptKeys) expectedPrompts << GetLangText(key);
     QCOMPARE(prompts, expectedPrompts);
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     const QStringList expected = added.isEmpty() ? before : before + QStringList{added};
     QCOMPARE(test::Captions(Maps(window)), expected);
     QCOMPARE(DocumentNames(window), expected);
@@ -429,7 +429,7 @@ class MainWindowTest : public QObject {
     Open(window, script, install.Executable());
     window.show();
     for (int i = 0; i < 40; ++i) {
-      script.inputs.push_back(QStringLiteral("Extra%1").arg(i));
+      script.NextText(QStringLiteral("Extra%1").arg(i));
       Action(window, "mnuEditAdd")->trigger();
     }
     QListWidget* list = Maps(window);
@@ -475,7 +475,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(test::Captions(list), expected);
     QCOMPARE(DocumentNames(window), expected);
-    QCOMPARE(script.messages.size(), damaged ? 1u : 0u);
+    QCOMPARE(script.Messages().size(), damaged ? 1u : 0u);
     QCOMPARE(window.isWindowModified(), removed);
     QCOMPARE(QFile::exists(install.Path("data/maps/CarpetCapers.xan")), true);
   }
@@ -487,10 +487,10 @@ class MainWindowTest : public QObject {
     Open(window, script, install.Executable());
     ShowActive(window);
     const QString german = QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng");
-    script.files.push_back(german);
+    script.NextFile(german);
     QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(StoredSetting("LangFile"), german);
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     QCOMPARE(MenuText(window, "mnuFile"), QStringLiteral("Datei"));
     VerifyMainTexts(window);
 
@@ -514,10 +514,10 @@ class MainWindowTest : public QObject {
     Action(window, "mnuHelpHelp")->trigger();
     QCOMPARE(helpTexts, (QStringList{"Hilfe", "OK"}));
 
-    script.inputs.push_back("Tin");
-    script.inputs.push_back(std::nullopt);
+    script.NextText("Tin");
+    script.NextText(std::nullopt);
     Action(window, "mnuEditAdd")->trigger();
-    QCOMPARE(script.inputRequests.at(1).prompt,
+    QCOMPARE(script.InputRequests().at(1).prompt,
              QStringLiteral("Diesen Namen gibt es schon!\r\nNeuen Kartennamen eingeben"));
   }
 
@@ -527,11 +527,11 @@ class MainWindowTest : public QObject {
     const QString gone = folder.filePath("Gone.lng");
     DialogScript script;
     MainWindow window;
-    script.files.push_back(gone);
+    script.NextFile(gone);
     Action(window, "mnuOptionsLanguage")->trigger();
     QCOMPARE(StoredSetting("LangFile"), gone);
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     QCOMPARE(MenuText(window, "mnuFile"), QStringLiteral("File"));
   }
 
@@ -576,22 +576,22 @@ class MainWindowTest : public QObject {
       QVERIFY(window.isWindowModified());
     }
     if (saveFails) install.Remove("data/tweak");
-    script.saveChoices.push_back(answer);
-    script.files.push_back(std::nullopt);
-    const std::size_t fileRequestsBefore = script.fileRequests.size();
+    script.NextSaveChoice(answer);
+    script.NextFile(std::nullopt);
+    const std::size_t fileRequestsBefore = script.FileRequests().size();
 
     if (way == "menu") Action(window, "mnuFileClose")->trigger();
     if (way == "close box") window.close();
     if (way == "open") Action(window, "mnuFileOpen")->trigger();
 
-    const bool questionShown = !script.messages.empty() &&
-                               script.messages[0].icon == QMessageBox::Question &&
-                               script.messages[0].caption == GetLangText(u"[SaveChanges title]") &&
-                               script.messages[0].text == GetLangText(u"[SaveChanges text]");
+    const bool questionShown =
+        !script.Messages().empty() && script.Messages()[0].icon == QMessageBox::Question &&
+        script.Messages()[0].caption == GetLangText(u"[SaveChanges title]") &&
+        script.Messages()[0].text == GetLangText(u"[SaveChanges text]");
     QCOMPARE(questionShown, asked);
-    QCOMPARE(script.messages.size(), (asked ? 1u : 0u) + (saveFails ? 1u : 0u));
+    QCOMPARE(script.Messages().size(), (asked ? 1u : 0u) + (saveFails ? 1u : 0u));
     if (way == "open") {
-      QCOMPARE(script.fileRequests.size() > fileRequestsBefore, goesOn);
+      QCOMPARE(script.FileRequests().size() > fileRequestsBefore, goesOn);
     } else {
       QCOMPARE(!window.isVisible(), goesOn);
     }

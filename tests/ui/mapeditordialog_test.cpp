@@ -233,16 +233,16 @@ class MapEditorTest : public QObject {
     if (recordGone) {
       fixture.document->DeleteMap("Wild Tin");
     } else {
-      script.files.push_back(fixture.install.Path("data/maps/a:b.xan"));
+      script.NextFile(fixture.install.Path("data/maps/a:b.xan"));
       Button(*editor, "butFileName")->click();
       QCOMPARE(Edit(*editor, "txtFileName")->text(), QStringLiteral("a:b"));
     }
     const std::vector<std::string> before = fixture.AllLines();
     Button(*editor, "butOk")->click();
     QVERIFY(editor->isVisible());
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, ApplicationTitle());
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, ApplicationTitle());
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     QCOMPARE(fixture.AllLines(), before);
     QVERIFY(!QFileInfo::exists(fixture.install.Path("data/databanks/a:b.xml")));
     Button(*editor, "butCancel")->click();
@@ -318,14 +318,14 @@ class MapEditorTest : public QObject {
     Edit(*editor, edit)->setText(start);
     for (const QString& pick : picks) {
       if (pick == kCancel) {
-        script.files.push_back(std::nullopt);
+        script.NextFile(std::nullopt);
       } else {
-        script.files.push_back(pick.startsWith(u'/') ? pick : fixture.install.Path(pick));
+        script.NextFile(pick.startsWith(u'/') ? pick : fixture.install.Path(pick));
       }
       Button(*editor, button)->click();
     }
     QCOMPARE(Edit(*editor, edit)->text(), result);
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     QVERIFY(!fixture.document->IsModified());
   }
 
@@ -350,17 +350,18 @@ class MapEditorTest : public QObject {
     EditorFixture fixture;
     DialogScript script;
     auto editor = fixture.Editor("ChuteToVictory");
-    script.files = {fixture.install.Path(folder + "Chosen.any"), std::nullopt};
+    script.NextFile(fixture.install.Path(folder + "Chosen.any"));
+    script.NextFile(std::nullopt);
     Button(*editor, button)->click();
     Button(*editor, button)->click();
-    QCOMPARE(script.fileRequests.size(), 2u);
-    const FileRequest& first = script.fileRequests[0];
+    QCOMPARE(script.FileRequests().size(), 2u);
+    const FileRequest& first = script.FileRequests()[0];
     QCOMPARE(first.title, GetLangText(QStringLiteral("[OpenDialog %1 title]").arg(kind)));
     QCOMPARE(first.filter, GetLangText(QStringLiteral("[OpenDialog %1 filter]").arg(kind)));
     QCOMPARE(first.folder, fixture.install.Path(folder));
     QVERIFY(first.fileName.isEmpty());
     // Each dialog opens with the file chosen last in its name box.
-    QCOMPARE(script.fileRequests[1].fileName, QStringLiteral("Chosen.any"));
+    QCOMPARE(script.FileRequests()[1].fileName, QStringLiteral("Chosen.any"));
   }
 
   void imagePreview_data() {
@@ -388,7 +389,7 @@ class MapEditorTest : public QObject {
     auto editor = fixture.Editor(map.toStdString());
     QLineEdit* image = Edit(*editor, "txtTga");
     if (!pick.isEmpty()) {
-      script.files.push_back(fixture.install.Path(pick));
+      script.NextFile(fixture.install.Path(pick));
       Button(*editor, "butTga")->click();
     }
     const QString tooltip = HoveredToolTip(image);

@@ -67,23 +67,42 @@ class PlatformTest : public QObject {
     const bool ran =
         RunCommand(nullptr, [] { throw Error(QStringLiteral("Line \"</XDataBank>\" not found")); });
     QVERIFY(!ran);
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, QStringLiteral("Rostrel by Quorin"));
-    QCOMPARE(script.messages[0].text, QStringLiteral("Line \"</XDataBank>\" not found."));
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, QStringLiteral("Rostrel by Quorin"));
+    QCOMPARE(script.Messages()[0].text, QStringLiteral("Line \"</XDataBank>\" not found."));
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     QVERIFY(RunCommand(nullptr, [] {}));
-    QCOMPARE(script.messages.size(), 1u);
+    QCOMPARE(script.Messages().size(), 1u);
   }
 
   void scriptAnswersInOrderThenCancels() {
     DialogScript script;
-    script.inputs = {QStringLiteral("first"), std::nullopt, QString()};
+    script.NextText(QStringLiteral("first"));
+    script.NextText(std::nullopt);
+    script.NextText(QString());
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::optional<QString>("first"));
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::nullopt);
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::optional<QString>(QString()));
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::nullopt);
-    QCOMPARE(script.inputRequests.size(), 4u);
+    QCOMPARE(script.InputRequests().size(), 4u);
     QCOMPARE(AskSaveChanges(nullptr), SaveChoice::Cancel);
+  }
+
+  // The innermost script answers and hears of every dialog; the outer one takes over after it.
+  void innermostScriptAnswers() {
+    DialogScript outer;
+    outer.NextFile(QStringLiteral("outer.exe"));
+    {
+      DialogScript inner;
+      inner.NextFile(QStringLiteral("inner.exe"));
+      QCOMPARE(ChooseFile(nullptr, {}), std::optional<QString>("inner.exe"));
+      ShowFailure(nullptr, QStringLiteral("Cannot read"));
+      QCOMPARE(inner.FileRequests().size(), 1u);
+      QCOMPARE(inner.Messages().size(), 1u);
+    }
+    QCOMPARE(ChooseFile(nullptr, {}), std::optional<QString>("outer.exe"));
+    QCOMPARE(outer.FileRequests().size(), 1u);
+    QVERIFY(outer.Messages().empty());
   }
 
   // The real file dialog takes a typed name of a file that does not exist.
