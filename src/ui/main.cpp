@@ -1,13 +1,14 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "localisation/programidentity.h"
 #include "ui/mainwindow.h"
 
 // Rostrel [game executable]: with an executable, its install is opened at start.
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("Quorin"));
-  QApplication::setApplicationName(QStringLiteral("Rostrel"));
+  QApplication::setOrganizationName(rostrel::kOrganisationName);
+  QApplication::setApplicationName(rostrel::kApplicationName);
   rostrel::MainWindow window;
   window.show();
   const QStringList arguments = QApplication::arguments();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "localisation/programidentity.h"
 #include "localisation/texttable.h"
 #include "ui/dialogscript.h"
 
@@ -31,7 +32,7 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption
 }  // namespace
 
 QString ApplicationTitle() {
-  return QStringLiteral("Rostrel by Quorin");
+  return QStringLiteral("%1 by %2").arg(kApplicationName, kOrganisationName);
 }
 
 QString QtFileFilter(const QString& tableFilter) {

@@ -2,16 +2,26 @@
 #include <QSettings>
 
 #include "document/maplist.h"
+#include "localisation/programidentity.h"
 #include "localisation/settingsstore.h"
 
 using namespace rostrel;
 using Value = SettingsStore::Value;
 
+namespace {
+
+// The program's settings as QSettings reaches them.
+QSettings Stored(QSettings::Scope scope) {
+  return QSettings(scope, kOrganisationName, kApplicationName);
+}
+
+}  // namespace
+
 class Settings : public ::testing::Test {
  protected:
   void TearDown() override {
-    QSettings(QSettings::UserScope, "Quorin", "Rostrel").clear();
-    QSettings(QSettings::SystemScope, "Quorin", "Rostrel").clear();
+    Stored(QSettings::UserScope).clear();
+    Stored(QSettings::SystemScope).clear();
   }
 };
 
@@ -21,13 +31,13 @@ TEST_F(Settings, ValuesAreRememberedUnderTheirNames) {
   store.Write(Value::SkarrowLastDir, "/games/Skarrow/");
   store.Write(Value::LangFile, "/lang/de.lng");
   EXPECT_EQ(SettingsStore().Read(Value::SkarrowLastDir), "/games/Skarrow/");
-  const QSettings raw(QSettings::UserScope, "Quorin", "Rostrel");
+  const QSettings raw = Stored(QSettings::UserScope);
   EXPECT_EQ(raw.value("LangFile").toString(), "/lang/de.lng");
   EXPECT_EQ(raw.value("SkarrowLastDir").toString(), "/games/Skarrow/");
 }
 
 TEST_F(Settings, MachineWideValueIsReadWhenTheUserHasNone) {
-  QSettings(QSettings::SystemScope, "Quorin", "Rostrel").setValue("LangFile", "/old/install.lng");
+  Stored(QSettings::SystemScope).setValue("LangFile", "/old/install.lng");
   SettingsStore store;
   EXPECT_EQ(store.Read(Value::LangFile), "/old/install.lng");
   store.Write(Value::LangFile, "/mine.lng");
@@ -35,6 +45,6 @@ TEST_F(Settings, MachineWideValueIsReadWhenTheUserHasNone) {
 }
 
 TEST_F(Settings, ValueThatIsNotATextFails) {
-  QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("LangFile", QStringList{"a", "b"});
+  Stored(QSettings::UserScope).setValue("LangFile", QStringList{"a", "b"});
   EXPECT_THROW(SettingsStore().Read(Value::LangFile), Error);
 }

@@ -11,6 +11,7 @@
 
 #include "document/gamedocument.h"
 #include "document/textbytes.h"
+#include "localisation/programidentity.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"
 #include "ui/dialogscript.h"
@@ -41,8 +42,12 @@ QString Caption(const QWidget& window) {
   return window.windowTitle().remove(QStringLiteral("[*]"));
 }
 
+QSettings UserSettings() {
+  return QSettings(QSettings::UserScope, kOrganisationName, kApplicationName);
+}
+
 QString StoredSetting(const QString& name) {
-  return QSettings(QSettings::UserScope, "Quorin", "Rostrel").value(name).toString();
+  return UserSettings().value(name).toString();
 }
 
 // The document's names as the list should show them, in their order.
@@ -175,7 +180,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, title);
     QFETCH(bool, failureShown);
     if (langFile.isValid()) {
-      QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("LangFile", langFile);
+      UserSettings().setValue("LangFile", langFile);
     }
     DialogScript script;
     MainWindow window;
@@ -223,7 +228,7 @@ class MainWindowTest : public QObject {
   }
 
   void openStartsInRememberedFolder() {
-    QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("SkarrowLastDir", "/games/sk/");
+    UserSettings().setValue("SkarrowLastDir", "/games/sk/");
     DialogScript script;
     MainWindow window;
     ShowActive(window);

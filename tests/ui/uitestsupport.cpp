@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "document/maplist.h"
+#include "localisation/programidentity.h"
 
 namespace rostrel::test {
 
@@ -37,7 +38,7 @@ void IsolateSettings() {
 }
 
 void ClearSettings() {
-  QSettings settings(QSettings::UserScope, QStringLiteral("Quorin"), QStringLiteral("Rostrel"));
+  QSettings settings(QSettings::UserScope, kOrganisationName, kApplicationName);
   settings.clear();
   settings.sync();
 }
