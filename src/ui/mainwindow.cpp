@@ -97,10 +97,11 @@ QAction* MainWindow::AddMenuItem(QMenu* menu, const QString& name, const QKeySeq
 void MainWindow::CreateMenu() {
   menuBar()->setObjectName(QStringLiteral("mnu"));
   fileMenu_ = AddMenu(QStringLiteral("mnuFile"));
-  openAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileOpen"),
-                            QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::OnFileOpen);
-  saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"),
-                            QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::OnFileSave);
+  // The platform's keys where Qt knows one for the command, the program's own elsewhere.
+  openAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileOpen"), QKeySequence::Open,
+                            &MainWindow::OnFileOpen);
+  saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"), QKeySequence::Save,
+                            &MainWindow::OnFileSave);
   closeAction_ =
       AddMenuItem(fileMenu_, QStringLiteral("mnuFileClose"), {}, &MainWindow::OnFileClose);
 
