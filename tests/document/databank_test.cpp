@@ -3,8 +3,10 @@
 #include <QFile>
 
 #include "document/databank.h"
+#include "document/error.h"
 #include "document/folderset.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 using namespace rostrel;
 
@@ -19,7 +21,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }  // namespace
 
 TEST(Databank, StarterFileIsFiftyCrLfLines) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   EXPECT_TRUE(CreateDatabank(folders, "MyOwnMap"));
   const std::string bytes = test::ReadBytes(install.Path("data/databanks/MyOwnMap.xml"));
@@ -36,7 +38,7 @@ TEST(Databank, StarterFileIsFiftyCrLfLines) {
 }
 
 TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   ASSERT_TRUE(CreateDatabank(folders, "MyOwnMap"));
   const QString written = install.Path("data/databanks/MyOwnMap.xml");
@@ -50,7 +52,7 @@ TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
 // The file is named as the editor shows the map file name: bytes that are not UTF-8 as
 // Latin-1 characters, never a replacement character that two names could share.
 TEST(Databank, FileIsNamedAsTheMapFileNameShows) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   EXPECT_TRUE(CreateDatabank(folders, "\xE9t\xE9"));
   EXPECT_TRUE(CreateDatabank(folders, "\xE8t\xE8"));
@@ -62,7 +64,7 @@ TEST(Databank, FileIsNamedAsTheMapFileNameShows) {
 }
 
 TEST(Databank, EmptyNameWritesNothing) {
-  test::TempInstall install;
+  test::SampleInstall install;
   EXPECT_FALSE(CreateDatabank(DeriveFolderSet(install.Executable()), ""));
   EXPECT_TRUE(QDir(install.Path("data/databanks")).entryList(QDir::Files).isEmpty());
 }
@@ -70,7 +72,7 @@ TEST(Databank, EmptyNameWritesNothing) {
 class UnsafeDatabankName : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(UnsafeDatabankName, FailsAndWritesNothing) {
-  test::TempInstall install;
+  test::SampleInstall install;
   try {
     CreateDatabank(DeriveFolderSet(install.Executable()), GetParam());
     FAIL() << GetParam() << " was written";
@@ -96,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Databank, UnsafeDatabankName,
                                            "nn"));
 
 TEST(Databank, MissingFolderIsReported) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   QDir(install.Path("data/databanks")).removeRecursively();
   EXPECT_THROW(CreateDatabank(folders, "MyOwnMap"), Error);

@@ -5,7 +5,9 @@
 #include "document/addmap.h"
 #include "document/folderset.h"
 #include "document/gamedocument.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
 
 using namespace rostrel;
 using Names = std::vector<std::string>;
@@ -22,12 +24,12 @@ TEST(FolderSet, WindowsPathsAreLowerCasedWithTrailingBackslashes) {
 }
 
 TEST(FolderSet, LocalInstallKeepsItsFolderAndFindsFoldersInAnyCase) {
-  test::TempInstall install;
+  test::SampleInstall install;
   QDir(install.Root()).rename("data", "Data");
-  QDir(install.Root() + "Data").rename("tweak", "TWEAK");
+  QDir(install.Path("Data")).rename("tweak", "TWEAK");
   QFile::rename(install.Path("Data/TWEAK/scripts.xml"), install.Path("Data/TWEAK/Scripts.Xml"));
   const FolderSet set = DeriveFolderSet(install.Executable());
-  EXPECT_EQ(set.GameDir, install.Root());
+  EXPECT_EQ(set.GameDir, install.Root() + '/');
   EXPECT_EQ(set.MapListFile, install.Path("Data/TWEAK/Scripts.Xml"));
   EXPECT_EQ(set.LevelsDir, install.Path("Data/frontend/levels/"));
   EXPECT_EQ(MissingInstallPart(set), "");
@@ -37,7 +39,7 @@ TEST(FolderSet, LocalInstallKeepsItsFolderAndFindsFoldersInAnyCase) {
 class IncompleteInstall : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(IncompleteInstall, IsRefusedAndReadsNothing) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const QString missing = install.Path(GetParam());
   if (QFileInfo(missing).isDir())
     QDir(missing).removeRecursively();
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(FolderSet, IncompleteInstall,
                                            "data/tweak/scripts.xml"));
 
 TEST(MapIndex, SampleListsItsMapsInFileOrder) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const auto document = OpenGameFolder(install.Executable()).document;
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->MapNames(),
@@ -125,14 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(GameDocument, MapListThatIsAFolderIsRefused) {
-  test::TempInstall install;
+  test::SampleInstall install;
   QFile::remove(install.Path("data/tweak/scripts.xml"));
   QDir().mkpath(install.Path("data/tweak/scripts.xml"));
   EXPECT_EQ(OpenGameFolder(install.Executable()).document, nullptr);
 }
 
 TEST(GameDocument, MapListWithoutMarkersLoadsButCannotBeListed) {
-  test::TempInstall plain;
+  test::SampleInstall plain;
   test::WriteBytes(plain.Path("data/tweak/scripts.xml"), "<xomArchive/>\n");
   const auto document = OpenGameFolder(plain.Executable()).document;
   ASSERT_NE(document, nullptr);
@@ -140,7 +142,7 @@ TEST(GameDocument, MapListWithoutMarkersLoadsButCannotBeListed) {
 }
 
 TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {
-  test::TempInstall install;
+  test::SampleInstall install;
   auto document = OpenGameFolder(install.Executable()).document;
   ASSERT_NE(document, nullptr);
   const MapRecord before = document->ReadRecord("Tin");

@@ -2,27 +2,15 @@
 #include <QSettings>
 
 #include "document/maplist.h"
-#include "localisation/programidentity.h"
 #include "localisation/settingsstore.h"
+#include "support/isolatedsettings.h"
 
 using namespace rostrel;
 using Value = SettingsStore::Value;
 
-namespace {
-
-// The program's settings as QSettings reaches them.
-QSettings Stored(QSettings::Scope scope) {
-  return QSettings(scope, kOrganisationName, kApplicationName);
-}
-
-}  // namespace
-
 class Settings : public ::testing::Test {
  protected:
-  void TearDown() override {
-    Stored(QSettings::UserScope).clear();
-    Stored(QSettings::SystemScope).clear();
-  }
+  void TearDown() override { test::ClearSettings(); }
 };
 
 TEST_F(Settings, ValuesAreRememberedUnderTheirNames) {
@@ -31,13 +19,13 @@ TEST_F(Settings, ValuesAreRememberedUnderTheirNames) {
   store.Write(Value::SkarrowLastDir, "/games/Skarrow/");
   store.Write(Value::LangFile, "/lang/de.lng");
   EXPECT_EQ(SettingsStore().Read(Value::SkarrowLastDir), "/games/Skarrow/");
-  const QSettings raw = Stored(QSettings::UserScope);
+  const QSettings raw = test::StoredSettings();
   EXPECT_EQ(raw.value("LangFile").toString(), "/lang/de.lng");
   EXPECT_EQ(raw.value("SkarrowLastDir").toString(), "/games/Skarrow/");
 }
 
 TEST_F(Settings, MachineWideValueIsReadWhenTheUserHasNone) {
-  Stored(QSettings::SystemScope).setValue("LangFile", "/old/install.lng");
+  test::StoredSettings(QSettings::SystemScope).setValue("LangFile", "/old/install.lng");
   SettingsStore store;
   EXPECT_EQ(store.Read(Value::LangFile), "/old/install.lng");
   store.Write(Value::LangFile, "/mine.lng");
@@ -45,6 +33,6 @@ TEST_F(Settings, MachineWideValueIsReadWhenTheUserHasNone) {
 }
 
 TEST_F(Settings, ValueThatIsNotATextFails) {
-  Stored(QSettings::UserScope).setValue("LangFile", QStringList{"a", "b"});
+  test::StoredSettings().setValue("LangFile", QStringList{"a", "b"});
   EXPECT_THROW(SettingsStore().Read(Value::LangFile), Error);
 }

@@ -7,8 +7,9 @@
 
 #include "localisation/languagefile.h"
 #include "localisation/texttable.h"
+#include "support/filebytes.h"
+#include "support/isolatedsettings.h"
 #include "ui/helpdialog.h"
-#include "uitestsupport.h"
 
 using namespace rostrel;
 
@@ -20,12 +21,6 @@ QString HelpText(const HelpDialog& help) {
 
 QPushButton* OkButton(const HelpDialog& help) {
   return help.findChild<QPushButton*>(QStringLiteral("butOk"));
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
 }
 
 }  // namespace
@@ -67,7 +62,7 @@ class HelpTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     QTemporaryDir folder;
-    WriteFile(folder.filePath("EnHelp.txt"), bytes);
+    test::WriteBytes(folder.filePath("EnHelp.txt"), bytes.toStdString());
     HelpDialog help(nullptr, folder.path());
     QCOMPARE(HelpText(help), shown);
   }
@@ -75,8 +70,8 @@ class HelpTest : public QObject {
   // The text table names the help file, so a language can bring its own.
   void languageNamesItsOwnFile() {
     QTemporaryDir folder;
-    WriteFile(folder.filePath("EnHelp.txt"), "English");
-    WriteFile(folder.filePath("DeHilfe.txt"), "Deutsch");
+    test::WriteBytes(folder.filePath("EnHelp.txt"), "English");
+    test::WriteBytes(folder.filePath("DeHilfe.txt"), "Deutsch");
     Texts().SetTranslation(u"[Help txtHelp]", QStringLiteral("DeHilfe.txt"));
     Texts().SetTranslation(u"[HelpTitle]", QStringLiteral("Hilfe"));
     Texts().SetTranslation(u"[Help butOk]", QStringLiteral("Schließen"));

@@ -11,15 +11,16 @@
 
 #include "document/gamedocument.h"
 #include "document/textbytes.h"
-#include "localisation/programidentity.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"
+#include "support/isolatedsettings.h"
+#include "support/sampleinstall.h"
+#include "support/windowhelpers.h"
 #include "ui/dialogscript.h"
 #include "ui/helpdialog.h"
 #include "ui/mainwindow.h"
 #include "ui/mapeditordialog.h"
 #include "ui/standarddialogs.h"
-#include "uitestsupport.h"
 
 using namespace rostrel;
 
@@ -42,12 +43,8 @@ QString Caption(const QWidget& window) {
   return window.windowTitle().remove(QStringLiteral("[*]"));
 }
 
-QSettings UserSettings() {
-  return QSettings(QSettings::UserScope, kOrganisationName, kApplicationName);
-}
-
 QString StoredSetting(const QString& name) {
-  return UserSettings().value(name).toString();
+  return test::StoredSettings().value(name).toString();
 }
 
 // The document's names as the list should show them, in their order.
@@ -180,7 +177,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, title);
     QFETCH(bool, failureShown);
     if (langFile.isValid()) {
-      UserSettings().setValue("LangFile", langFile);
+      test::StoredSettings().setValue("LangFile", langFile);
     }
     DialogScript script;
     MainWindow window;
@@ -228,7 +225,7 @@ class MainWindowTest : public QObject {
   }
 
   void openStartsInRememberedFolder() {
-    UserSettings().setValue("SkarrowLastDir", "/games/sk/");
+    test::StoredSettings().setValue("SkarrowLastDir", "/games/sk/");
     DialogScript script;
     MainWindow window;
     ShowActive(window);

@@ -13,10 +13,11 @@
 #include "document/maplist.h"
 #include "document/maprecord.h"
 #include "localisation/texttable.h"
+#include "support/isolatedsettings.h"
+#include "support/sampleinstall.h"
 #include "ui/dialogscript.h"
 #include "ui/mapeditordialog.h"
 #include "ui/standarddialogs.h"
-#include "uitestsupport.h"
 
 using namespace rostrel;
 

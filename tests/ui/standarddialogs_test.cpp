@@ -9,9 +9,10 @@
 
 #include "document/maplist.h"
 #include "localisation/texttable.h"
+#include "support/isolatedsettings.h"
+#include "support/windowhelpers.h"
 #include "ui/dialogscript.h"
 #include "ui/standarddialogs.h"
-#include "uitestsupport.h"
 
 using namespace rostrel;
 
