@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "document/fileio.h"
 #include "document/maplist.h"
 #include "document/paths.h"
-#include "document/fileio.h"
 #include "document/textbytes.h"
 
 namespace rostrel {

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-
 namespace rostrel {
 
 QByteArray ReadWholeFile(const QString& path, const QString& what) {

@@ -7,8 +7,8 @@
 #include <QFile>
 
 #include "document/comments.h"
-#include "document/linebreaks.h"
 #include "document/fileio.h"
+#include "document/linebreaks.h"
 #include "document/textbytes.h"
 
 namespace rostrel {
