@@ -16,9 +16,9 @@
 #include <QString>
 
 #include "document/addmap.h"
-#include "document/maplist.h"
 #include "document/deletemap.h"
 #include "document/gamedocument.h"
+#include "document/maplist.h"
 #include "document/maprecord.h"
 #include "mapgen.h"
 

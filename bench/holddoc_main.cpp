@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "document/maplist.h"
 #include "document/gamedocument.h"
+#include "document/maplist.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "document/maplist.h"
 #include "document/gamedocument.h"
 #include "document/mapformat.h"
+#include "document/maplist.h"
 #include "document/maprecord.h"
 
 namespace rostrel::test {

@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "document/maplist.h"
+#include "localisation/programidentity.h"
 
 namespace rostrel {
 
@@ -10,7 +11,7 @@ namespace {
 
 // The user's own store; QSettings reads a value missing there from the machine-wide scope.
 QSettings Store() {
-  return QSettings(QSettings::UserScope, "Quorin", "Rostrel");
+  return QSettings(QSettings::UserScope, kOrganisationName, kApplicationName);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 namespace rostrel {
 
-// The program's remembered values: QSettings under organisation "Quorin", application
-// "Rostrel", in the user's scope; a value missing there is read from the machine-wide scope.
+// The program's remembered values: QSettings under the program's organisation and
+// application names, in the user's scope; a value missing there is read from the machine-wide
+// scope.
 class SettingsStore {
  public:
   enum class Value { LangFile, SkarrowLastDir };

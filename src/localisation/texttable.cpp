@@ -1,7 +1,5 @@
 #include "localisation/texttable.h"
 
-
-
 namespace rostrel {
 
 namespace {
@@ -53,6 +51,7 @@ constexpr DefaultText kDefaults[] = {
     {"[butOk]", "Ok"},
     {"[butCancel]", "Cancel"},
     {"[InputNameBox title]", "Map name"},
+    // "promt" as stored language files spell the key: not to be mended.
     {"[InputNameBox promt]", "Input new map name"},
     {"[InputNameBox error]", "This name already exists!\r\nInput new map name"},
     {"[Help butOk]", "Ok"},

@@ -34,14 +34,13 @@ QString SampleInstallTest::Executable() const {
 }
 
 QByteArray SampleInstallTest::MapListBytes() const {
-  return QByteArray::fromStdString(rostrel::test::ReadBytes(InstallPath("data/tweak/scripts.xml")));
+  return install_.Read(QStringLiteral("data/tweak/scripts.xml"));
 }
 
 void SampleInstallTest::ReplaceInMapList(const QByteArray& from, const QByteArray& to) {
   QByteArray bytes = MapListBytes();
   ASSERT_TRUE(bytes.contains(from)) << from.toStdString();
-  rostrel::test::WriteBytes(InstallPath("data/tweak/scripts.xml"),
-                            bytes.replace(from, to).toStdString());
+  install_.Write(QStringLiteral("data/tweak/scripts.xml"), bytes.replace(from, to));
 }
 
 QStringList SampleInstallTest::DatabankFiles() const {

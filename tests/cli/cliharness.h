@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "document/gamedocument.h"
-#include "testsupport.h"
+#include "support/sampleinstall.h"
 
 namespace rostrel::cli::test {
 
@@ -39,7 +39,7 @@ class SampleInstallTest : public ::testing::Test {
   std::unique_ptr<GameDocument> Reopen() const;
 
  private:
-  rostrel::test::TempInstall install_;
+  rostrel::test::SampleInstall install_;
 };
 
 }  // namespace rostrel::cli::test

@@ -2,7 +2,8 @@
 
 #include "document/addmap.h"
 #include "document/deletemap.h"
-#include "testsupport.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
 
 using namespace rostrel;
 using test::LinesOf;
@@ -45,7 +46,7 @@ TEST(AddMap, EntryGoesAroundTheDatabankBlocksClosingLine) {
 }
 
 TEST(AddMap, AddThenDeleteRestoresTheDocumentLineForLine) {
-  MapList maps = MapList::Load(test::SampleInstall() + "/data/tweak/scripts.xml");
+  MapList maps = MapList::Load(test::OriginalSamplePath("data/tweak/scripts.xml"));
   const Lines original = LinesOf(maps);
   // Names that end or start the sample's own names must not disturb them.
   for (const char* name : {"Victory", "Chute", "Wild", "Tin 2", "Caf\xc3\xa9"}) {

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include "document/databank.h"
+#include "document/error.h"
 #include "document/folderset.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 using namespace rostrel;
 
@@ -20,7 +22,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }  // namespace
 
 TEST(Databank, StarterFileIsFiftyCrLfLines) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   EXPECT_TRUE(CreateDatabank(folders, "MyOwnMap"));
   const std::string bytes = test::ReadBytes(install.Path("data/databanks/MyOwnMap.xml"));
@@ -37,7 +39,7 @@ TEST(Databank, StarterFileIsFiftyCrLfLines) {
 }
 
 TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   ASSERT_TRUE(CreateDatabank(folders, "MyOwnMap"));
   const QString written = install.Path("data/databanks/MyOwnMap.xml");
@@ -51,7 +53,7 @@ TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
 // A dangling link under the databank's name counts as a file there: nothing is written
 // through it, wherever it points.
 TEST(Databank, DanglingLinkUnderItsNameIsLeftAlone) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   const QString link = install.Path("data/databanks/MyOwnMap.xml");
   const QString elsewhere = install.Path("elsewhere.xml");
@@ -65,7 +67,7 @@ TEST(Databank, DanglingLinkUnderItsNameIsLeftAlone) {
 // The file is named as the editor shows the map file name: bytes that are not UTF-8 as
 // Latin-1 characters, never a replacement character that two names could share.
 TEST(Databank, FileIsNamedAsTheMapFileNameShows) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   EXPECT_TRUE(CreateDatabank(folders, "\xE9t\xE9"));
   EXPECT_TRUE(CreateDatabank(folders, "\xE8t\xE8"));
@@ -77,7 +79,7 @@ TEST(Databank, FileIsNamedAsTheMapFileNameShows) {
 }
 
 TEST(Databank, EmptyNameWritesNothing) {
-  test::TempInstall install;
+  test::SampleInstall install;
   EXPECT_FALSE(CreateDatabank(DeriveFolderSet(install.Executable()), ""));
   EXPECT_TRUE(QDir(install.Path("data/databanks")).entryList(QDir::Files).isEmpty());
 }
@@ -85,7 +87,7 @@ TEST(Databank, EmptyNameWritesNothing) {
 class UnsafeDatabankName : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(UnsafeDatabankName, FailsAndWritesNothing) {
-  test::TempInstall install;
+  test::SampleInstall install;
   try {
     CreateDatabank(DeriveFolderSet(install.Executable()), GetParam());
     FAIL() << GetParam() << " was written";
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Databank, UnsafeDatabankName,
                                            "nn"));
 
 TEST(Databank, MissingFolderIsReported) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const FolderSet folders = DeriveFolderSet(install.Executable());
   QDir(install.Path("data/databanks")).removeRecursively();
   EXPECT_THROW(CreateDatabank(folders, "MyOwnMap"), Error);

@@ -2,7 +2,8 @@
 
 #include "document/addmap.h"
 #include "document/deletemap.h"
-#include "testsupport.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
 
 using namespace rostrel;
 using test::LinesOf;
@@ -31,7 +32,7 @@ const Lines kIndexOfM = {"<XDataBank>", "<ContainerResources href='M'/>", "</XDa
 }  // namespace
 
 TEST(DeleteMap, RemovesReferenceContainerAndRecordOnly) {
-  MapList maps = MapList::Load(test::SampleInstall() + "/data/tweak/scripts.xml");
+  MapList maps = MapList::Load(test::OriginalSamplePath("data/tweak/scripts.xml"));
   const MapRecord wildTin = ReadMapRecord(maps, "Wild Tin");
   const std::size_t before = maps.Count();
   DeleteMapEntry(maps, "Tin");

@@ -9,25 +9,26 @@
 #include "document/filestamp.h"
 #include "document/gamedocument.h"
 #include "document/installlock.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 using namespace rostrel;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::unique_ptr<GameDocument> Open(const test::TempInstall& install) {
+std::unique_ptr<GameDocument> Open(const test::SampleInstall& install) {
   return OpenGameFolder(install.Executable()).document;
 }
 
-QString MapListPath(const test::TempInstall& install) {
+QString MapListPath(const test::SampleInstall& install) {
   return install.Path("data/tweak/scripts.xml");
 }
 
 }  // namespace
 
 TEST(InstallLock, OneHolderAtATimeAndTheHolderIsNamed) {
-  test::TempInstall install;
+  test::SampleInstall install;
   InstallLock first(MapListPath(install));
   first.Acquire(0ms);
   EXPECT_TRUE(QFileInfo::exists(InstallLock::PathFor(MapListPath(install))));
@@ -44,7 +45,7 @@ TEST(InstallLock, OneHolderAtATimeAndTheHolderIsNamed) {
 }
 
 TEST(InstallLock, ASaveWaitsForTheLockAndLeavesItFree) {
-  test::TempInstall install;
+  test::SampleInstall install;
   auto document = Open(install);
   document->AddMap("Fresh");
   InstallLock other(MapListPath(install));
@@ -58,7 +59,7 @@ TEST(InstallLock, ASaveWaitsForTheLockAndLeavesItFree) {
 }
 
 TEST(ChangedOnDisk, ASaveRefusesToOverwriteAChangeMadeElsewhere) {
-  test::TempInstall install;
+  test::SampleInstall install;
   auto document = Open(install);
   document->AddMap("Fresh");
   const std::string elsewhere =
@@ -77,7 +78,7 @@ TEST(ChangedOnDisk, ASaveRefusesToOverwriteAChangeMadeElsewhere) {
 }
 
 TEST(ChangedOnDisk, SameBytesWithANewTimeAreNoChange) {
-  test::TempInstall install;
+  test::SampleInstall install;
   auto document = Open(install);
   QFile file(MapListPath(install));
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "document/maplist.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
 
 using namespace std::string_literals;
 using rostrel::Error;
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(MapListSave, EveryLineEndsInCrLfTheLastOneToo) {
-  rostrel::test::TempInstall install;
+  rostrel::test::SampleInstall install;
   const QString path = install.Path("lf.xml");
   rostrel::test::WriteBytes(path, "<a>\n  <b/>\n</a>");
   MapList::Load(path).Save(path);
@@ -102,7 +104,7 @@ TEST(MapListSave, EveryLineEndsInCrLfTheLastOneToo) {
 }
 
 TEST(MapListSave, UnchangedFileChangesOnlyItsLineBreaks) {
-  rostrel::test::TempInstall install;
+  rostrel::test::SampleInstall install;
   const QString path = install.Path("data/tweak/scripts.xml");
   const std::string original = rostrel::test::ReadBytes(path);
   std::string mixed = original;
@@ -120,7 +122,7 @@ TEST(MapListSave, UnchangedFileChangesOnlyItsLineBreaks) {
 
 // A file of several blocks: edited blocks and blocks written as loaded must go out in order.
 TEST(MapListSave, EditedAndUnchangedBlocksKeepTheirOrder) {
-  rostrel::test::TempInstall install;
+  rostrel::test::SampleInstall install;
   const QString path = install.Path("big.xml");
   Lines lines;
   for (std::size_t i = 0; lines.size() * 40 < 4 * MapList::kBlockBytes; ++i)
@@ -140,7 +142,7 @@ TEST(MapListSave, EditedAndUnchangedBlocksKeepTheirOrder) {
 }
 
 TEST(MapListSave, FailureLeavesDocumentReadyToSaveAgain) {
-  rostrel::test::TempInstall install;
+  rostrel::test::SampleInstall install;
   MapList list = ListOf({"<x>", "</x>"});
   const QString missingFolder = install.Path("no/such/folder/scripts.xml");
   try {
@@ -156,7 +158,7 @@ TEST(MapListSave, FailureLeavesDocumentReadyToSaveAgain) {
 }
 
 TEST(MapListLoad, MissingOrUnreadableFileNamesThePath) {
-  rostrel::test::TempInstall install;
+  rostrel::test::SampleInstall install;
   for (const QString& path : {install.Path("absent.xml"), install.Path("data/tweak")}) {
     try {
       MapList::Load(path);
@@ -168,7 +170,7 @@ TEST(MapListLoad, MissingOrUnreadableFileNamesThePath) {
 }
 
 TEST(MapListLoad, FileLargerThanAnyMapListIsRefusedWithItsSize) {
-  rostrel::test::TempInstall install;
+  rostrel::test::SampleInstall install;
   const QString path = install.Path("huge.xml");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

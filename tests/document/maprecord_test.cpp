@@ -2,7 +2,8 @@
 
 #include "document/addmap.h"
 #include "document/maprecord.h"
-#include "testsupport.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
 
 using namespace rostrel;
 using test::LinesOf;
@@ -12,7 +13,7 @@ using Lines = std::vector<std::string>;
 namespace {
 
 MapList Sample() {
-  return MapList::Load(test::SampleInstall() + "/data/tweak/scripts.xml");
+  return MapList::Load(test::OriginalSamplePath("data/tweak/scripts.xml"));
 }
 
 MapRecord Numbered(const std::string& prefix) {

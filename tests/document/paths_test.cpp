@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 #include "document/paths.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
 
 using namespace rostrel;
 

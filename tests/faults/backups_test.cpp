@@ -12,7 +12,8 @@
 
 #include "document/fileio.h"
 #include "document/maplist.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 namespace rostrel::faults {
 namespace {
@@ -32,7 +33,7 @@ class BackupTest : public ::testing::Test {
     return list.ToBytes();
   }
 
-  test::TempInstall install_;
+  test::SampleInstall install_;
 };
 
 TEST_F(BackupTest, FirstSaveKeepsTheOriginalAndEachSaveTheVersionItReplaced) {

@@ -14,7 +14,8 @@
 #include <QProcessEnvironment>
 
 #include "document/fileio.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 namespace rostrel::faults {
 namespace {
@@ -61,7 +62,7 @@ class EmulatedFaultTest : public ::testing::Test {
             process.readAllStandardError().toStdString()};
   }
 
-  test::TempInstall install_;
+  test::SampleInstall install_;
 };
 
 struct SyncCase {

@@ -21,7 +21,8 @@
 
 #include "document/fileio.h"
 #include "document/maplist.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 namespace rostrel::faults {
 namespace {
@@ -98,7 +99,7 @@ std::string AddAcl(const std::string& file) {
 class SavedIdentity : public ::testing::TestWithParam<IdentityCase> {};
 
 TEST_P(SavedIdentity, KeptByTheSavedFileAndItsBackups) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const QString path = install.Path("data/tweak/scripts.xml");
   const std::string file = path.toStdString();
   if (std::string why = GetParam().setup(file); !why.empty()) GTEST_SKIP() << why;
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Traits, SavedIdentity,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SavedIdentity, SymbolicLinkStaysALinkToItsFile) {
-  test::TempInstall install;
+  test::SampleInstall install;
   const QString link = install.Path("data/tweak/scripts.xml");
   const QString real = install.Path("scripts-kept-elsewhere.xml");
   ASSERT_TRUE(QFile::rename(link, real));

@@ -21,7 +21,8 @@
 
 #include "document/gamedocument.h"
 #include "faultsandbox.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 namespace rostrel::faults {
 namespace {
@@ -70,7 +71,7 @@ class SaveFaultTest : public ::testing::Test {
   void UseFolder(const fs::path& root) {
     root_ = root;
     fs::create_directory(root_ / "tweak");
-    fs::copy_file(fs::path(ROSTREL_SAMPLE_DIR) / "Skarrow/data/tweak/scripts.xml", File());
+    fs::copy_file(test::OriginalSamplePath("data/tweak/scripts.xml").toStdString(), File());
   }
 
   fs::path Tweak() const { return root_ / "tweak"; }

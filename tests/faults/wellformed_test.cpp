@@ -20,7 +20,8 @@
 #include "document/maprecord.h"
 #include "document/textbytes.h"
 #include "entrysnapshot.h"
-#include "testsupport.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
 
 namespace rostrel::faults {
 namespace {
@@ -204,7 +205,7 @@ constexpr unsigned kSequences = 48;
 constexpr int kStepsPerSequence = 60;
 
 void ExpectSequenceSavesWellFormed(unsigned seed) {
-  test::TempInstall install;
+  test::SampleInstall install;
   std::unique_ptr<GameDocument> document = OpenGameFolder(install.Executable()).document;
   ASSERT_TRUE(document);
   Sequence sequence(*document, seed);

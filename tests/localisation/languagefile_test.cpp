@@ -4,9 +4,9 @@
 
 #include "document/maplist.h"
 #include "localisation/languagefile.h"
-#include "localisation/texttable.h"
 #include "localisation/settingsstore.h"
-#include "testsupport.h"
+#include "localisation/texttable.h"
+#include "support/filebytes.h"
 
 using namespace rostrel;
 using namespace std::string_literals;

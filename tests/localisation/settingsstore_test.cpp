@@ -3,16 +3,14 @@
 
 #include "document/maplist.h"
 #include "localisation/settingsstore.h"
+#include "support/isolatedsettings.h"
 
 using namespace rostrel;
 using Value = SettingsStore::Value;
 
 class Settings : public ::testing::Test {
  protected:
-  void TearDown() override {
-    QSettings(QSettings::UserScope, "Quorin", "Rostrel").clear();
-    QSettings(QSettings::SystemScope, "Quorin", "Rostrel").clear();
-  }
+  void TearDown() override { test::ClearSettings(); }
 };
 
 TEST_F(Settings, ValuesAreRememberedUnderTheirNames) {
@@ -21,13 +19,13 @@ TEST_F(Settings, ValuesAreRememberedUnderTheirNames) {
   store.Write(Value::SkarrowLastDir, "/games/Skarrow/");
   store.Write(Value::LangFile, "/lang/de.lng");
   EXPECT_EQ(SettingsStore().Read(Value::SkarrowLastDir), "/games/Skarrow/");
-  const QSettings raw(QSettings::UserScope, "Quorin", "Rostrel");
+  const QSettings raw = test::StoredSettings();
   EXPECT_EQ(raw.value("LangFile").toString(), "/lang/de.lng");
   EXPECT_EQ(raw.value("SkarrowLastDir").toString(), "/games/Skarrow/");
 }
 
 TEST_F(Settings, MachineWideValueIsReadWhenTheUserHasNone) {
-  QSettings(QSettings::SystemScope, "Quorin", "Rostrel").setValue("LangFile", "/old/install.lng");
+  test::StoredSettings(QSettings::SystemScope).setValue("LangFile", "/old/install.lng");
   SettingsStore store;
   EXPECT_EQ(store.Read(Value::LangFile), "/old/install.lng");
   store.Write(Value::LangFile, "/mine.lng");
@@ -35,6 +33,6 @@ TEST_F(Settings, MachineWideValueIsReadWhenTheUserHasNone) {
 }
 
 TEST_F(Settings, ValueThatIsNotATextFails) {
-  QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("LangFile", QStringList{"a", "b"});
+  test::StoredSettings().setValue("LangFile", QStringList{"a", "b"});
   EXPECT_THROW(SettingsStore().Read(Value::LangFile), Error);
 }

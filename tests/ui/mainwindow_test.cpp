@@ -11,13 +11,16 @@
 
 #include "document/gamedocument.h"
 #include "document/textbytes.h"
-#include "localisation/texttable.h"
 #include "localisation/settingsstore.h"
-#include "ui/help.h"
-#include "ui/main.h"
-#include "ui/mapeditor.h"
-#include "ui/platform.h"
-#include "uitestsupport.h"
+#include "localisation/texttable.h"
+#include "support/isolatedsettings.h"
+#include "support/sampleinstall.h"
+#include "support/windowhelpers.h"
+#include "ui/dialogscript.h"
+#include "ui/helpdialog.h"
+#include "ui/mainwindow.h"
+#include "ui/mapeditordialog.h"
+#include "ui/standarddialogs.h"
 
 using namespace rostrel;
 
@@ -28,12 +31,12 @@ namespace {
 const QString kMapList = QStringLiteral("data/tweak/scripts.xml");
 const QString kCancel = QStringLiteral("<cancel>");
 
-QAction* Action(const TMainForm& form, const char* name) {
-  return form.findChild<QAction*>(QString::fromLatin1(name));
+QAction* Action(const MainWindow& window, const char* name) {
+  return window.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-QListWidget* Maps(const TMainForm& form) {
-  return form.findChild<QListWidget*>(QStringLiteral("lstMaps"));
+QListWidget* Maps(const MainWindow& window) {
+  return window.findChild<QListWidget*>(QStringLiteral("lstMaps"));
 }
 
 QString Caption(const QWidget& window) {
@@ -41,24 +44,24 @@ QString Caption(const QWidget& window) {
 }
 
 QString StoredSetting(const QString& name) {
-  return QSettings(QSettings::UserScope, "Quorin", "Rostrel").value(name).toString();
+  return test::StoredSettings().value(name).toString();
 }
 
 // The document's names as the list should show them, in their order.
-QStringList DocumentNames(const TMainForm& form) {
+QStringList DocumentNames(const MainWindow& window) {
   QStringList names;
-  for (const std::string& name : form.Document()->MapNames()) names << TextFromBytes(name);
+  for (const std::string& name : window.Document()->MapNames()) names << TextFromBytes(name);
   return names;
 }
 
-void ShowActive(TMainForm& form) {
-  form.show();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
+void ShowActive(MainWindow& window) {
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
-void Open(TMainForm& form, DialogScript& script, const QString& executable) {
-  script.files.push_back(executable);
-  Action(form, "mnuFileOpen")->trigger();
+void Open(MainWindow& window, DialogScript& script, const QString& executable) {
+  script.NextFile(executable);
+  Action(window, "mnuFileOpen")->trigger();
 }
 
 const std::vector<const char*> kMenuEntries{"mnuFile",       "mnuFileOpen", "mnuFileSave",
@@ -67,34 +70,35 @@ const std::vector<const char*> kMenuEntries{"mnuFile",       "mnuFileOpen", "mnu
                                             "mnuHelp",       "mnuHelpHelp"};
 
 // The text each menu entry shows; menus show theirs as a title.
-QString MenuText(const TMainForm& form, const char* name) {
-  if (const QMenu* menu = form.findChild<QMenu*>(QString::fromLatin1(name))) return menu->title();
-  return Action(form, name)->text();
+QString MenuText(const MainWindow& window, const char* name) {
+  if (const QMenu* menu = window.findChild<QMenu*>(QString::fromLatin1(name))) return menu->title();
+  return Action(window, name)->text();
 }
 
 // Checks that every text of the main window is the table's current text.
-void VerifyMainTexts(const TMainForm& form) {
-  QCOMPARE(Caption(form), GetLangText(u"[MainTitle]"));
+void VerifyMainTexts(const MainWindow& window) {
+  QCOMPARE(Caption(window), GetLangText(u"[MainTitle]"));
   for (const char* name : kMenuEntries) {
-    QCOMPARE(MenuText(form, name), GetLangText(u'[' + QString::fromLatin1(name) + u']'));
+    QCOMPARE(MenuText(window, name), GetLangText(u'[' + QString::fromLatin1(name) + u']'));
   }
-  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lblMaps"))->text(), GetLangText(u"[lblMaps]"));
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblMaps"))->text(), GetLangText(u"[lblMaps]"));
 }
 
-bool DocumentCommandsEnabled(const TMainForm& form) {
-  return Action(form, "mnuFileSave")->isEnabled() && Action(form, "mnuEditAdd")->isEnabled() &&
-         Action(form, "mnuEditDelete")->isEnabled();
+bool DocumentCommandsEnabled(const MainWindow& window) {
+  return Action(window, "mnuFileSave")->isEnabled() && Action(window, "mnuEditAdd")->isEnabled() &&
+         Action(window, "mnuEditDelete")->isEnabled();
 }
 
-bool DocumentCommandsDisabled(const TMainForm& form) {
-  return !Action(form, "mnuFileSave")->isEnabled() && !Action(form, "mnuEditAdd")->isEnabled() &&
-         !Action(form, "mnuEditDelete")->isEnabled();
+bool DocumentCommandsDisabled(const MainWindow& window) {
+  return !Action(window, "mnuFileSave")->isEnabled() &&
+         !Action(window, "mnuEditAdd")->isEnabled() &&
+         !Action(window, "mnuEditDelete")->isEnabled();
 }
 
 // True when action opens the map editor, which is then closed unchanged.
 bool EditorOpensOn(const std::function<void()>& action) {
   bool opened = false;
-  test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+  test::WhenModal<MapEditorDialog>([&](MapEditorDialog* editor) {
     opened = true;
     editor->reject();
   });
@@ -123,32 +127,32 @@ class MainWindowTest : public QObject {
 
   void startupState() {
     DialogScript script;
-    TMainForm form;
-    form.show();
-    QCOMPARE(Maps(form)->count(), 0);
-    QVERIFY(DocumentCommandsDisabled(form));
+    MainWindow window;
+    window.show();
+    QCOMPARE(Maps(window)->count(), 0);
+    QVERIFY(DocumentCommandsDisabled(window));
     for (const char* name : {"mnuFileOpen", "mnuFileClose", "mnuOptionsLanguage", "mnuHelpHelp"})
-      QVERIFY(Action(form, name)->isEnabled());
-    VerifyMainTexts(form);
-    QCOMPARE(Action(form, "mnuFileOpen")->text(), QStringLiteral("Open..."));
-    QCOMPARE(form.findChild<QMenu*>(QStringLiteral("mnuFile"))->title(), QStringLiteral("File"));
-    QVERIFY(!form.isWindowModified());
-    QVERIFY(script.messages.empty());
+      QVERIFY(Action(window, name)->isEnabled());
+    VerifyMainTexts(window);
+    QCOMPARE(Action(window, "mnuFileOpen")->text(), QStringLiteral("Open..."));
+    QCOMPARE(window.findChild<QMenu*>(QStringLiteral("mnuFile"))->title(), QStringLiteral("File"));
+    QVERIFY(!window.isWindowModified());
+    QVERIFY(script.Messages().empty());
     // The client area is fixed; the window holds it below its menu bar.
-    QCOMPARE(form.centralWidget()->size(), QSize(625, 355));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(Maps(form)->geometry(), QRect(8, 24, 609, 321));
+    QCOMPARE(window.centralWidget()->size(), QSize(625, 355));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(Maps(window)->geometry(), QRect(8, 24, 609, 321));
   }
 
   void saveShortcutBeforeOpenDoesNothing() {
     DialogScript script;
-    TMainForm form;
-    ShowActive(form);
-    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(&form, Qt::Key_Insert);
-    QTest::keyClick(&form, Qt::Key_Delete);
-    QVERIFY(script.messages.empty());
-    QVERIFY(script.inputRequests.empty());
+    MainWindow window;
+    ShowActive(window);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Insert);
+    QTest::keyClick(&window, Qt::Key_Delete);
+    QVERIFY(script.Messages().empty());
+    QVERIFY(script.InputRequests().empty());
   }
 
   void startupLanguage_data() {
@@ -173,73 +177,73 @@ class MainWindowTest : public QObject {
     QFETCH(QString, title);
     QFETCH(bool, failureShown);
     if (langFile.isValid()) {
-      QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("LangFile", langFile);
+      test::StoredSettings().setValue("LangFile", langFile);
     }
     DialogScript script;
-    TMainForm form;
-    QCOMPARE(Caption(form), title);
-    VerifyMainTexts(form);
-    QCOMPARE(script.messages.size(), failureShown ? 1u : 0u);
+    MainWindow window;
+    QCOMPARE(Caption(window), title);
+    VerifyMainTexts(window);
+    QCOMPARE(script.Messages().size(), failureShown ? 1u : 0u);
     if (failureShown) {
-      QCOMPARE(script.messages[0].caption, ApplicationTitle());
-      QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+      QCOMPARE(script.Messages()[0].caption, ApplicationTitle());
+      QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     }
   }
 
   void openSampleListsMapsAndRemembersFolder() {
     test::SampleInstall install;
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
+    MainWindow window;
+    Open(window, script, install.Executable());
 
-    QCOMPARE(script.fileRequests.size(), 1u);
-    QCOMPARE(script.fileRequests[0].title, GetLangText(u"[OpenDialog Skarrow title]"));
-    QCOMPARE(script.fileRequests[0].filter, GetLangText(u"[OpenDialog Skarrow filter]"));
-    QVERIFY(script.messages.empty());
-    const QStringList captions = test::Captions(Maps(form));
+    QCOMPARE(script.FileRequests().size(), 1u);
+    QCOMPARE(script.FileRequests()[0].title, GetLangText(u"[OpenDialog Skarrow title]"));
+    QCOMPARE(script.FileRequests()[0].filter, GetLangText(u"[OpenDialog Skarrow filter]"));
+    QVERIFY(script.Messages().empty());
+    const QStringList captions = test::Captions(Maps(window));
     QCOMPARE(captions.size(), 5);
     QCOMPARE(captions.first(), QStringLiteral("ChuteToVictory"));
     QCOMPARE(captions.last(), QStringLiteral("Café Chaos"));
-    QCOMPARE(captions, DocumentNames(form));
-    QVERIFY(DocumentCommandsEnabled(form));
+    QCOMPARE(captions, DocumentNames(window));
+    QVERIFY(DocumentCommandsEnabled(window));
 
-    const QString gameDir = form.Document()->Folders().GameDir;
+    const QString gameDir = window.Document()->Folders().GameDir;
     QCOMPARE(gameDir, install.Root() + u'/');
     QCOMPARE(StoredSetting("SkarrowLastDir"), gameDir);
 
     // The one dialog of File > Open and Options > Language starts where it was left.
-    Action(form, "mnuFileOpen")->trigger();
-    Action(form, "mnuOptionsLanguage")->trigger();
-    QCOMPARE(script.fileRequests.size(), 3u);
+    Action(window, "mnuFileOpen")->trigger();
+    Action(window, "mnuOptionsLanguage")->trigger();
+    QCOMPARE(script.FileRequests().size(), 3u);
     for (std::size_t i : {1u, 2u}) {
-      QCOMPARE(script.fileRequests[i].folder, gameDir);
-      QCOMPARE(script.fileRequests[i].fileName, QStringLiteral("Skarrow.exe"));
+      QCOMPARE(script.FileRequests()[i].folder, gameDir);
+      QCOMPARE(script.FileRequests()[i].fileName, QStringLiteral("Skarrow.exe"));
     }
-    QCOMPARE(script.fileRequests[2].title, GetLangText(u"[OpenDialog Language title]"));
-    QCOMPARE(script.fileRequests[2].filter, GetLangText(u"[OpenDialog Language filter]"));
-    QCOMPARE(test::Captions(Maps(form)), captions);
+    QCOMPARE(script.FileRequests()[2].title, GetLangText(u"[OpenDialog Language title]"));
+    QCOMPARE(script.FileRequests()[2].filter, GetLangText(u"[OpenDialog Language filter]"));
+    QCOMPARE(test::Captions(Maps(window)), captions);
   }
 
   void openStartsInRememberedFolder() {
-    QSettings(QSettings::UserScope, "Quorin", "Rostrel").setValue("SkarrowLastDir", "/games/sk/");
+    test::StoredSettings().setValue("SkarrowLastDir", "/games/sk/");
     DialogScript script;
-    TMainForm form;
-    ShowActive(form);
-    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(script.fileRequests.size(), 1u);
-    QCOMPARE(script.fileRequests[0].folder, QStringLiteral("/games/sk/"));
-    QCOMPARE(Maps(form)->count(), 0);
+    MainWindow window;
+    ShowActive(window);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(script.FileRequests().size(), 1u);
+    QCOMPARE(script.FileRequests()[0].folder, QStringLiteral("/games/sk/"));
+    QCOMPARE(Maps(window)->count(), 0);
   }
 
   void cancelledOpenLoadsNothing() {
     DialogScript script;
-    TMainForm form;
-    script.files.push_back(std::nullopt);
-    Action(form, "mnuFileOpen")->trigger();
-    QCOMPARE(script.fileRequests.size(), 1u);
-    QVERIFY(!form.Document());
-    QVERIFY(DocumentCommandsDisabled(form));
-    QVERIFY(script.messages.empty());
+    MainWindow window;
+    script.NextFile(std::nullopt);
+    Action(window, "mnuFileOpen")->trigger();
+    QCOMPARE(script.FileRequests().size(), 1u);
+    QVERIFY(!window.Document());
+    QVERIFY(DocumentCommandsDisabled(window));
+    QVERIFY(script.Messages().empty());
     QVERIFY(StoredSetting("SkarrowLastDir").isEmpty());
   }
 
@@ -260,21 +264,21 @@ class MainWindowTest : public QObject {
     test::SampleInstall broken;
     broken.Remove(missing);
     DialogScript script;
-    TMainForm form;
-    if (openBefore) Open(form, script, good.Executable());
-    const GameDocument* before = form.Document();
-    const QStringList captions = test::Captions(Maps(form));
+    MainWindow window;
+    if (openBefore) Open(window, script, good.Executable());
+    const GameDocument* before = window.Document();
+    const QStringList captions = test::Captions(Maps(window));
     const QString lastDir = StoredSetting("SkarrowLastDir");
 
-    Open(form, script, broken.Executable());
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, GetLangText(u"[Error Bad File]"));
-    QCOMPARE(script.messages[0].text, GetLangText(u"[Error Bad File]"));
-    QCOMPARE(script.messages[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(form.Document(), before);
-    QCOMPARE(test::Captions(Maps(form)), captions);
+    Open(window, script, broken.Executable());
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, GetLangText(u"[Error Bad File]"));
+    QCOMPARE(script.Messages()[0].text, GetLangText(u"[Error Bad File]"));
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(window.Document(), before);
+    QCOMPARE(test::Captions(Maps(window)), captions);
     QCOMPARE(StoredSetting("SkarrowLastDir"), lastDir);
-    QCOMPARE(DocumentCommandsEnabled(form), openBefore);
+    QCOMPARE(DocumentCommandsEnabled(window), openBefore);
   }
 
   // A map list whose index never ends is current all the same, with the names found so far.
@@ -282,56 +286,56 @@ class MainWindowTest : public QObject {
     test::SampleInstall install;
     install.Write(kMapList, install.Read(kMapList).replace("</XDataBank>", "</XData>"));
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, ApplicationTitle());
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
-    QVERIFY(script.messages[0].text.endsWith(u'.'));
-    QVERIFY(form.Document());
-    QCOMPARE(Maps(form)->count(), 5);
-    QVERIFY(DocumentCommandsDisabled(form));
+    MainWindow window;
+    Open(window, script, install.Executable());
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, ApplicationTitle());
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
+    QVERIFY(script.Messages()[0].text.endsWith(u'.'));
+    QVERIFY(window.Document());
+    QCOMPARE(Maps(window)->count(), 5);
+    QVERIFY(DocumentCommandsDisabled(window));
     QVERIFY(StoredSetting("SkarrowLastDir").isEmpty());
   }
 
   void startingOnAnInstall() {
     test::SampleInstall install;
     DialogScript script;
-    TMainForm form;
-    form.OpenGameExecutable(install.Executable());
-    QVERIFY(script.fileRequests.empty());
-    QCOMPARE(Maps(form)->count(), 5);
-    QVERIFY(DocumentCommandsEnabled(form));
+    MainWindow window;
+    window.OpenGameExecutable(install.Executable());
+    QVERIFY(script.FileRequests().empty());
+    QCOMPARE(Maps(window)->count(), 5);
+    QVERIFY(DocumentCommandsEnabled(window));
     QCOMPARE(StoredSetting("SkarrowLastDir"), install.Root() + u'/');
   }
 
   void doubleClickEditsSelectedMapAndSaveWrites() {
     test::SampleInstall install;
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    ShowActive(form);
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
     std::string edited;
     QString shownName;
-    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+    test::WhenModal<MapEditorDialog>([&](MapEditorDialog* editor) {
       edited = editor->CurrentMapName();
       shownName = editor->findChild<QLineEdit*>(QStringLiteral("txtMapName"))->text();
       auto* bonus = editor->findChild<QLineEdit*>(QStringLiteral("txtBonusTime"));
       bonus->setText(QStringLiteral("1200"));
       editor->findChild<QPushButton*>(QStringLiteral("butOk"))->click();
     });
-    test::DoubleClickRow(Maps(form), 1);
+    test::DoubleClickRow(Maps(window), 1);
     QCOMPARE(edited, std::string("CarpetCapers"));
     QCOMPARE(shownName, QStringLiteral("Bombs & Carpets"));
-    QVERIFY(script.messages.empty());
-    QVERIFY(form.isWindowModified());
+    QVERIFY(script.Messages().empty());
+    QVERIFY(window.isWindowModified());
     QVERIFY(QFile::exists(install.Path("data/databanks/CarpetCapers.xml")));
 
     // The offscreen platform has no window manager to give the focus back after a dialog.
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(!form.isWindowModified());
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window.isWindowModified());
     const std::vector<std::string> lines = install.MapListLines();
     QVERIFY(std::find(lines.begin(), lines.end(), "      <BonusTime>1200</BonusTime>") !=
             lines.end());
@@ -340,16 +344,16 @@ class MainWindowTest : public QObject {
   void doubleClickWithoutSelectionDoesNothing() {
     test::SampleInstall install;
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    ShowActive(form);
-    QListWidget* list = Maps(form);
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    QListWidget* list = Maps(window);
     list->clearSelection();
     const QPoint emptySpot(list->viewport()->width() - 5, list->viewport()->height() - 5);
     QVERIFY(!list->itemAt(emptySpot));
     QVERIFY(!EditorOpensOn(
         [&] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, emptySpot); }));
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
   }
 
   // A record that cannot be read is reported and no editor opens.
@@ -357,14 +361,14 @@ class MainWindowTest : public QObject {
     test::SampleInstall install;
     install.Write(kMapList, install.Read(kMapList).replace("id='Tin-0'", "id='Tin-9'"));
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    ShowActive(form);
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
     QVERIFY(!EditorOpensOn([&] {
-      test::DoubleClickRow(Maps(form), Maps(form)->row(Maps(form)->findItems("Tin", {})[0]));
+      test::DoubleClickRow(Maps(window), Maps(window)->row(Maps(window)->findItems("Tin", {})[0]));
     }));
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
   }
 
   void addMap_data() {
@@ -392,28 +396,28 @@ class MainWindowTest : public QObject {
     QFETCH(QString, added);
     test::SampleInstall install;
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    ShowActive(form);
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
     for (const QString& text : typed) {
-      script.inputs.push_back(text == kCancel ? std::nullopt : std::optional<QString>(text));
+      script.NextText(text == kCancel ? std::nullopt : std::optional<QString>(text));
     }
-    const QStringList before = test::Captions(Maps(form));
-    QTest::keyClick(&form, Qt::Key_Insert);
+    const QStringList before = test::Captions(Maps(window));
+    QTest::keyClick(&window, Qt::Key_Insert);
 
     QStringList prompts;
-    for (const DialogScript::Input& input : script.inputRequests) {
+    for (const DialogScript::Input& input : script.InputRequests()) {
       QCOMPARE(input.caption, GetLangText(u"[InputNameBox title]"));
       prompts << input.prompt;
     }
     QStringList expectedPrompts;
     for (const QString& key : promptKeys) expectedPrompts << GetLangText(key);
     QCOMPARE(prompts, expectedPrompts);
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     const QStringList expected = added.isEmpty() ? before : before + QStringList{added};
-    QCOMPARE(test::Captions(Maps(form)), expected);
-    QCOMPARE(DocumentNames(form), expected);
-    QCOMPARE(form.isWindowModified(), !added.isEmpty());
+    QCOMPARE(test::Captions(Maps(window)), expected);
+    QCOMPARE(DocumentNames(window), expected);
+    QCOMPARE(window.isWindowModified(), !added.isEmpty());
     if (!added.isEmpty()) {
       QVERIFY(QFile::exists(install.Path("data/databanks/" + added + ".xml")));
     }
@@ -423,14 +427,14 @@ class MainWindowTest : public QObject {
   void namesFlowInColumns() {
     test::SampleInstall install;
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    form.show();
+    MainWindow window;
+    Open(window, script, install.Executable());
+    window.show();
     for (int i = 0; i < 40; ++i) {
-      script.inputs.push_back(QStringLiteral("Extra%1").arg(i));
-      Action(form, "mnuEditAdd")->trigger();
+      script.NextText(QStringLiteral("Extra%1").arg(i));
+      Action(window, "mnuEditAdd")->trigger();
     }
-    QListWidget* list = Maps(form);
+    QListWidget* list = Maps(window);
     QCOMPARE(list->count(), 45);
     QCoreApplication::processEvents();
     const QRect first = list->visualItemRect(list->item(0));
@@ -459,10 +463,10 @@ class MainWindowTest : public QObject {
                     install.Read(kMapList).replace("id='CarpetCapers-0'", "id='Carpet-9'"));
     }
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    ShowActive(form);
-    QListWidget* list = Maps(form);
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    QListWidget* list = Maps(window);
     QStringList expected = test::Captions(list);
     if (removed) expected.removeAt(selected);
     if (selected >= 0) {
@@ -472,50 +476,50 @@ class MainWindowTest : public QObject {
     }
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(test::Captions(list), expected);
-    QCOMPARE(DocumentNames(form), expected);
-    QCOMPARE(script.messages.size(), damaged ? 1u : 0u);
-    QCOMPARE(form.isWindowModified(), removed);
+    QCOMPARE(DocumentNames(window), expected);
+    QCOMPARE(script.Messages().size(), damaged ? 1u : 0u);
+    QCOMPARE(window.isWindowModified(), removed);
     QCOMPARE(QFile::exists(install.Path("data/maps/CarpetCapers.xan")), true);
   }
 
   void languageSwitchTextsEveryWindow() {
     test::SampleInstall install;
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    ShowActive(form);
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
     const QString german = QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng");
-    script.files.push_back(german);
-    QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+    script.NextFile(german);
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(StoredSetting("LangFile"), german);
-    QVERIFY(script.messages.empty());
-    QCOMPARE(MenuText(form, "mnuFile"), QStringLiteral("Datei"));
-    VerifyMainTexts(form);
+    QVERIFY(script.Messages().empty());
+    QCOMPARE(MenuText(window, "mnuFile"), QStringLiteral("Datei"));
+    VerifyMainTexts(window);
 
     QStringList editorTexts;
-    test::WhenModal<TfrmMapEditor>([&](TfrmMapEditor* editor) {
+    test::WhenModal<MapEditorDialog>([&](MapEditorDialog* editor) {
       editorTexts << Caption(*editor)
                   << editor->findChild<QLabel*>(QStringLiteral("lblBonusTime"))->text()
                   << editor->findChild<QPushButton*>(QStringLiteral("butOk"))->text()
                   << editor->findChild<QPushButton*>(QStringLiteral("butCancel"))->text();
       editor->findChild<QPushButton*>(QStringLiteral("butCancel"))->click();
     });
-    test::DoubleClickRow(Maps(form), 0);
+    test::DoubleClickRow(Maps(window), 0);
     QCOMPARE(editorTexts,
              (QStringList{"Karte bearbeiten", "Bonuszeit. Beispiel: 600", "OK", "Abbrechen"}));
 
     QStringList helpTexts;
-    test::WhenModal<TfrmHelp>([&](TfrmHelp* help) {
+    test::WhenModal<HelpDialog>([&](HelpDialog* help) {
       helpTexts << Caption(*help) << help->findChild<QPushButton*>(QStringLiteral("butOk"))->text();
       help->findChild<QPushButton*>(QStringLiteral("butOk"))->click();
     });
-    Action(form, "mnuHelpHelp")->trigger();
+    Action(window, "mnuHelpHelp")->trigger();
     QCOMPARE(helpTexts, (QStringList{"Hilfe", "OK"}));
 
-    script.inputs.push_back("Tin");
-    script.inputs.push_back(std::nullopt);
-    Action(form, "mnuEditAdd")->trigger();
-    QCOMPARE(script.inputRequests.at(1).prompt,
+    script.NextText("Tin");
+    script.NextText(std::nullopt);
+    Action(window, "mnuEditAdd")->trigger();
+    QCOMPARE(script.InputRequests().at(1).prompt,
              QStringLiteral("Diesen Namen gibt es schon!\r\nNeuen Kartennamen eingeben"));
   }
 
@@ -524,13 +528,13 @@ class MainWindowTest : public QObject {
     QTemporaryDir folder;
     const QString gone = folder.filePath("Gone.lng");
     DialogScript script;
-    TMainForm form;
-    script.files.push_back(gone);
-    Action(form, "mnuOptionsLanguage")->trigger();
+    MainWindow window;
+    script.NextFile(gone);
+    Action(window, "mnuOptionsLanguage")->trigger();
     QCOMPARE(StoredSetting("LangFile"), gone);
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
-    QCOMPARE(MenuText(form, "mnuFile"), QStringLiteral("File"));
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
+    QCOMPARE(MenuText(window, "mnuFile"), QStringLiteral("File"));
   }
 
   void unsavedChanges_data() {
@@ -565,36 +569,36 @@ class MainWindowTest : public QObject {
     test::SampleInstall install;
     const QByteArray original = install.Read(kMapList);
     DialogScript script;
-    TMainForm form;
-    Open(form, script, install.Executable());
-    ShowActive(form);
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
     if (changed) {
-      Maps(form)->setCurrentRow(0);
-      Action(form, "mnuEditDelete")->trigger();
-      QVERIFY(form.isWindowModified());
+      Maps(window)->setCurrentRow(0);
+      Action(window, "mnuEditDelete")->trigger();
+      QVERIFY(window.isWindowModified());
     }
     if (saveFails) install.Remove("data/tweak");
-    script.saveChoices.push_back(answer);
-    script.files.push_back(std::nullopt);
-    const std::size_t fileRequestsBefore = script.fileRequests.size();
+    script.NextSaveChoice(answer);
+    script.NextFile(std::nullopt);
+    const std::size_t fileRequestsBefore = script.FileRequests().size();
 
-    if (way == "menu") Action(form, "mnuFileClose")->trigger();
-    if (way == "close box") form.close();
-    if (way == "open") Action(form, "mnuFileOpen")->trigger();
+    if (way == "menu") Action(window, "mnuFileClose")->trigger();
+    if (way == "close box") window.close();
+    if (way == "open") Action(window, "mnuFileOpen")->trigger();
 
-    const bool questionShown = !script.messages.empty() &&
-                               script.messages[0].icon == QMessageBox::Question &&
-                               script.messages[0].caption == GetLangText(u"[SaveChanges title]") &&
-                               script.messages[0].text == GetLangText(u"[SaveChanges text]");
+    const bool questionShown =
+        !script.Messages().empty() && script.Messages()[0].icon == QMessageBox::Question &&
+        script.Messages()[0].caption == GetLangText(u"[SaveChanges title]") &&
+        script.Messages()[0].text == GetLangText(u"[SaveChanges text]");
     QCOMPARE(questionShown, asked);
-    QCOMPARE(script.messages.size(), (asked ? 1u : 0u) + (saveFails ? 1u : 0u));
+    QCOMPARE(script.Messages().size(), (asked ? 1u : 0u) + (saveFails ? 1u : 0u));
     if (way == "open") {
-      QCOMPARE(script.fileRequests.size() > fileRequestsBefore, goesOn);
+      QCOMPARE(script.FileRequests().size() > fileRequestsBefore, goesOn);
     } else {
-      QCOMPARE(!form.isVisible(), goesOn);
+      QCOMPARE(!window.isVisible(), goesOn);
     }
     if (!saveFails) QCOMPARE(install.Read(kMapList) != original, saved);
-    QCOMPARE(form.isWindowModified(), changed && !saved);
+    QCOMPARE(window.isWindowModified(), changed && !saved);
   }
 };
 

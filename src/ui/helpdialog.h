@@ -11,21 +11,19 @@ class QPushButton;
 namespace rostrel {
 
 // The help window: the help text file that the text table names, from the program's folder.
-class TfrmHelp : public FixedDialog {
+class HelpDialog : public FixedDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmHelp(QWidget* parent,
-                    const QString& helpFolder = QCoreApplication::applicationDirPath());
+  explicit HelpDialog(QWidget* parent,
+                      const QString& helpFolder = QCoreApplication::applicationDirPath());
 
  private:
-  void FormCreate();
   void LoadHelp();
-  void butOkClick();
 
   QString helpFolder_;
-  QPushButton* butOk = nullptr;
-  QPlainTextEdit* txtHelp = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPlainTextEdit* helpText_ = nullptr;
 };
 
 // The line shown in place of a help file that cannot be read.

@@ -12,7 +12,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QShowEvent;
 
@@ -20,16 +19,16 @@ namespace rostrel {
 
 class GameDocument;
 
-// The editor of one map's twelve record fields, opened modally for the selected map.
-class TfrmMapEditor : public FixedDialog {
+// The editor of one map's twelve record fields, opened modally.
+class MapEditorDialog : public FixedDialog {
   Q_OBJECT
 
  public:
-  // Reads the record of the owner list's selected map; throws, showing nothing, when it fails.
-  TfrmMapEditor(QListWidget* owner, GameDocument& document);
+  // Reads the map's record; throws, showing nothing, when it fails.
+  MapEditorDialog(GameDocument& document, std::string mapName, QWidget* parent = nullptr);
 
   // The listed name of the map being edited.
-  const std::string& CurrentMapName() const { return currentMapName_; }
+  const std::string& CurrentMapName() const { return mapName_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -38,40 +37,40 @@ class TfrmMapEditor : public FixedDialog {
 
  private:
   // One of the three browse dialogs; it opens with the file chosen last in its name box.
-  struct OpenDialog {
+  struct BrowseDialog {
     QStringView titleKey;
     QStringView filterKey;
     QString fileName;
   };
 
   void CreateControls();
-  void FormActivate();
-  void butTgaClick();
-  void butScriptsClick();
-  void butFileNameClick();
-  void butOkClick();
-  void butCancelClick();
+  // Shows every text of the dialog as the text table has it now.
+  void ApplyLanguage();
+  void OnBrowseImage();
+  void OnBrowseScript();
+  void OnBrowseMapFile();
+  void OnOk();
 
   // The lower-cased name of the file chosen in dialog, or nothing when the user cancels or
   // chooses a file outside folder.
-  std::optional<QString> BrowseInstallFile(OpenDialog& dialog, const QString& folder);
+  std::optional<QString> BrowseInstallFile(BrowseDialog& dialog, const QString& folder);
   MapRecord EditedRecord() const;
   void ShowTgaPreview();
 
   GameDocument& document_;
-  std::string currentMapName_;
+  std::string mapName_;
   MapRecord record_;
 
   std::array<QLabel*, kFieldCount> labels_{};
   std::array<QLineEdit*, kFieldCount> edits_{};
-  QLineEdit* txtTga = nullptr;
-  QLineEdit* txtScripts = nullptr;
-  QLineEdit* txtFileName = nullptr;
-  QPushButton* butOk = nullptr;
-  QPushButton* butCancel = nullptr;
-  OpenDialog OpenDialog1;
-  OpenDialog OpenDialog2;
-  OpenDialog OpenDialog3;
+  QLineEdit* imageEdit_ = nullptr;
+  QLineEdit* scriptsEdit_ = nullptr;
+  QLineEdit* mapFileEdit_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  BrowseDialog imageDialog_;
+  BrowseDialog scriptDialog_;
+  BrowseDialog mapFileDialog_;
 };
 
 }  // namespace rostrel

@@ -1,4 +1,4 @@
-#include "ui/help.h"
+#include "ui/helpdialog.h"
 
 #include <optional>
 
@@ -31,41 +31,34 @@ std::optional<QString> ReadHelpFile(const QString& path) {
 }  // namespace
 
 QString MissingHelpLine(const QString& fileName) {
+  // Spelt as it always was, "occured" and no blank after "!": users and tests know it so.
   return QStringLiteral("Some error occured loading help!May be file \"%1\" not found")
       .arg(fileName);
 }
 
-TfrmHelp::TfrmHelp(QWidget* parent, const QString& helpFolder)
+HelpDialog::HelpDialog(QWidget* parent, const QString& helpFolder)
     : FixedDialog(parent, QSize(423, 396), false), helpFolder_(helpFolder) {
   setObjectName(QStringLiteral("frmHelp"));
   // Created first, so the window opens with the button focused and Enter closes it.
-  butOk = PlaceButton(this, QStringLiteral("butOk"), QRect(8, 376, 409, 17));
-  connect(butOk, &QPushButton::clicked, this, &TfrmHelp::butOkClick);
-  txtHelp = new QPlainTextEdit(this);
-  txtHelp->setObjectName(QStringLiteral("txtHelp"));
-  txtHelp->setGeometry(8, 8, 409, 361);
-  txtHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  txtHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  txtHelp->setTabChangesFocus(true);
-  butOk->setFocus();
-  FormCreate();
-}
-
-void TfrmHelp::FormCreate() {
+  okButton_ = PlaceButton(this, QStringLiteral("butOk"), QRect(8, 376, 409, 17));
+  connect(okButton_, &QPushButton::clicked, this, &HelpDialog::accept);
+  helpText_ = new QPlainTextEdit(this);
+  helpText_->setObjectName(QStringLiteral("txtHelp"));
+  helpText_->setGeometry(8, 8, 409, 361);
+  helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  helpText_->setTabChangesFocus(true);
+  okButton_->setFocus();
   LoadHelp();
 }
 
-void TfrmHelp::LoadHelp() {
+void HelpDialog::LoadHelp() {
   setWindowTitle(GetLangText(u"[HelpTitle]"));
   const QString fileName = GetLangText(u"[Help txtHelp]");
   const std::optional<QString> text = ReadHelpFile(QDir(helpFolder_).filePath(fileName));
-  txtHelp->setPlainText(text.value_or(MissingHelpLine(fileName)));
-  butOk->setText(GetLangText(u"[Help butOk]"));
-}
-
-void TfrmHelp::butOkClick() {
-  accept();
+  helpText_->setPlainText(text.value_or(MissingHelpLine(fileName)));
+  okButton_->setText(GetLangText(u"[Help butOk]"));
 }
 
 }  // namespace rostrel

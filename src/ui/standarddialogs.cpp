@@ -1,4 +1,4 @@
-#include "ui/platform.h"
+#include "ui/standarddialogs.h"
 
 #include <exception>
 #include <new>
@@ -7,29 +7,22 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 
+#include "localisation/programidentity.h"
 #include "localisation/texttable.h"
+#include "ui/dialogscript.h"
 
 namespace rostrel {
 
 namespace {
 
-DialogScript* currentScript = nullptr;
-
-std::optional<QString> TakeAnswer(std::deque<std::optional<QString>>& queue) {
-  if (queue.empty()) return std::nullopt;
-  const bool given = queue.front().has_value();
-  const QString answer = queue.front().value_or(QString());
-  queue.pop_front();
-  return given ? std::optional<QString>(answer) : std::nullopt;
-}
-
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                  const QString& text) {
-  if (DialogScript* script = DialogScript::Current()) {
-    script->messages.push_back({caption, text, icon});
+  if (DialogScript* script = DialogScript::Innermost()) {
+    script->Show({caption, text, icon});
     return;
   }
   QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
@@ -39,7 +32,7 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption
 }  // namespace
 
 QString ApplicationTitle() {
-  return QStringLiteral("Rostrel by Quorin");
+  return QStringLiteral("%1 by %2").arg(kApplicationName, kOrganisationName);
 }
 
 QString QtFileFilter(const QString& tableFilter) {
@@ -55,10 +48,7 @@ QString QtFileFilter(const QString& tableFilter) {
 }
 
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
-  if (DialogScript* script = DialogScript::Current()) {
-    script->fileRequests.push_back(request);
-    return TakeAnswer(script->files);
-  }
+  if (DialogScript* script = DialogScript::Innermost()) return script->AnswerFile(request);
   QFileDialog dialog(parent, request.title, request.folder, QtFileFilter(request.filter));
   // Qt's own dialog behaves the same on every system; AnyFile takes a typed name as it is.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -70,9 +60,8 @@ std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
 }
 
 std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt) {
-  if (DialogScript* script = DialogScript::Current()) {
-    script->inputRequests.push_back({caption, prompt});
-    return TakeAnswer(script->inputs);
+  if (DialogScript* script = DialogScript::Innermost()) {
+    return script->AnswerText({caption, prompt});
   }
   QInputDialog dialog(parent);
   dialog.setInputMode(QInputDialog::TextInput);
@@ -97,12 +86,8 @@ void ShowInvalidFolder(QWidget* parent, const QString& text) {
 SaveChoice AskSaveChanges(QWidget* parent) {
   const QString caption = GetLangText(u"[SaveChanges title]");
   const QString text = GetLangText(u"[SaveChanges text]");
-  if (DialogScript* script = DialogScript::Current()) {
-    script->messages.push_back({caption, text, QMessageBox::Question});
-    if (script->saveChoices.empty()) return SaveChoice::Cancel;
-    const SaveChoice choice = script->saveChoices.front();
-    script->saveChoices.pop_front();
-    return choice;
+  if (DialogScript* script = DialogScript::Innermost()) {
+    return script->AnswerSaveQuestion({caption, text, QMessageBox::Question});
   }
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
   QPushButton* save = box.addButton(GetLangText(u"[butSave]"), QMessageBox::AcceptRole);
@@ -131,16 +116,6 @@ bool RunCommand(QWidget* parent, const std::function<void()>& command) {
     ShowFailure(parent, QString::fromUtf8(failure.what()));
     return false;
   }
-}
-
-DialogScript::DialogScript() {
-  currentScript = this;
-}
-DialogScript::~DialogScript() {
-  currentScript = nullptr;
-}
-DialogScript* DialogScript::Current() {
-  return currentScript;
 }
 
 }  // namespace rostrel

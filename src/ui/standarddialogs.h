@@ -1,11 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <optional>
-#include <vector>
 
-#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -46,34 +43,5 @@ QString FailureText(const QString& message);
 // Runs one window command. A failure stops the command and is shown; the window goes on.
 // Returns whether the command ran to its end.
 bool RunCommand(QWidget* parent, const std::function<void()>& command);
-
-// Test hook: while a script exists, the dialogs above show nothing. They record what they were
-// asked and take their answers from the script's queues; an empty queue answers Cancel.
-class DialogScript {
- public:
-  struct Input {
-    QString caption;
-    QString prompt;
-  };
-  struct Message {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-  };
-
-  DialogScript();
-  ~DialogScript();
-  DialogScript(const DialogScript&) = delete;
-  DialogScript& operator=(const DialogScript&) = delete;
-  static DialogScript* Current();
-
-  std::deque<std::optional<QString>> files;
-  std::deque<std::optional<QString>> inputs;
-  std::deque<SaveChoice> saveChoices;
-
-  std::vector<FileRequest> fileRequests;
-  std::vector<Input> inputRequests;
-  std::vector<Message> messages;
-};
 
 }  // namespace rostrel

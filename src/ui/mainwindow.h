@@ -2,8 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -23,15 +21,16 @@ namespace rostrel {
 class GameDocument;
 
 // The main window: the map list of the open install and the menus that reach every command.
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
-  ~TMainForm() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Opens the install of a game executable as File > Open does with the chosen file.
   void OpenGameExecutable(const QString& path);
+  // Shows every text of the window as the text table has it now.
   void ApplyLanguage();
   // The open install, or null before the first one is opened.
   const GameDocument* Document() const { return document_.get(); }
@@ -48,21 +47,22 @@ class TMainForm : public QMainWindow {
     QString fileName;
   };
 
-  void FormCreate();
   void CreateControls();
   void CreateMenu();
   QMenu* AddMenu(const QString& name);
   QAction* AddMenuItem(QMenu* menu, const QString& name, const QKeySequence& shortcut,
-                       void (TMainForm::*handler)());
+                       void (MainWindow::*handler)());
+  // Loads the language file of the last run, if any, and shows the texts.
+  void StartLanguage();
 
-  void mnuFileOpenClick();
-  void mnuFileSaveClick();
-  void mnuFileCloseClick();
-  void mnuEditAddClick();
-  void mnuEditDeleteClick();
-  void mnuOptionsLanguageClick();
-  void mnuHelpHelpClick();
-  void lstMapsDblClick();
+  void OnFileOpen();
+  void OnFileSave();
+  void OnFileClose();
+  void OnEditAdd();
+  void OnEditDelete();
+  void OnOptionsLanguage();
+  void OnHelpHelp();
+  void OnMapsDoubleClick();
 
   void OpenInstall(const QString& path);
   std::optional<QString> ShowOpenDialog(QStringView titleKey, QStringView filterKey);
@@ -73,13 +73,19 @@ class TMainForm : public QMainWindow {
   void ShowModified();
   void EnableDocumentCommands();
 
-  QLabel* lblMaps = nullptr;
-  QListWidget* lstMaps = nullptr;
-  QAction* mnuFileSave = nullptr;
-  QAction* mnuEditAdd = nullptr;
-  QAction* mnuEditDelete = nullptr;
-  // Each menu entry with the key of its text.
-  std::vector<std::pair<QAction*, QString>> menuTexts_;
+  QLabel* mapsLabel_ = nullptr;
+  QListWidget* mapList_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* saveAction_ = nullptr;
+  QAction* closeAction_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QAction* addAction_ = nullptr;
+  QAction* deleteAction_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;
+  QAction* languageAction_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QAction* helpAction_ = nullptr;
 
   OpenDialogState openDialog_;
   SettingsStore settings_;

@@ -7,25 +7,20 @@
 
 #include "localisation/languagefile.h"
 #include "localisation/texttable.h"
-#include "ui/help.h"
-#include "uitestsupport.h"
+#include "support/filebytes.h"
+#include "support/isolatedsettings.h"
+#include "ui/helpdialog.h"
 
 using namespace rostrel;
 
 namespace {
 
-QString HelpText(const TfrmHelp& help) {
+QString HelpText(const HelpDialog& help) {
   return help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText();
 }
 
-QPushButton* OkButton(const TfrmHelp& help) {
+QPushButton* OkButton(const HelpDialog& help) {
   return help.findChild<QPushButton*>(QStringLiteral("butOk"));
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
 }
 
 }  // namespace
@@ -40,7 +35,7 @@ class HelpTest : public QObject {
 
   void missingFileLine() {
     QTemporaryDir empty;
-    TfrmHelp help(nullptr, empty.path());
+    HelpDialog help(nullptr, empty.path());
     QCOMPARE(
         HelpText(help),
         QStringLiteral("Some error occured loading help!May be file \"EnHelp.txt\" not found"));
@@ -67,33 +62,33 @@ class HelpTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     QTemporaryDir folder;
-    WriteFile(folder.filePath("EnHelp.txt"), bytes);
-    TfrmHelp help(nullptr, folder.path());
+    test::WriteBytes(folder.filePath("EnHelp.txt"), bytes.toStdString());
+    HelpDialog help(nullptr, folder.path());
     QCOMPARE(HelpText(help), shown);
   }
 
   // The text table names the help file, so a language can bring its own.
   void languageNamesItsOwnFile() {
     QTemporaryDir folder;
-    WriteFile(folder.filePath("EnHelp.txt"), "English");
-    WriteFile(folder.filePath("DeHilfe.txt"), "Deutsch");
+    test::WriteBytes(folder.filePath("EnHelp.txt"), "English");
+    test::WriteBytes(folder.filePath("DeHilfe.txt"), "Deutsch");
     Texts().SetTranslation(u"[Help txtHelp]", QStringLiteral("DeHilfe.txt"));
     Texts().SetTranslation(u"[HelpTitle]", QStringLiteral("Hilfe"));
     Texts().SetTranslation(u"[Help butOk]", QStringLiteral("Schließen"));
-    TfrmHelp help(nullptr, folder.path());
+    HelpDialog help(nullptr, folder.path());
     QCOMPARE(HelpText(help), QStringLiteral("Deutsch"));
     QCOMPARE(help.windowTitle(), QStringLiteral("Hilfe"));
     QCOMPARE(OkButton(help)->text(), QStringLiteral("Schließen"));
 
     Texts().SetTranslation(u"[Help txtHelp]", QStringLiteral("Gone.txt"));
-    TfrmHelp missing(nullptr, folder.path());
+    HelpDialog missing(nullptr, folder.path());
     QCOMPARE(HelpText(missing),
              QStringLiteral("Some error occured loading help!May be file \"Gone.txt\" not found"));
   }
 
   void layout() {
     QTemporaryDir empty;
-    TfrmHelp help(nullptr, empty.path());
+    HelpDialog help(nullptr, empty.path());
     help.show();
     QCOMPARE(help.size(), QSize(423, 396));
     QCOMPARE(help.minimumSize(), help.maximumSize());
@@ -108,7 +103,7 @@ class HelpTest : public QObject {
   // The window opens with Ok focused, so Enter closes it; Esc does nothing.
   void keys() {
     QTemporaryDir empty;
-    TfrmHelp help(nullptr, empty.path());
+    HelpDialog help(nullptr, empty.path());
     help.show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
     QCOMPARE(QApplication::focusWidget(), OkButton(help));
@@ -126,7 +121,7 @@ class HelpTest : public QObject {
   }
 
   void shippedHelpBesideExecutable() {
-    TfrmHelp help(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
+    HelpDialog help(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
     QVERIFY(HelpText(help).startsWith(QStringLiteral("ROSTREL - THE MAP LIST EDITOR")));
   }
 
@@ -149,4 +144,4 @@ class HelpTest : public QObject {
 };
 
 QTEST_MAIN(HelpTest)
-#include "help_test.moc"
+#include "helpdialog_test.moc"

@@ -9,8 +9,10 @@
 
 #include "document/maplist.h"
 #include "localisation/texttable.h"
-#include "ui/platform.h"
-#include "uitestsupport.h"
+#include "support/isolatedsettings.h"
+#include "support/windowhelpers.h"
+#include "ui/dialogscript.h"
+#include "ui/standarddialogs.h"
 
 using namespace rostrel;
 
@@ -66,23 +68,42 @@ class PlatformTest : public QObject {
     const bool ran =
         RunCommand(nullptr, [] { throw Error(QStringLiteral("Line \"</XDataBank>\" not found")); });
     QVERIFY(!ran);
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, QStringLiteral("Rostrel by Quorin"));
-    QCOMPARE(script.messages[0].text, QStringLiteral("Line \"</XDataBank>\" not found."));
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, QStringLiteral("Rostrel by Quorin"));
+    QCOMPARE(script.Messages()[0].text, QStringLiteral("Line \"</XDataBank>\" not found."));
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     QVERIFY(RunCommand(nullptr, [] {}));
-    QCOMPARE(script.messages.size(), 1u);
+    QCOMPARE(script.Messages().size(), 1u);
   }
 
   void scriptAnswersInOrderThenCancels() {
     DialogScript script;
-    script.inputs = {QStringLiteral("first"), std::nullopt, QString()};
+    script.NextText(QStringLiteral("first"));
+    script.NextText(std::nullopt);
+    script.NextText(QString());
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::optional<QString>("first"));
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::nullopt);
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::optional<QString>(QString()));
     QCOMPARE(AskText(nullptr, "Caption", "Prompt"), std::nullopt);
-    QCOMPARE(script.inputRequests.size(), 4u);
+    QCOMPARE(script.InputRequests().size(), 4u);
     QCOMPARE(AskSaveChanges(nullptr), SaveChoice::Cancel);
+  }
+
+  // The innermost script answers and hears of every dialog; the outer one takes over after it.
+  void innermostScriptAnswers() {
+    DialogScript outer;
+    outer.NextFile(QStringLiteral("outer.exe"));
+    {
+      DialogScript inner;
+      inner.NextFile(QStringLiteral("inner.exe"));
+      QCOMPARE(ChooseFile(nullptr, {}), std::optional<QString>("inner.exe"));
+      ShowFailure(nullptr, QStringLiteral("Cannot read"));
+      QCOMPARE(inner.FileRequests().size(), 1u);
+      QCOMPARE(inner.Messages().size(), 1u);
+    }
+    QCOMPARE(ChooseFile(nullptr, {}), std::optional<QString>("outer.exe"));
+    QCOMPARE(outer.FileRequests().size(), 1u);
+    QVERIFY(outer.Messages().empty());
   }
 
   // The real file dialog takes a typed name of a file that does not exist.
@@ -224,4 +245,4 @@ class PlatformTest : public QObject {
 };
 
 QTEST_MAIN(PlatformTest)
-#include "platform_test.moc"
+#include "standarddialogs_test.moc"

@@ -5,19 +5,19 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
-#include "document/maplist.h"
 #include "document/gamedocument.h"
+#include "document/maplist.h"
 #include "document/maprecord.h"
 #include "localisation/texttable.h"
-#include "ui/mapeditor.h"
-#include "ui/maplistitems.h"
-#include "ui/platform.h"
-#include "uitestsupport.h"
+#include "support/isolatedsettings.h"
+#include "support/sampleinstall.h"
+#include "ui/dialogscript.h"
+#include "ui/mapeditordialog.h"
+#include "ui/standarddialogs.h"
 
 using namespace rostrel;
 
@@ -26,21 +26,17 @@ namespace {
 const QString kMapList = QStringLiteral("data/tweak/scripts.xml");
 const QString kCancel = QStringLiteral("<cancel>");
 
-// An open copy of the sample install with its names in a list, as the main window holds them.
+// An open copy of the sample install.
 class EditorFixture {
  public:
   explicit EditorFixture(const std::function<void(test::SampleInstall&)>& prepare = {}) {
     if (prepare) prepare(install);
     document = OpenGameFolder(install.Executable()).document;
     if (!document) qFatal("The sample install does not open");
-    document->ListMapNames([this](std::string_view name) { AppendMapItem(&list, name); });
   }
 
-  std::unique_ptr<TfrmMapEditor> Editor(const std::string& name) {
-    for (int row = 0; row < list.count(); ++row) {
-      if (MapNameOf(list.item(row)) == name) list.setCurrentRow(row);
-    }
-    return std::make_unique<TfrmMapEditor>(&list, *document);
+  std::unique_ptr<MapEditorDialog> Editor(const std::string& name) {
+    return std::make_unique<MapEditorDialog>(*document, name);
   }
 
   // The lines of the map's record between its header and its footer.
@@ -55,14 +51,13 @@ class EditorFixture {
 
   test::SampleInstall install;
   std::unique_ptr<GameDocument> document;
-  QListWidget list;
 };
 
-QLineEdit* Edit(const TfrmMapEditor& editor, const QString& name) {
+QLineEdit* Edit(const MapEditorDialog& editor, const QString& name) {
   return editor.findChild<QLineEdit*>(name);
 }
 
-QPushButton* Button(const TfrmMapEditor& editor, const QString& name) {
+QPushButton* Button(const MapEditorDialog& editor, const QString& name) {
   return editor.findChild<QPushButton*>(name);
 }
 
@@ -239,16 +234,16 @@ class MapEditorTest : public QObject {
     if (recordGone) {
       fixture.document->DeleteMap("Wild Tin");
     } else {
-      script.files.push_back(fixture.install.Path("data/maps/a:b.xan"));
+      script.NextFile(fixture.install.Path("data/maps/a:b.xan"));
       Button(*editor, "butFileName")->click();
       QCOMPARE(Edit(*editor, "txtFileName")->text(), QStringLiteral("a:b"));
     }
     const std::vector<std::string> before = fixture.AllLines();
     Button(*editor, "butOk")->click();
     QVERIFY(editor->isVisible());
-    QCOMPARE(script.messages.size(), 1u);
-    QCOMPARE(script.messages[0].caption, ApplicationTitle());
-    QCOMPARE(script.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].caption, ApplicationTitle());
+    QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     QCOMPARE(fixture.AllLines(), before);
     QVERIFY(!QFileInfo::exists(fixture.install.Path("data/databanks/a:b.xml")));
     Button(*editor, "butCancel")->click();
@@ -324,14 +319,14 @@ class MapEditorTest : public QObject {
     Edit(*editor, edit)->setText(start);
     for (const QString& pick : picks) {
       if (pick == kCancel) {
-        script.files.push_back(std::nullopt);
+        script.NextFile(std::nullopt);
       } else {
-        script.files.push_back(pick.startsWith(u'/') ? pick : fixture.install.Path(pick));
+        script.NextFile(pick.startsWith(u'/') ? pick : fixture.install.Path(pick));
       }
       Button(*editor, button)->click();
     }
     QCOMPARE(Edit(*editor, edit)->text(), result);
-    QVERIFY(script.messages.empty());
+    QVERIFY(script.Messages().empty());
     QVERIFY(!fixture.document->IsModified());
   }
 
@@ -356,17 +351,18 @@ class MapEditorTest : public QObject {
     EditorFixture fixture;
     DialogScript script;
     auto editor = fixture.Editor("ChuteToVictory");
-    script.files = {fixture.install.Path(folder + "Chosen.any"), std::nullopt};
+    script.NextFile(fixture.install.Path(folder + "Chosen.any"));
+    script.NextFile(std::nullopt);
     Button(*editor, button)->click();
     Button(*editor, button)->click();
-    QCOMPARE(script.fileRequests.size(), 2u);
-    const FileRequest& first = script.fileRequests[0];
+    QCOMPARE(script.FileRequests().size(), 2u);
+    const FileRequest& first = script.FileRequests()[0];
     QCOMPARE(first.title, GetLangText(QStringLiteral("[OpenDialog %1 title]").arg(kind)));
     QCOMPARE(first.filter, GetLangText(QStringLiteral("[OpenDialog %1 filter]").arg(kind)));
     QCOMPARE(first.folder, fixture.install.Path(folder));
     QVERIFY(first.fileName.isEmpty());
     // Each dialog opens with the file chosen last in its name box.
-    QCOMPARE(script.fileRequests[1].fileName, QStringLiteral("Chosen.any"));
+    QCOMPARE(script.FileRequests()[1].fileName, QStringLiteral("Chosen.any"));
   }
 
   void imagePreview_data() {
@@ -394,7 +390,7 @@ class MapEditorTest : public QObject {
     auto editor = fixture.Editor(map.toStdString());
     QLineEdit* image = Edit(*editor, "txtTga");
     if (!pick.isEmpty()) {
-      script.files.push_back(fixture.install.Path(pick));
+      script.NextFile(fixture.install.Path(pick));
       Button(*editor, "butTga")->click();
     }
     const QString tooltip = HoveredToolTip(image);
@@ -451,4 +447,4 @@ class MapEditorTest : public QObject {
 };
 
 QTEST_MAIN(MapEditorTest)
-#include "mapeditor_test.moc"
+#include "mapeditordialog_test.moc"

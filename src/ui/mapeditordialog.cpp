@@ -1,19 +1,18 @@
-#include "ui/mapeditor.h"
+#include "ui/mapeditordialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "document/gamedocument.h"
 #include "document/paths.h"
 #include "document/textbytes.h"
 #include "localisation/texttable.h"
-#include "ui/maplistitems.h"
-#include "ui/platform.h"
+#include "ui/standarddialogs.h"
 #include "ui/tgapreview.h"
 
 namespace rostrel {
@@ -55,22 +54,21 @@ QString WithoutExtension(const QString& fileName) {
 
 }  // namespace
 
-TfrmMapEditor::TfrmMapEditor(QListWidget* owner, GameDocument& document)
-    : FixedDialog(owner->window(), QSize(515, 520), true),
+MapEditorDialog::MapEditorDialog(GameDocument& document, std::string mapName, QWidget* parent)
+    : FixedDialog(parent, QSize(515, 520), true),
       document_(document),
-      OpenDialog1{u"[OpenDialog Tga title]", u"[OpenDialog Tga filter]", {}},
-      OpenDialog2{u"[OpenDialog Scripts title]", u"[OpenDialog Scripts filter]", {}},
-      OpenDialog3{u"[OpenDialog Map title]", u"[OpenDialog Map filter]", {}} {
+      mapName_(std::move(mapName)),
+      record_(document_.ReadRecord(mapName_)),
+      imageDialog_{u"[OpenDialog Tga title]", u"[OpenDialog Tga filter]", {}},
+      scriptDialog_{u"[OpenDialog Scripts title]", u"[OpenDialog Scripts filter]", {}},
+      mapFileDialog_{u"[OpenDialog Map title]", u"[OpenDialog Map filter]", {}} {
   setObjectName(QStringLiteral("frmMapEditor"));
-  const QListWidgetItem* selected = SelectedMapItem(owner);
-  currentMapName_ = selected ? MapNameOf(selected) : std::string();
-  record_ = document_.ReadRecord(currentMapName_);
   CreateControls();
   for (std::size_t k = 0; k < kFieldCount; ++k) edits_[k]->setText(FieldForDisplay(record_[k]));
 }
 
-void TfrmMapEditor::CreateControls() {
-  const auto addBrowseButton = [this](int y, const char* name, void (TfrmMapEditor::*handler)()) {
+void MapEditorDialog::CreateControls() {
+  const auto addBrowseButton = [this](int y, const char* name, void (MapEditorDialog::*handler)()) {
     QPushButton* button = PlaceButton(this, QString::fromLatin1(name), QRect(485, y, 21, 21));
     button->setText(QStringLiteral("..."));
     connect(button, &QPushButton::clicked, this, handler);
@@ -84,55 +82,56 @@ void TfrmMapEditor::CreateControls() {
     edits_[k]->setObjectName(QString::fromLatin1(kRows[k].edit));
     const bool browsed = k == kTgaRow || k == kScriptsRow || k == kFileNameRow;
     edits_[k]->setGeometry(8, top + 16, browsed ? kBrowsedWidth : kFullWidth, 21);
-    if (k == kTgaRow) addBrowseButton(top + 16, "butTga", &TfrmMapEditor::butTgaClick);
-    if (k == kScriptsRow) addBrowseButton(top + 16, "butScripts", &TfrmMapEditor::butScriptsClick);
+    if (k == kTgaRow) addBrowseButton(top + 16, "butTga", &MapEditorDialog::OnBrowseImage);
+    if (k == kScriptsRow) addBrowseButton(top + 16, "butScripts", &MapEditorDialog::OnBrowseScript);
     if (k == kFileNameRow) {
-      addBrowseButton(top + 16, "butFileName", &TfrmMapEditor::butFileNameClick);
+      addBrowseButton(top + 16, "butFileName", &MapEditorDialog::OnBrowseMapFile);
     }
   }
-  txtTga = edits_[kTgaRow];
-  txtScripts = edits_[kScriptsRow];
-  txtFileName = edits_[kFileNameRow];
+  imageEdit_ = edits_[kTgaRow];
+  scriptsEdit_ = edits_[kScriptsRow];
+  mapFileEdit_ = edits_[kFileNameRow];
   // The image and the map file change only through their browse buttons.
-  txtTga->setReadOnly(true);
-  txtFileName->setReadOnly(true);
+  imageEdit_->setReadOnly(true);
+  mapFileEdit_->setReadOnly(true);
   // The picture is read only when the tooltip is asked for, not on every change of the name.
-  txtTga->installEventFilter(this);
+  imageEdit_->installEventFilter(this);
 
-  butOk = PlaceButton(this, QStringLiteral("butOk"), QRect(8, 496, 241, 21));
-  butCancel = PlaceButton(this, QStringLiteral("butCancel"), QRect(264, 496, 241, 21));
-  connect(butOk, &QPushButton::clicked, this, &TfrmMapEditor::butOkClick);
-  connect(butCancel, &QPushButton::clicked, this, &TfrmMapEditor::butCancelClick);
+  okButton_ = PlaceButton(this, QStringLiteral("butOk"), QRect(8, 496, 241, 21));
+  cancelButton_ = PlaceButton(this, QStringLiteral("butCancel"), QRect(264, 496, 241, 21));
+  connect(okButton_, &QPushButton::clicked, this, &MapEditorDialog::OnOk);
+  connect(cancelButton_, &QPushButton::clicked, this, &MapEditorDialog::reject);
 }
 
-bool TfrmMapEditor::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) FormActivate();
+bool MapEditorDialog::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) ApplyLanguage();
   return FixedDialog::event(event);
 }
 
-bool TfrmMapEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtTga && event->type() == QEvent::ToolTip) ShowTgaPreview();
+bool MapEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == imageEdit_ && event->type() == QEvent::ToolTip) ShowTgaPreview();
   return FixedDialog::eventFilter(watched, event);
 }
 
-void TfrmMapEditor::showEvent(QShowEvent* event) {
+void MapEditorDialog::showEvent(QShowEvent* event) {
   // Activation may come late or not at all on some platforms; the texts must not wait for it.
-  FormActivate();
+  ApplyLanguage();
   FixedDialog::showEvent(event);
 }
 
-void TfrmMapEditor::FormActivate() {
+void MapEditorDialog::ApplyLanguage() {
   for (std::size_t k = 0; k < kFieldCount; ++k) labels_[k]->setText(GetLangText(kRows[k].key));
   setWindowTitle(GetLangText(u"[EditorTitle]"));
-  butOk->setText(GetLangText(u"[butOk]"));
-  butCancel->setText(GetLangText(u"[butCancel]"));
+  okButton_->setText(GetLangText(u"[butOk]"));
+  cancelButton_->setText(GetLangText(u"[butCancel]"));
 }
 
-void TfrmMapEditor::ShowTgaPreview() {
-  txtTga->setToolTip(TgaPreviewToolTip(document_.Folders().LevelsDir, txtTga->text()));
+void MapEditorDialog::ShowTgaPreview() {
+  imageEdit_->setToolTip(TgaPreviewToolTip(document_.Folders().LevelsDir, imageEdit_->text()));
 }
 
-std::optional<QString> TfrmMapEditor::BrowseInstallFile(OpenDialog& dialog, const QString& folder) {
+std::optional<QString> MapEditorDialog::BrowseInstallFile(BrowseDialog& dialog,
+                                                          const QString& folder) {
   const FileRequest request{GetLangText(dialog.titleKey), GetLangText(dialog.filterKey), folder,
                             dialog.fileName};
   const std::optional<QString> path = ChooseFile(this, request);
@@ -143,27 +142,27 @@ std::optional<QString> TfrmMapEditor::BrowseInstallFile(OpenDialog& dialog, cons
   return FileNameOf(lowered);
 }
 
-void TfrmMapEditor::butTgaClick() {
-  if (const auto name = BrowseInstallFile(OpenDialog1, document_.Folders().LevelsDir)) {
-    txtTga->setText(*name);
+void MapEditorDialog::OnBrowseImage() {
+  if (const auto name = BrowseInstallFile(imageDialog_, document_.Folders().LevelsDir)) {
+    imageEdit_->setText(*name);
   }
 }
 
-void TfrmMapEditor::butScriptsClick() {
-  if (const auto name = BrowseInstallFile(OpenDialog2, document_.Folders().ScriptsDir)) {
+void MapEditorDialog::OnBrowseScript() {
+  if (const auto name = BrowseInstallFile(scriptDialog_, document_.Folders().ScriptsDir)) {
     const QString script = WithoutExtension(*name);
-    const QString current = txtScripts->text();
-    txtScripts->setText(current.isEmpty() ? script : current + u',' + script);
+    const QString current = scriptsEdit_->text();
+    scriptsEdit_->setText(current.isEmpty() ? script : current + u',' + script);
   }
 }
 
-void TfrmMapEditor::butFileNameClick() {
-  if (const auto name = BrowseInstallFile(OpenDialog3, document_.Folders().MapsDir)) {
-    txtFileName->setText(WithoutExtension(*name));
+void MapEditorDialog::OnBrowseMapFile() {
+  if (const auto name = BrowseInstallFile(mapFileDialog_, document_.Folders().MapsDir)) {
+    mapFileEdit_->setText(WithoutExtension(*name));
   }
 }
 
-MapRecord TfrmMapEditor::EditedRecord() const {
+MapRecord MapEditorDialog::EditedRecord() const {
   MapRecord edited;
   for (std::size_t k = 0; k < kFieldCount; ++k) {
     edited[k] = FieldFromDisplay(record_[k], edits_[k]->text());
@@ -171,16 +170,12 @@ MapRecord TfrmMapEditor::EditedRecord() const {
   return edited;
 }
 
-void TfrmMapEditor::butOkClick() {
+void MapEditorDialog::OnOk() {
   // A failure leaves the dialog open, so the user can mend the fields or cancel.
   RunCommand(this, [this] {
-    document_.StoreRecord(currentMapName_, EditedRecord());
+    document_.StoreRecord(mapName_, EditedRecord());
     accept();
   });
-}
-
-void TfrmMapEditor::butCancelClick() {
-  reject();
 }
 
 }  // namespace rostrel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include <QMessageBox>
+#include <QString>
+
+#include "ui/standarddialogs.h"
+
+namespace rostrel {
+
+// Test hook: while a script exists, the standard dialogs show nothing. They tell the script
+// what they were asked and take its next answer; an answer not queued is Cancel. Scripts nest:
+// the innermost one answers, and the one around it takes over again when it ends.
+class DialogScript {
+ public:
+  struct Input {
+    QString caption;
+    QString prompt;
+  };
+  struct Message {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+  };
+
+  DialogScript();
+  ~DialogScript();
+  DialogScript(const DialogScript&) = delete;
+  DialogScript& operator=(const DialogScript&) = delete;
+
+  // The innermost script, or null when none exists and the real dialogs are shown.
+  static DialogScript* Innermost();
+
+  // Queue the answer of the next file dialog, input box or save question; nothing cancels.
+  void NextFile(std::optional<QString> path);
+  void NextText(std::optional<QString> text);
+  void NextSaveChoice(SaveChoice choice);
+
+  // What the dialogs were asked, in order; the save question counts among the messages.
+  const std::vector<FileRequest>& FileRequests() const { return fileRequests_; }
+  const std::vector<Input>& InputRequests() const { return inputRequests_; }
+  const std::vector<Message>& Messages() const { return messages_; }
+
+  // Called by the standard dialogs in place of showing one.
+  std::optional<QString> AnswerFile(const FileRequest& request);
+  std::optional<QString> AnswerText(const Input& input);
+  SaveChoice AnswerSaveQuestion(const Message& question);
+  void Show(const Message& message);
+
+ private:
+  std::deque<std::optional<QString>> files_;
+  std::deque<std::optional<QString>> texts_;
+  std::deque<SaveChoice> saveChoices_;
+
+  std::vector<FileRequest> fileRequests_;
+  std::vector<Input> inputRequests_;
+  std::vector<Message> messages_;
+};
+
+}  // namespace rostrel

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+#include "document/addmap.h"
+#include "document/error.h"
+#include "document/folderset.h"
+#include "document/gamedocument.h"
+#include "support/filebytes.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
+
+using namespace rostrel;
+using Names = std::vector<std::string>;
+
+TEST(MapIndex, SampleListsItsMapsInFileOrder) {
+  test::SampleInstall install;
+  const auto document = OpenGameFolder(install.Executable()).document;
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->MapNames(),
+            (Names{"ChuteToVictory", "CarpetCapers", "Wild Tin", "Tin", "Caf\xc3\xa9 Chaos"}));
+  EXPECT_FALSE(document->IsModified());
+}
+
+struct IndexCase {
+  std::string name;
+  std::vector<std::string> lines;
+  Names listed;
+  bool fails;
+  friend void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MapIndexOf : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(MapIndexOf, ListsTheDatabankBlocksReferences) {
+  GameDocument document(FolderSet{}, test::ListOf(GetParam().lines));
+  Names listed;
+  const auto list = [&] {
+    document.ListMapNames([&](std::string_view name) { listed.emplace_back(name); });
+  };
+  if (GetParam().fails)
+    EXPECT_THROW(list(), Error);
+  else
+    EXPECT_NO_THROW(list());
+  EXPECT_EQ(listed, GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapIndex, MapIndexOf,
+    ::testing::Values(
+        IndexCase{"ThreeMapsAmongOtherLines",
+                  {"<XDataBank id='id-0'>", "<ContainerResources href='A'/>",
+                   "<StringResources href='S'/>", "<ContainerResources href='B'/>", "<Section>0",
+                   "<ContainerResources href='C'/>", "</XDataBank>"},
+                  {"A", "B", "C"},
+                  false},
+        IndexCase{"ReferencesAfterTheBlockAreNotMaps",
+                  {"<XDataBank>", "<ContainerResources href='A'/>", "</XDataBank>",
+                   "<ContainerResources href='Late'/>"},
+                  {"A"},
+                  false},
+        IndexCase{"ReferenceWithoutQuotesListsAnEmptyName",
+                  {"<XDataBank>", "<ContainerResources href=A/>", "</XDataBank>"},
+                  {""},
+                  false},
+        IndexCase{"NamedByHrefAmongOtherAttributes",
+                  {"<XDataBank>", "<ContainerResources xhref='a' href='b'/>",
+                   "<ContainerResources type='map' href=\"Wild Tin\"/>", "</XDataBank>"},
+                  {"b", "Wild Tin"},
+                  false},
+        IndexCase{"CommentedReferencesAreNotMaps",
+                  {"<XDataBank>", "<!-- <ContainerResources href='Old'/>",
+                   "<ContainerResources href='Older'/> --> <ContainerResources "
+                   "href='A'/>",
+                   "<!-- </XDataBank> -->", "<ContainerResources href='B'/></XDataBank>",
+                   "<ContainerResources href='Late'/>"},
+                  {"A", "B"},
+                  false},
+        IndexCase{"EmptyFileFails", {}, {}, true},
+        IndexCase{"NoDatabankBlockFails", {"<xomArchive>", "</xomArchive>"}, {}, true},
+        IndexCase{"UnclosedBlockFailsAfterListingWhatItFound",
+                  {"<XDataBank>", "<ContainerResources href='A'/>"},
+                  {"A"},
+                  true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(GameDocument, MapListThatIsAFolderIsRefused) {
+  test::SampleInstall install;
+  QFile::remove(install.Path("data/tweak/scripts.xml"));
+  QDir().mkpath(install.Path("data/tweak/scripts.xml"));
+  EXPECT_EQ(OpenGameFolder(install.Executable()).document, nullptr);
+}
+
+TEST(GameDocument, MapListWithoutMarkersLoadsButCannotBeListed) {
+  test::SampleInstall plain;
+  test::WriteBytes(plain.Path("data/tweak/scripts.xml"), "<xomArchive/>\n");
+  const auto document = OpenGameFolder(plain.Executable()).document;
+  ASSERT_NE(document, nullptr);
+  EXPECT_THROW(document->MapNames(), Error);
+}
+
+TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {
+  test::SampleInstall install;
+  auto document = OpenGameFolder(install.Executable()).document;
+  ASSERT_NE(document, nullptr);
+  const MapRecord before = document->ReadRecord("Tin");
+  document->WriteRecord("Tin", before);
+  EXPECT_FALSE(document->IsModified()) << "rewriting the same twelve lines is no change";
+  document->AddMap("Fresh");
+  EXPECT_TRUE(document->IsModified());
+  document->Save();
+  EXPECT_FALSE(document->IsModified());
+  const auto reopened = OpenGameFolder(install.Executable()).document;
+  EXPECT_EQ(reopened->MapNames().back(), "Fresh");
+  EXPECT_EQ(reopened->ReadRecord("Fresh"), StarterRecord("Fresh"));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace rostrel::test {
+
+// A path below the original sample install in the repo, which no test may change.
+QString OriginalSamplePath(const QString& relative);
+
+// A fresh copy of the sample install in a temporary folder, removed afterwards. Each method
+// throws when the file system refuses it.
+class SampleInstall {
+ public:
+  SampleInstall();
+  // The install's folder, without a separator at its end.
+  QString Root() const;
+  QString Executable() const;
+  // A path below the install, e.g. "data/tweak/scripts.xml".
+  QString Path(const QString& relative) const;
+  QByteArray Read(const QString& relative) const;
+  void Write(const QString& relative, const QByteArray& bytes) const;
+  // Removes a file or a whole folder.
+  void Remove(const QString& relative) const;
+  // The map list file's lines, without their breaks.
+  std::vector<std::string> MapListLines() const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace rostrel::test
