@@ -66,6 +66,18 @@ constexpr DefaultText kDefaults[] = {
     {"[butDiscard]", "Don't save"},
     {"[TgaPreview missing]", "Image file not found"},
     {"[TgaPreview unreadable]", "Image file cannot be read"},
+    {"[ChangedFile title]", "Map list changed elsewhere"},
+    {"[ChangedFile save]",
+     "The map list file was changed by another program since it was opened or last saved. "
+     "Overwrite it with the list shown here, reload it (the changes made here are lost), or "
+     "cancel?"},
+    {"[ChangedFile reload]",
+     "The map list file was changed by another program. Reload it to see the changes?"},
+    {"[ChangedFile unsaved]",
+     "The map list file was changed by another program. The changes made here are not saved; "
+     "you will be asked what to do when you save them."},
+    {"[butOverwrite]", "Overwrite"},
+    {"[butReload]", "Reload"},
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ void DialogScript::NextSaveChoice(SaveChoice choice) {
   saveChoices_.push_back(choice);
 }
 
+void DialogScript::NextChangedFileChoice(ChangedFileChoice choice) {
+  changedFileChoices_.push_back(choice);
+}
+
 std::optional<QString> DialogScript::AnswerFile(const FileRequest& request) {
   fileRequests_.push_back(request);
   return TakeFront(files_, std::optional<QString>());
@@ -62,6 +66,11 @@ std::optional<QString> DialogScript::AnswerText(const Input& input) {
 SaveChoice DialogScript::AnswerSaveQuestion(const Message& question) {
   messages_.push_back(question);
   return TakeFront(saveChoices_, SaveChoice::Cancel);
+}
+
+ChangedFileChoice DialogScript::AnswerChangedFileQuestion(const Message& question) {
+  messages_.push_back(question);
+  return TakeFront(changedFileChoices_, ChangedFileChoice::Cancel);
 }
 
 void DialogScript::Show(const Message& message) {

@@ -38,8 +38,9 @@ class DialogScript {
   void NextFile(std::optional<QString> path);
   void NextText(std::optional<QString> text);
   void NextSaveChoice(SaveChoice choice);
+  void NextChangedFileChoice(ChangedFileChoice choice);
 
-  // What the dialogs were asked, in order; the save question counts among the messages.
+  // What the dialogs were asked, in order; the questions count among the messages.
   const std::vector<FileRequest>& FileRequests() const { return fileRequests_; }
   const std::vector<Input>& InputRequests() const { return inputRequests_; }
   const std::vector<Message>& Messages() const { return messages_; }
@@ -48,12 +49,14 @@ class DialogScript {
   std::optional<QString> AnswerFile(const FileRequest& request);
   std::optional<QString> AnswerText(const Input& input);
   SaveChoice AnswerSaveQuestion(const Message& question);
+  ChangedFileChoice AnswerChangedFileQuestion(const Message& question);
   void Show(const Message& message);
 
  private:
   std::deque<std::optional<QString>> files_;
   std::deque<std::optional<QString>> texts_;
   std::deque<SaveChoice> saveChoices_;
+  std::deque<ChangedFileChoice> changedFileChoices_;
 
   std::vector<FileRequest> fileRequests_;
   std::vector<Input> inputRequests_;

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
@@ -170,7 +171,16 @@ void MainWindow::OpenInstall(const QString& path) {
     ShowInvalidFolder(this, GetLangText(u"[Error Bad File]"));
     return;
   }
+  ShowDocument(std::move(opened));
+}
+
+void MainWindow::ReloadDocument() {
+  ShowDocument(std::make_unique<GameDocument>(LoadMapList(document_->Folders())));
+}
+
+void MainWindow::ShowDocument(std::unique_ptr<GameDocument> opened) {
   document_ = std::move(opened);
+  changeElsewhereNoticed_ = false;
   mapList_->clear();
   ShowModified();
   // A listing that fails keeps the names found so far, and the commands stay as they were.
@@ -288,9 +298,47 @@ bool MainWindow::MaybeSave() {
 }
 
 bool MainWindow::SaveDocument() {
-  const bool saved = RunCommand(this, [this] { document_->Save(); });
+  bool saved = false;
+  RunCommand(this, [&] {
+    try {
+      document_->Save();
+      saved = true;
+    } catch (const ChangedOnDisk&) {
+      switch (AskChangedFileAtSave(this)) {
+        case ChangedFileChoice::Overwrite:
+          document_->Save(GameDocument::SaveMode::Overwrite);
+          saved = true;
+          break;
+        case ChangedFileChoice::Reload:
+          ReloadDocument();
+          saved = true;  // nothing is left unsaved
+          break;
+        case ChangedFileChoice::Cancel:
+          break;
+      }
+    }
+    if (saved) changeElsewhereNoticed_ = false;
+  });
   ShowModified();
   return saved;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    RunCommand(this, [this] { NoticeChangeElsewhere(); });
+}
+
+void MainWindow::NoticeChangeElsewhere() {
+  if (!document_ || changeElsewhereNoticed_ || QApplication::activeModalWidget()) return;
+  if (!document_->LooksChangedOnDisk() || !document_->ChangedOnDisk()) return;
+  // Told once; the question comes again at the next save.
+  changeElsewhereNoticed_ = true;
+  if (document_->IsModified()) {
+    TellChangedFileWithChanges(this);
+  } else if (AskReloadChangedFile(this)) {
+    ReloadDocument();
+  }
 }
 
 void MainWindow::ShowModified() {

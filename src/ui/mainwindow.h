@@ -37,6 +37,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // On activation the window looks whether the map list was changed elsewhere.
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -65,6 +67,10 @@ class MainWindow : public QMainWindow {
   void OnMapsDoubleClick();
 
   void OpenInstall(const QString& path);
+  void ShowDocument(std::unique_ptr<GameDocument> opened);
+  // Reads the install's map list anew, dropping the document's changes.
+  void ReloadDocument();
+  void NoticeChangeElsewhere();
   std::optional<QString> ShowOpenDialog(QStringView titleKey, QStringView filterKey);
   void AddNamedMap();
   // Asks about unsaved changes; true when the command that asked may go on.
@@ -90,6 +96,7 @@ class MainWindow : public QMainWindow {
   OpenDialogState openDialog_;
   SettingsStore settings_;
   std::unique_ptr<GameDocument> document_;
+  bool changeElsewhereNoticed_ = false;
 };
 
 }  // namespace rostrel

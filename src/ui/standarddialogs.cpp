@@ -1,7 +1,9 @@
 #include "ui/standarddialogs.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -99,6 +101,56 @@ SaveChoice AskSaveChanges(QWidget* parent) {
   if (box.clickedButton() == save) return SaveChoice::Save;
   if (box.clickedButton() == discard) return SaveChoice::Discard;
   return SaveChoice::Cancel;
+}
+
+namespace {
+
+// A question whose answers are the buttons given; the first is the default and the one Escape
+// takes. Returns the index of the button clicked.
+std::size_t AskWithButtons(QWidget* parent, const QString& caption, const QString& text,
+                           const std::vector<QString>& buttons) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+  std::vector<QPushButton*> pushed;
+  for (const QString& label : buttons)
+    pushed.push_back(box.addButton(label, QMessageBox::ActionRole));
+  box.setDefaultButton(pushed.front());
+  box.setEscapeButton(pushed.front());
+  box.exec();
+  const auto clicked = std::find(pushed.begin(), pushed.end(), box.clickedButton());
+  return clicked == pushed.end() ? 0 : std::size_t(clicked - pushed.begin());
+}
+
+}  // namespace
+
+ChangedFileChoice AskChangedFileAtSave(QWidget* parent) {
+  const QString caption = GetLangText(u"[ChangedFile title]");
+  const QString text = GetLangText(u"[ChangedFile save]");
+  if (DialogScript* script = DialogScript::Innermost())
+    return script->AnswerChangedFileQuestion({caption, text, QMessageBox::Question});
+  constexpr ChangedFileChoice kChoices[] = {ChangedFileChoice::Cancel, ChangedFileChoice::Reload,
+                                            ChangedFileChoice::Overwrite};
+  // Cancel is the default: nothing is lost by a stray Enter.
+  return kChoices[AskWithButtons(
+      parent, caption, text,
+      {GetLangText(u"[butCancel]"), GetLangText(u"[butReload]"), GetLangText(u"[butOverwrite]")})];
+}
+
+bool AskReloadChangedFile(QWidget* parent) {
+  const QString caption = GetLangText(u"[ChangedFile title]");
+  const QString text = GetLangText(u"[ChangedFile reload]");
+  if (DialogScript* script = DialogScript::Innermost())
+    return script->AnswerChangedFileQuestion({caption, text, QMessageBox::Question}) ==
+           ChangedFileChoice::Reload;
+  return AskWithButtons(parent, caption, text,
+                        {GetLangText(u"[butCancel]"), GetLangText(u"[butReload]")}) == 1;
+}
+
+void TellChangedFileWithChanges(QWidget* parent) {
+  const QString caption = GetLangText(u"[ChangedFile title]");
+  const QString text = GetLangText(u"[ChangedFile unsaved]");
+  if (DialogScript* script = DialogScript::Innermost())
+    return script->Show({caption, text, QMessageBox::Information});
+  QMessageBox::information(parent, caption, text);
 }
 
 QString FailureText(const QString& message) {

@@ -38,6 +38,15 @@ enum class SaveChoice { Save, Discard, Cancel };
 // Asks whether unsaved changes are to be saved, discarded, or the command cancelled.
 SaveChoice AskSaveChanges(QWidget* parent);
 
+enum class ChangedFileChoice { Overwrite, Reload, Cancel };
+// At a save, the map list file changed elsewhere since it was read: overwrite it with the
+// document, reload it (dropping the document's changes) or cancel the save.
+ChangedFileChoice AskChangedFileAtSave(QWidget* parent);
+// Noticed while the editor runs, with nothing unsaved: whether to reload it.
+bool AskReloadChangedFile(QWidget* parent);
+// Noticed while the editor runs, with unsaved changes: says so; the save will ask.
+void TellChangedFileWithChanges(QWidget* parent);
+
 // The message of a failure as shown: with a full stop at its end.
 QString FailureText(const QString& message);
 // Runs one window command. A failure stops the command and is shown; the window goes on.

@@ -25,6 +25,7 @@
 using namespace rostrel;
 
 Q_DECLARE_METATYPE(rostrel::SaveChoice)
+Q_DECLARE_METATYPE(rostrel::ChangedFileChoice)
 
 namespace {
 
@@ -599,6 +600,85 @@ class MainWindowTest : public QObject {
     }
     if (!saveFails) QCOMPARE(install.Read(kMapList) != original, saved);
     QCOMPARE(window.isWindowModified(), changed && !saved);
+  }
+
+  // A map list changed by another program (here a second document, as rostrel-cli would) is
+  // never overwritten unasked: the save asks, and each answer does what it says.
+  void saveOfAFileChangedElsewhere_data() {
+    QTest::addColumn<ChangedFileChoice>("answer");
+    QTest::newRow("overwrite") << ChangedFileChoice::Overwrite;
+    QTest::newRow("reload") << ChangedFileChoice::Reload;
+    QTest::newRow("cancel") << ChangedFileChoice::Cancel;
+  }
+  void saveOfAFileChangedElsewhere() {
+    QFETCH(ChangedFileChoice, answer);
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    Maps(window)->setCurrentRow(0);
+    Action(window, "mnuEditDelete")->trigger();
+    std::unique_ptr<GameDocument> elsewhere = OpenGameFolder(install.Executable()).document;
+    elsewhere->AddMap("From Elsewhere");
+    elsewhere->Save();
+    const QByteArray changed = install.Read(kMapList);
+
+    script.NextChangedFileChoice(answer);
+    Action(window, "mnuFileSave")->trigger();
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].text, GetLangText(u"[ChangedFile save]"));
+    const QStringList listed = test::Captions(Maps(window));
+    switch (answer) {
+      case ChangedFileChoice::Overwrite:
+        QVERIFY(!install.Read(kMapList).contains("From Elsewhere"));
+        QVERIFY(!window.isWindowModified());
+        break;
+      case ChangedFileChoice::Reload:
+        QCOMPARE(install.Read(kMapList), changed);
+        QVERIFY(listed.contains(QStringLiteral("From Elsewhere")));
+        QVERIFY(listed.contains(QStringLiteral("ChuteToVictory")));
+        QVERIFY(!window.isWindowModified());
+        break;
+      case ChangedFileChoice::Cancel:
+        QCOMPARE(install.Read(kMapList), changed);
+        QVERIFY(window.isWindowModified());
+        break;
+    }
+  }
+
+  // Coming back to the window after another program changed the file: with nothing unsaved
+  // it offers to reload; with unsaved changes it says so, once.
+  void changeElsewhereNoticedOnActivation_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("nothing unsaved") << false;
+    QTest::newRow("unsaved changes") << true;
+  }
+  void changeElsewhereNoticedOnActivation() {
+    QFETCH(bool, unsaved);
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    if (unsaved) {
+      Maps(window)->setCurrentRow(0);
+      Action(window, "mnuEditDelete")->trigger();
+    }
+    std::unique_ptr<GameDocument> elsewhere = OpenGameFolder(install.Executable()).document;
+    elsewhere->AddMap("From Elsewhere");
+    elsewhere->Save();
+
+    script.NextChangedFileChoice(ChangedFileChoice::Reload);
+    for (int activation = 0; activation < 2; ++activation) {
+      QEvent event(QEvent::ActivationChange);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QCoreApplication::sendEvent(&window, &event);
+    }
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].text,
+             GetLangText(unsaved ? u"[ChangedFile unsaved]" : u"[ChangedFile reload]"));
+    QCOMPARE(test::Captions(Maps(window)).contains(QStringLiteral("From Elsewhere")), !unsaved);
+    QCOMPARE(window.isWindowModified(), unsaved);
   }
 };
 
