@@ -31,10 +31,12 @@ inline constexpr std::string_view kHeadersInCommon = "Details";
 static_assert(kContainerHeader.ends_with(kHeadersInCommon) &&
               kRecordHeader.ends_with(kHeadersInCommon));
 
-// Markers that open a block of their own: a block's closing line is looked for only up to the
-// next of these, or the end of the objects.
-inline constexpr std::string_view kBlockHeaders[] = {kDataBankHeader, kContainerHeader,
-                                                     kRecordHeader};
+// Markers that no block of a map holds: a block's closing line is looked for only up to the
+// next of these (another block's header, a reference or the end of the map index), or the end
+// of the objects.
+inline constexpr std::string_view kBlockBounds[] = {kDataBankHeader, kContainerHeader,
+                                                    kRecordHeader,   kReference,
+                                                    kDataBankFooter, kObjectsFooter};
 
 // The level record's twelve fields, in their fixed order, by element name.
 inline constexpr std::string_view kFieldNames[] = {

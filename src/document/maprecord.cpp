@@ -201,9 +201,8 @@ std::size_t FindBlockFooter(const MapList& maps, std::size_t header, std::string
   std::optional<std::size_t> found;
   maps.VisitLines(header + 1, [&](std::size_t index, std::string_view line) {
     if (Contains(line, footer)) found = index;
-    if (found || Contains(line, kObjectsFooter)) return false;
-    return std::none_of(std::begin(kBlockHeaders), std::end(kBlockHeaders),
-                        [&](std::string_view other) { return Contains(line, other); });
+    return !found && std::none_of(std::begin(kBlockBounds), std::end(kBlockBounds),
+                                  [&](std::string_view bound) { return Contains(line, bound); });
   });
   if (found) return *found;
   throw Error(QStringLiteral("The block %1 of the map %2 has no closing line %3 before the next "
