@@ -251,6 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "<XContainerResourceDetails id='N'>", "<Value href='N-0'/>",
                      "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
                      "</WXFE_LevelDetails>"}},
+        BrokenEntry{"ContainerRunningPastTheMapIndex",
+                    {"<XDataBank>", "<XContainerResourceDetails id='M'>",
+                     "<ContainerResources href='N'/>", "</XDataBank>", "<Value href='M-0'/>",
+                     "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'/>"}},
         BrokenEntry{
             "RecordRunningIntoTheNextRecord",
             {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
