@@ -212,7 +212,7 @@ SafeWriter::SafeWriter(const QString& path, const QString& what, const QString& 
       identityOf_(identityOf.isEmpty() ? target_ : identityOf),
       what_(what),
       file_(TemporaryTemplate(target_)) {
-  if (!file_.open()) Fail(file_.errorString());
+  if (!file_.OpenUnbuffered()) Fail(file_.errorString());
 }
 
 void SafeWriter::Write(std::string_view bytes) {

@@ -43,7 +43,13 @@ class SafeWriter {
   QString target_;
   QString identityOf_;
   QString what_;
-  QTemporaryFile file_;
+  // Unbuffered, so that a write that fails says the system's reason at once.
+  class Temporary : public QTemporaryFile {
+   public:
+    using QTemporaryFile::QTemporaryFile;
+    bool OpenUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+  };
+  Temporary file_;
 };
 
 // Creates the file at path holding bytes, with exclusive creation: when anything stands under

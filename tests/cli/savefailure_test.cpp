@@ -58,5 +58,18 @@ const SaveCase kSaveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, CliSaveFailure, ::testing::ValuesIn(kSaveCases),
                          [](const auto& info) { return info.param.label; });
 
+// A file size limit stops a save with its own reason, not as a full disk.
+TEST_F(SampleInstallTest, SaveStoppedByAFileSizeLimitSaysSo) {
+  const QByteArray before = MapListBytes();
+  const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 2; exec \"$@\"");
+  const ProgramRun run =
+      RunProgram(QStringLiteral("bash"), QStringList{"-c", script, "bash", CliProgram()} +
+                                             WithExecutable({"set", "GAME", "Tin", "Lock=1"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("File too large")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("disk is full")) << run.err.toStdString();
+  EXPECT_EQ(MapListBytes(), before);
+}
+
 }  // namespace
 }  // namespace rostrel::cli::test
