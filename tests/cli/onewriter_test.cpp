@@ -21,11 +21,13 @@ TEST_F(OneWriter, AddsRunTogetherAllLand) {
   std::vector<std::unique_ptr<QProcess>> running;
   for (int i = 0; i < kCommands; ++i) {
     auto process = std::make_unique<QProcess>();
-    process->start(CliProgram(), WithExecutable({"add", "GAME", QStringLiteral("Pack %1").arg(i)}));
+    // Each waits long enough for all the others, even in a slow sanitizer build.
+    process->start(CliProgram(), WithExecutable({"--wait", "300", "add", "GAME",
+                                                 QStringLiteral("Pack %1").arg(i)}));
     running.push_back(std::move(process));
   }
   for (auto& process : running) {
-    ASSERT_TRUE(process->waitForFinished(60000));
+    ASSERT_TRUE(process->waitForFinished(300000));
     EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
   }
   const ProgramRun list = Cli({"list", "GAME"});
