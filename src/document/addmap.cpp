@@ -76,8 +76,7 @@ std::size_t FindNewEntryPlace(const MapList& maps) {
       std::string_view(live).substr(live.find(kDataBankFooter) + kDataBankFooter.size());
   // The reference goes on a line of its own before the closing line and the entry after it;
   // neither may land inside a comment or inside markup that shares the closing line.
-  if (maps.InCommentAt(closing) || maps.InCommentAfterLine(closing) ||
-      after.find_first_not_of(" \t") != std::string_view::npos)
+  if (maps.InCommentAt(closing) || maps.InCommentAfterLine(closing) || !IsBlankText(after))
     throw Error(QStringLiteral("The line %1 that closes the map index shares its line with other "
                                "markup or a comment, so no map can be added after it; put it on "
                                "a line of its own")

@@ -14,10 +14,6 @@ namespace {
 
 using namespace format;
 
-bool IsBlankText(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // Inclusive line range of one piece of the entry, and whether other markup shares its first
 // or last line.
 struct Piece {

@@ -9,6 +9,11 @@ inline bool Contains(std::string_view line, std::string_view marker) {
   return line.find(marker) != std::string_view::npos;
 }
 
+// True when text holds nothing but blanks and tabs.
+inline bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 // The characters between the line's first quote (single or double) and the next quote of
 // the same kind; empty when the line has no such pair.
 std::string_view QuotedValue(std::string_view line);
