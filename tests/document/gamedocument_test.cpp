@@ -162,3 +162,42 @@ TEST(GameDocument, AnEditThatChangesNothingHasNothingToUndo) {
   EXPECT_TRUE(document->StoreRecord("Tin", document->ReadRecord("Tin")).Empty());
   EXPECT_FALSE(document->IsModified());
 }
+
+struct TakenCase {
+  std::string name;
+  NameCheck check;
+};
+
+// The check of a new name reads only the parts of a large list that may hold it, and still
+// finds every name that takes it, in whatever block and letter case.
+TEST(GameDocument, NewNameIsCheckedAgainstEveryPartOfALargeList) {
+  std::vector<std::string> lines{"<xomObjects>", "<XDataBank id='id-0'>"};
+  for (int i = 0; i < 300; ++i)
+    lines.push_back("<ContainerResources href='Map" + std::to_string(i) + "'/>");
+  lines.push_back("<ContainerResources href='Last'/></XDataBank>");
+  lines.push_back("<ContainerResources href='Outside'/>");
+  lines.push_back("<XContainerResourceDetails id='Leftover'>");
+  lines.push_back("</XContainerResourceDetails>");
+  lines.push_back("<WXFE_LevelDetails id='Orphan-0'>");
+  lines.push_back("</WXFE_LevelDetails>");
+  lines.push_back("<XContainerResourceDetails id='M\xc4\xb1ne'>");
+  lines.push_back("</XContainerResourceDetails>");
+  lines.push_back("<!-- <XContainerResourceDetails id='Hidden'> -->");
+  lines.push_back("</xomObjects>");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::size_t blockBytes : {std::size_t(64), MapList::kBlockBytes}) {
+    const GameDocument document(FolderSet{}, MapList::FromBytes(text, blockBytes));
+    for (const TakenCase& c : std::vector<TakenCase>{{"map7", NameCheck::Taken},
+                                                     {"MAP299", NameCheck::Taken},
+                                                     {"last", NameCheck::Taken},
+                                                     {"LEFTOVER", NameCheck::Taken},
+                                                     {"orphan", NameCheck::Taken},
+                                                     {"MINE", NameCheck::Taken},
+                                                     {"Outside", NameCheck::Accepted},
+                                                     {"Hidden", NameCheck::Accepted},
+                                                     {"Map300", NameCheck::Accepted}})
+      EXPECT_EQ(document.CheckNewMapName(c.name), c.check)
+          << c.name << " in blocks of " << blockBytes;
+  }
+}
