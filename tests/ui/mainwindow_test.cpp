@@ -473,6 +473,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(second.left(), first.left());
     QVERIFY(second.top() > first.top());
     QVERIFY(last.left() > first.right());
+
+    // Every name has the room of the widest, one added later included.
+    script.NextText(QStringLiteral("A Much Longer Name Than Any Other Map Has"));
+    Action(window, "mnuEditAdd")->trigger();
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(list->font());
+    for (int row : {0, 4, 45}) {
+      const QModelIndex index = list->model()->index(row, 0);
+      QVERIFY2(list->visualRect(index).width() > metrics.horizontalAdvance(index.data().toString()),
+               qPrintable(index.data().toString()));
+    }
   }
 
   void deleteMap_data() {
