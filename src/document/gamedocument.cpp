@@ -19,13 +19,18 @@ GameDocument::GameDocument(FolderSet folders, MapList maps, FileStamp stamp)
       lock_(folders_.MapListFile) {}
 
 void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onName) const {
+  ListMapReferences([&](std::size_t, std::string_view name) { onName(name); });
+}
+
+void GameDocument::ListMapReferences(
+    const std::function<void(std::size_t, std::string_view)>& onName) const {
   const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
   bool closed = false;
-  maps_.VisitLines(opening + 1, [&](std::size_t, std::string_view line) {
+  maps_.VisitLines(opening + 1, [&](std::size_t index, std::string_view line) {
     const std::size_t reference = line.find(kReference);
     const std::size_t closing = line.find(kDataBankFooter);
     // A reference on the closing line still belongs to the index when it comes first.
-    if (reference != std::string_view::npos && reference < closing) onName(HrefValue(line));
+    if (reference != std::string_view::npos && reference < closing) onName(index, HrefValue(line));
     closed = closing != std::string_view::npos;
     return !closed;
   });

@@ -1,6 +1,7 @@
 #include "support/windowhelpers.h"
 
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace rostrel::test {
@@ -21,6 +22,12 @@ QStringList Captions(const QListWidget* list) {
   QStringList captions;
   for (int i = 0; i < list->count(); ++i) captions << list->item(i)->text();
   return captions;
+}
+
+void DoubleClickCell(QTableWidget* table, int row, int column) {
+  const QPoint centre = table->visualItemRect(table->item(row, column)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 }  // namespace rostrel::test

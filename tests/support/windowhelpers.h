@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class QListWidget;
+class QTableWidget;
 
 namespace rostrel::test {
 
@@ -34,5 +35,7 @@ void DropPendingModalActions();
 void DoubleClickRow(QListWidget* list, int row);
 // The rows of a list's item captions.
 QStringList Captions(const QListWidget* list);
+// Double-clicks the cell of the table in that row and column.
+void DoubleClickCell(QTableWidget* table, int row, int column);
 
 }  // namespace rostrel::test

@@ -312,6 +312,7 @@ class MainWindowTest : public QObject {
 
   void doubleClickEditsSelectedMapAndSaveWrites() {
     test::SampleInstall install;
+    install.Remove("data/databanks/CarpetCapers.xml");  // so that OK has to make it
     DialogScript script;
     MainWindow window;
     Open(window, script, install.Executable());
