@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,12 +29,19 @@ constexpr std::size_t kNone = std::size_t(-1);
 constexpr std::size_t kImageField = 2;
 constexpr std::size_t kScriptsField = 3;
 
-// What the pass saw of one field in a record.
+// What the pass saw of one field while its record was open.
 struct FieldSeen {
   std::size_t count = 0;
   std::size_t second = kNone;   // the line that gives it again
   std::size_t inexact = kNone;  // the first line the editor cannot rewrite
   std::string raw;              // the text the editor shows: its last line's
+};
+
+// A field problem a record holds in itself.
+struct FieldFinding {
+  ProblemKind kind;
+  std::size_t line;
+  std::size_t field;
 };
 
 // A container block or a level record as the pass found it.
@@ -42,12 +50,23 @@ struct BlockSeen {
   std::size_t header = 0;
   std::size_t footer = kNone;
   bool reached = false;
-  // A container's first value line and the details id it names.
+};
+
+struct ContainerSeen : BlockSeen {
+  // The first value line and the details id it names.
   std::size_t valueLine = kNone;
   std::string detailsId;
-  // A record's fields.
+};
+
+// The fields that name files, in the order they are looked for.
+constexpr std::array<std::size_t, 3> kFileFields = {kMapFileField, kImageField, kScriptsField};
+
+// What the check needs of a record once its closing line is found: only the texts of the
+// fields that name files are kept, so that a large file's records take little memory.
+struct RecordSeen : BlockSeen {
   bool fieldsOnHeaderLine = false;
-  std::array<FieldSeen, kFieldCount> fields;
+  std::vector<FieldFinding> fieldFindings;
+  std::array<std::optional<std::string>, kFileFields.size()> fileFields;
 };
 
 // Every container block and record of the file, in file order, found in one pass with the
@@ -64,100 +83,139 @@ class EntryScan {
   }
 
   // The block the editor's look-up finds for the id, or none.
-  BlockSeen* Container(std::string_view id) { return Find(containerIds_, containers_, id); }
-  BlockSeen* Record(std::string_view id) { return Find(recordIds_, records_, id); }
-  std::vector<BlockSeen>& Containers() { return containers_; }
-  std::vector<BlockSeen>& Records() { return records_; }
+  ContainerSeen* Container(std::string_view id) { return Find(containers_, id); }
+  RecordSeen* Record(std::string_view id) { return Find(records_, id); }
+  const std::deque<ContainerSeen>& Containers() const { return containers_.blocks; }
+  const std::deque<RecordSeen>& Records() const { return records_.blocks; }
 
  private:
-  using Ids = std::unordered_map<std::string, std::size_t>;
-  // A block whose closing line is still to come, by kind and place in its list.
+  // Blocks of one kind, and the first of each id; a deque, so that the ids' views stay valid.
+  template <typename Seen>
+  struct Blocks {
+    std::deque<Seen> blocks;
+    std::unordered_map<std::string_view, Seen*> firsts;
+  };
+  // A block whose closing line is still to come, and a record's fields so far.
   struct OpenBlock {
-    bool container;
-    std::size_t block;
+    ContainerSeen* container = nullptr;
+    RecordSeen* record = nullptr;
+    std::array<FieldSeen, kFieldCount> fields;
   };
 
-  static BlockSeen* Find(const Ids& ids, std::vector<BlockSeen>& blocks, std::string_view id) {
-    if (id.empty()) return nullptr;
-    const auto found = ids.find(std::string(id));
-    return found == ids.end() ? nullptr : &blocks[found->second];
+  template <typename Seen>
+  static Seen* Find(Blocks<Seen>& blocks, std::string_view id) {
+    const auto found = id.empty() ? blocks.firsts.end() : blocks.firsts.find(id);
+    return found == blocks.firsts.end() ? nullptr : found->second;
   }
 
   void Visit(std::size_t index, std::string_view line) {
     if (line.find('<') == std::string_view::npos) return;
     // Each open block's search goes on; those that end here, at their closing line or at a
     // bound, leave.
-    std::erase_if(open_, [&](const OpenBlock& open) { return !Continue(open, index, line); });
+    std::erase_if(open_, [&](OpenBlock& open) { return !Continue(open, index, line); });
     if (!Contains(line, kHeadersInCommon)) return;
-    if (Contains(line, kContainerHeader)) Open(index, line, true);
-    if (Contains(line, kRecordHeader)) Open(index, line, false);
+    if (Contains(line, kContainerHeader)) {
+      ContainerSeen& container = Open(containers_, index, line, kContainerHeader);
+      if (!Closes(container, line, kContainerHeader, kContainerFooter))
+        open_.push_back({&container, nullptr, {}});
+    }
+    if (Contains(line, kRecordHeader)) {
+      RecordSeen& record = Open(records_, index, line, kRecordHeader);
+      if (Closes(record, line, kRecordHeader, kRecordFooter))
+        record.fieldsOnHeaderLine = HoldsFieldsOnHeaderLine(line);
+      else
+        open_.push_back({nullptr, &record, {}});
+    }
   }
 
-  void Open(std::size_t index, std::string_view line, bool container) {
-    const std::string_view marker = container ? kContainerHeader : kRecordHeader;
-    std::vector<BlockSeen>& blocks = container ? containers_ : records_;
-    Ids& ids = container ? containerIds_ : recordIds_;
-    BlockSeen& block = blocks.emplace_back();
+  template <typename Seen>
+  static Seen& Open(Blocks<Seen>& blocks, std::size_t index, std::string_view line,
+                    std::string_view marker) {
+    Seen& block = blocks.blocks.emplace_back();
     block.id = NamedValue(line, marker);
     block.header = index;
-    ids.emplace(block.id, blocks.size() - 1);
-    if (ClosesOnItsLine(line, marker, container ? kContainerFooter : kRecordFooter)) {
-      block.footer = index;
-      block.fieldsOnHeaderLine = !container && HoldsFieldsOnHeaderLine(line);
-      return;
-    }
-    open_.push_back({container, blocks.size() - 1});
+    blocks.firsts.emplace(block.id, &block);
+    return block;
   }
 
-  // Takes the line into the open block; false when the block's search ends on it.
-  bool Continue(const OpenBlock& open, std::size_t index, std::string_view line) {
-    BlockSeen& block = open.container ? containers_[open.block] : records_[open.block];
-    if (open.container && block.valueLine == kNone && Contains(line, kValue)) {
-      block.valueLine = index;
-      block.detailsId = NamedValue(line, kValue);
-    }
-    if (Contains(line, open.container ? kContainerFooter : kRecordFooter)) {
-      block.footer = index;
-      return false;
-    }
-    if (BoundsBlock(line)) return false;
-    if (!open.container) ReadFields(index, line, block);
+  // Whether the block closes on its header's line.
+  static bool Closes(BlockSeen& block, std::string_view line, std::string_view marker,
+                     std::string_view footer) {
+    if (!ClosesOnItsLine(line, marker, footer)) return false;
+    block.footer = block.header;
     return true;
   }
 
-  void ReadFields(std::size_t index, std::string_view line, BlockSeen& record) {
+  // Takes the line into the open block; false when the block's search ends on it.
+  bool Continue(OpenBlock& open, std::size_t index, std::string_view line) {
+    ContainerSeen* container = open.container;
+    if (container && container->valueLine == kNone && Contains(line, kValue)) {
+      container->valueLine = index;
+      container->detailsId = NamedValue(line, kValue);
+    }
+    if (Contains(line, container ? kContainerFooter : kRecordFooter)) {
+      if (container)
+        container->footer = index;
+      else
+        CloseRecord(open, index);
+      return false;
+    }
+    if (BoundsBlock(line)) return false;
+    if (!container) ReadFields(index, line, open.fields);
+    return true;
+  }
+
+  void ReadFields(std::size_t index, std::string_view line,
+                  std::array<FieldSeen, kFieldCount>& fields) {
     // A line that shares its text with a comment is not the field's own line.
     const bool whole = line.size() == maps_.Line(index).size();
+    const std::bitset<kFieldCount> opening = FieldsOpeningOn(line);
     for (std::size_t f = 0; f < kFieldCount; ++f) {
+      if (!opening[f]) continue;
       const std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, MapFields()[f]);
-      if (!read) continue;
-      FieldSeen& seen = record.fields[f];
+      FieldSeen& seen = fields[f];
       if (++seen.count == 2) seen.second = index;
       if (!read->exact && seen.inexact == kNone) seen.inexact = index;
       seen.raw = read->raw;
     }
   }
 
+  static void CloseRecord(OpenBlock& open, std::size_t footer) {
+    RecordSeen& record = *open.record;
+    record.footer = footer;
+    for (std::size_t f = 0; f < kFieldCount; ++f) {
+      const FieldSeen& seen = open.fields[f];
+      if (seen.count == 0)
+        record.fieldFindings.push_back({ProblemKind::MissingField, record.header, f});
+      if (seen.second != kNone)
+        record.fieldFindings.push_back({ProblemKind::RepeatedField, seen.second, f});
+      if (seen.inexact != kNone)
+        record.fieldFindings.push_back({ProblemKind::InexactField, seen.inexact, f});
+    }
+    for (std::size_t i = 0; i < kFileFields.size(); ++i)
+      if (open.fields[kFileFields[i]].count > 0)
+        record.fileFields[i] = std::move(open.fields[kFileFields[i]].raw);
+  }
+
   const MapList& maps_;
-  std::vector<BlockSeen> containers_;
-  std::vector<BlockSeen> records_;
-  Ids containerIds_;
-  Ids recordIds_;
+  Blocks<ContainerSeen> containers_;
+  Blocks<RecordSeen> records_;
   std::vector<OpenBlock> open_;
 };
 
-QString Folded(std::string_view bytes) {
-  return WindowsFolded(TextFromBytes(bytes));
+// A name as Windows compares it, in UTF-8: short names need no memory of their own.
+std::string Folded(const QString& name) {
+  return WindowsFolded(name).toStdString();
 }
 
 // The names of the files below folder, folded; in subfolders too when deep.
-QSet<QString> FoldedFileNames(const QString& folder, bool deep) {
-  QSet<QString> names;
+InstallFiles::Names FoldedFileNames(const QString& folder, bool deep) {
+  InstallFiles::Names names;
   QDirIterator it(folder, QDir::Files | QDir::Hidden,
                   deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
   while (it.hasNext()) {
     it.next();
-    names.insert(WindowsFolded(it.fileName()));
+    names.insert(Folded(it.fileName()));
   }
   return names;
 }
@@ -184,17 +242,17 @@ class Checker {
 
   void CheckListed(std::size_t reference, const std::string& name) {
     if (!listed_.insert(name).second) return Report(name, ProblemKind::ListedTwice, reference);
-    const auto [twin, isNew] = folded_.emplace(Folded(name), name);
+    const auto [twin, isNew] = folded_.emplace(Folded(TextFromBytes(name)), name);
     if (!isNew) Report(name, ProblemKind::CaseTwin, reference, twin->second);
     CheckEntry(reference, name);
   }
 
   void CheckEntry(std::size_t reference, const std::string& name) {
-    BlockSeen* container = scan_.Container(name);
+    ContainerSeen* container = scan_.Container(name);
     if (!container) return Report(name, ProblemKind::NoContainer, reference);
     container->reached = true;
     // The record a broken container names is still no left-over.
-    BlockSeen* record =
+    RecordSeen* record =
         container->valueLine == kNone ? nullptr : scan_.Record(container->detailsId);
     if (record) record->reached = true;
     if (container->footer == kNone)
@@ -210,44 +268,36 @@ class Checker {
     CheckFiles(name, *record);
   }
 
-  void CheckFields(const std::string& name, const BlockSeen& record) {
-    for (std::size_t f = 0; f < kFieldCount; ++f) {
-      const FieldSeen& seen = record.fields[f];
-      const std::string field(MapFields()[f].name);
-      if (seen.count == 0) Report(name, ProblemKind::MissingField, record.header, field);
-      if (seen.second != kNone) Report(name, ProblemKind::RepeatedField, seen.second, field);
-      if (seen.inexact != kNone) Report(name, ProblemKind::InexactField, seen.inexact, field);
-    }
+  void CheckFields(const std::string& name, const RecordSeen& record) {
+    for (const FieldFinding& finding : record.fieldFindings)
+      Report(name, finding.kind, finding.line, std::string(MapFields()[finding.field].name));
   }
 
-  void RequireFile(const std::string& name, ProblemKind kind, const QSet<QString>& folder,
+  void RequireFile(const std::string& name, ProblemKind kind, const InstallFiles::Names& folder,
                    const QString& fileName) {
-    if (!folder.contains(WindowsFolded(fileName)))
-      Report(name, kind, kNone, BytesFromText(fileName));
+    if (!folder.contains(Folded(fileName))) Report(name, kind, kNone, BytesFromText(fileName));
   }
 
-  void CheckFiles(const std::string& name, const BlockSeen& record) {
-    const auto& fields = record.fields;
-    if (fields[kMapFileField].count > 0) {
-      const std::string mapFile = DecodeXmlText(fields[kMapFileField].raw);
+  void CheckFiles(const std::string& name, const RecordSeen& record) {
+    const auto& [mapFileField, image, scripts] = record.fileFields;
+    if (mapFileField) {
+      const std::string mapFile = DecodeXmlText(*mapFileField);
       RequireFile(name, ProblemKind::NoMapFile, files_.maps,
                   TextFromBytes(mapFile) + QStringLiteral(".xan"));
       if (!mapFile.empty())
         RequireFile(name, ProblemKind::NoDatabank, files_.databanks, DatabankFileName(mapFile));
     }
-    if (fields[kImageField].count > 0)
-      RequireFile(name, ProblemKind::NoImage, files_.images,
-                  FieldForDisplay(fields[kImageField].raw));
-    if (fields[kScriptsField].count > 0) {
-      const QStringList scripts = FieldForDisplay(fields[kScriptsField].raw).split(u',');
-      for (const QString& script : scripts)
+    if (image) RequireFile(name, ProblemKind::NoImage, files_.images, FieldForDisplay(*image));
+    if (scripts) {
+      for (const QString& script : FieldForDisplay(*scripts).split(u','))
         if (!script.trimmed().isEmpty())
           RequireFile(name, ProblemKind::NoScript, files_.scripts,
                       script.trimmed() + QStringLiteral(".lua"));
     }
   }
 
-  void ReportLeftOvers(const std::vector<BlockSeen>& blocks, ProblemKind kind) {
+  template <typename Seen>
+  void ReportLeftOvers(const std::deque<Seen>& blocks, ProblemKind kind) {
     for (const BlockSeen& block : blocks)
       if (!block.reached) Report(block.id, kind, block.header);
   }
@@ -255,7 +305,7 @@ class Checker {
   EntryScan scan_;
   const InstallFiles& files_;
   std::unordered_set<std::string> listed_;
-  std::unordered_map<QString, std::string> folded_;
+  std::unordered_map<std::string, std::string> folded_;
   MapCheck check_;
 };
 

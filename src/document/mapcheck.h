@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
-#include <QSet>
 #include <QString>
 
 #include "document/folderset.h"
@@ -67,11 +67,13 @@ struct MapCheck {
 // The file names below the install's folders, folded as Windows compares names. Maps, images
 // and scripts are found in subfolders too, as the editor's browse buttons find them; a
 // databank file in the databank folder itself, where the editor writes it.
+// Each name is held as UTF-8.
 struct InstallFiles {
-  QSet<QString> maps;
-  QSet<QString> images;
-  QSet<QString> scripts;
-  QSet<QString> databanks;
+  using Names = std::unordered_set<std::string>;
+  Names maps;
+  Names images;
+  Names scripts;
+  Names databanks;
 };
 InstallFiles ListInstallFiles(const FolderSet& folders);
 

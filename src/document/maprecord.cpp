@@ -36,6 +36,16 @@ std::size_t ElementStart(std::string_view line, std::string_view name) {
 
 }  // namespace
 
+std::bitset<kFieldCount> FieldsOpeningOn(std::string_view line) {
+  std::bitset<kFieldCount> fields;
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    const std::size_t end = std::min(line.find_first_of(" \t/>", at + 1), line.size());
+    const std::size_t field = FieldIndex(line.substr(at + 1, end - at - 1));
+    if (field < kFieldCount) fields.set(field);
+  }
+  return fields;
+}
+
 std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
                                            const MapField& field) {
   const std::size_t start = ElementStart(line, field.name);
@@ -91,9 +101,9 @@ FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at, std:
     if (index >= at.recordFooter) return false;
     // A line that shares its text with a comment is not the field's own line.
     const bool whole = live.size() == maps.Line(index).size();
+    const std::bitset<kFieldCount> opening = FieldsOpeningOn(live);
     for (std::size_t f = 0; f < kFieldCount; ++f)
-      if (auto read = ReadFieldLine(index, live, whole, MapFields()[f]))
-        fields[f].push_back(std::move(*read));
+      if (opening[f]) fields[f].push_back(*ReadFieldLine(index, live, whole, MapFields()[f]));
     return true;
   });
   return fields;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -62,6 +63,8 @@ struct FieldLineRead {
   std::string indentation;
   std::string trailing;
 };
+// The fields whose elements open on the line: ReadFieldLine finds each of them there.
+std::bitset<kFieldCount> FieldsOpeningOn(std::string_view line);
 // What the line at index, its text outside comments, holds of the field; nothing when the
 // field's element does not open on it. whole says that no comment shares the line.
 std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
