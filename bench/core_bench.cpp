@@ -1,4 +1,5 @@
-// The document core's operations on generated map lists of 1,000, 10,000 and 100,000 maps.
+// The document core's operations on generated map lists of 1,000, 10,000 and 100,000 maps,
+// and the map check on generated installs of those sizes.
 // Every single-map operation works on a map near the end of the file, where its scans are
 // longest. Run with --workdir=DIR to choose where the files are written (default: a folder
 // in the system's temporary folder); a file already there is used as it is.
@@ -18,6 +19,7 @@
 #include "document/addmap.h"
 #include "document/deletemap.h"
 #include "document/gamedocument.h"
+#include "document/mapcheck.h"
 #include "document/maplist.h"
 #include "document/maprecord.h"
 #include "mapgen.h"
@@ -163,6 +165,27 @@ void BM_Save(benchmark::State& state) {
   Finish(state);
 }
 
+// A generated install that checks clean, written once per size and kept.
+QString PreparedInstall(std::size_t maps) {
+  const QString dir = WorkDir() + QStringLiteral("/install-%1").arg(maps);
+  const QString executable = dir + QStringLiteral("/Skarrow.exe");
+  if (!QFileInfo::exists(executable)) WriteInstall(dir.toStdString(), maps);
+  return executable;
+}
+
+// The whole check as the editor and rostrel-cli check run it: the install's folders listed,
+// then every map's entry, fields and files.
+void BM_CheckMaps(benchmark::State& state) {
+  const OpenedInstall opened = OpenGameFolder(PreparedInstall(Maps(state)));
+  if (!opened.document) return state.SkipWithError("the generated install does not open");
+  for (auto _ : state) {
+    const MapCheck check = CheckMaps(*opened.document);
+    if (!check.problems.empty() || check.mapsChecked != Maps(state))
+      return state.SkipWithError("the generated install does not check clean");
+  }
+  Finish(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 }
@@ -175,6 +198,7 @@ BENCHMARK(BM_WriteRecord)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_AddMap)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_DeleteMap)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_Save)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_CheckMaps)->Apply(Sizes)->UseRealTime();
 
 // Takes --workdir=DIR out of the arguments before the library sees them.
 void TakeWorkDir(int& argc, char** argv) {

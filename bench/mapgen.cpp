@@ -1,6 +1,7 @@
 #include "mapgen.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -119,6 +120,39 @@ std::string GenerateMapList(std::size_t maps) {
   Line(out, "  </xomObjects>");
   Line(out, "</xomArchive>");
   return out;
+}
+
+namespace {
+
+// Maps to a subfolder of the generated maps folder.
+constexpr std::size_t kMapsPerPack = 1000;
+
+void WriteEmptyFile(const std::filesystem::path& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+void WriteInstall(const std::string& dir, std::size_t maps) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::path(dir) / "data";
+  for (const char* folder : {"maps", "databanks", "tweak", "frontend/levels", "scripts"})
+    fs::create_directories(data / folder);
+  WriteMapList((data / "tweak" / "scripts.xml").string(), maps);
+  for (const char* image : {"CarpetCapers.tga", "WildTin.tga"})
+    WriteEmptyFile(data / "frontend" / "levels" / image);
+  for (const char* script : {"stdvs.lua", "wormpot.lua", "tinmines.lua"})
+    WriteEmptyFile(data / "scripts" / script);
+  for (std::size_t i = 0; i < maps; ++i) {
+    const std::string name = GeneratedMapName(i);
+    const fs::path pack = data / "maps" / ("pack" + Number(i / kMapsPerPack + 1, 3));
+    if (i % kMapsPerPack == 0) fs::create_directories(pack);
+    WriteEmptyFile(pack / (name + ".xan"));
+    WriteEmptyFile(data / "databanks" / (name + ".xml"));
+  }
+  WriteEmptyFile(fs::path(dir) / "Skarrow.exe");
 }
 
 void WriteMapList(const std::string& path, std::size_t maps) {

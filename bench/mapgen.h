@@ -17,4 +17,12 @@ std::string GenerateMapList(std::size_t maps);
 // Writes GenerateMapList(maps) to path; throws std::runtime_error when it cannot.
 void WriteMapList(const std::string& path, std::size_t maps);
 
+// Writes a game install into dir (made when missing) that holds the map list of
+// GenerateMapList(maps) and every file its maps name, so that it checks clean: each map's map
+// file, in subfolders of a thousand maps as map packs bring them, and its databank file, and
+// the images and scripts the maps share. The files other than the map list are empty. The
+// executable is written last, so an install that has it is whole. Throws std::runtime_error
+// when a file cannot be written.
+void WriteInstall(const std::string& dir, std::size_t maps);
+
 }  // namespace rostrel::bench

@@ -2,9 +2,10 @@
 # Measures the document core on generated map lists and prints every figure with its target:
 # the Google Benchmark run for 1,000, 10,000 and 100,000 maps, then, on the same 100,000-map
 # file, load + index against `wc -l`, save against `cat`, each single-map operation against
-# `grep -c -F '<WXFE_LevelDetails'`, the peak memory of a process holding the document, and,
-# when the main window is built, opening the file in it under the offscreen platform, working
-# its list (delete, undo, add, find) and the peak memory of the window holding the file.
+# `grep -c -F '<WXFE_LevelDetails'`, the map check of a generated install of 10,000 maps
+# against well under a second, the peak memory of a process holding the document, and, when
+# the main window is built, opening the file in it under the offscreen platform, working its
+# list (delete, undo, add, find) and the peak memory of the window holding the file.
 #
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench; a Release build is made there)
 # ROSTREL_BENCH_REPETITIONS sets how often each benchmark repeats (default 5). The figures
@@ -88,10 +89,15 @@ for op in ReadRecord WriteRecord AddMap DeleteMap; do
   printf '%-28s %10s ms  %6sx grep    (target 2x: %s)\n' "$op" "$t" "$r" "$(verdict "$r" 2)"
 done
 
+check=$(best CheckMaps 10000)
+printf '%-28s %10s ms  10,000 maps, folders listed (target well under 1 s, 500 ms: %s)\n' \
+  "check maps" "$check" "$(verdict "$check" 500)"
+printf '%-28s %10s ms  100,000 maps, folders listed\n' "check maps" "$(best CheckMaps $maps)"
+
 echo
 echo "== Time per map at 1,000 / 10,000 / 100,000 maps (target: flat, that is linear cost;"
 echo "   met when the time per map at 100,000 is at most 1.5x that at 1,000)"
-for op in Load Index LoadAndIndex ReadRecord WriteRecord AddMap DeleteMap Save; do
+for op in Load Index LoadAndIndex ReadRecord WriteRecord AddMap DeleteMap Save CheckMaps; do
   a=$(best $op 1000) b=$(best $op 10000) c=$(best $op $maps)
   awk -v op="$op" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
     pa = a * 1e6 / 1000; pb = b * 1e6 / 10000; pc = c * 1e6 / 100000

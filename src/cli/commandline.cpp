@@ -22,7 +22,7 @@ struct CommandSyntax {
   FieldArguments fields;
 };
 
-constexpr std::array<CommandSyntax, 6> kCommands{{
+constexpr std::array<CommandSyntax, 7> kCommands{{
     {Command::List, "list", "Prints the map names in file order, one per line.", false,
      FieldArguments::None},
     {Command::Show, "show", "Prints the twelve fields of a map as Field=value lines.", true,
@@ -38,6 +38,12 @@ constexpr std::array<CommandSyntax, 6> kCommands{{
     {Command::Restore, "restore",
      "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
      "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
+     false, FieldArguments::None},
+    {Command::Check, "check",
+     "Checks every listed map's entry, fields and files and prints one line a problem (map, "
+     "severity, problem, separated by tabs) and a summary line; --json prints one JSON "
+     "document instead. Exits 0 when there is nothing to report, 1 when there are errors, 3 "
+     "when there are only warnings.",
      false, FieldArguments::None},
 }};
 
@@ -83,6 +89,10 @@ QString ProgramDescription() {
     text += QStringLiteral("  %1\n      %2\n")
                 .arg(CommandUsage(syntax), QString::fromLatin1(syntax.summary));
   }
+  text += QStringLiteral(
+      "\nExit status: 0 on success, 1 when the install, the map list or a file refuses the "
+      "command (check: when it finds errors), 2 for wrong usage, 3 when check finds only "
+      "warnings.\n");
   return text + QStringLiteral("\nRun '%1 COMMAND --help' for a command's arguments.")
                     .arg(QCoreApplication::applicationName());
 }
@@ -222,7 +232,9 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption previous(QStringLiteral("previous"),
                                     QStringLiteral("restore: scripts.xml.bak, the map list as "
                                                    "the last save found it."));
-  parser.addOptions({original, previous});
+  const QCommandLineOption json(QStringLiteral("json"),
+                                QStringLiteral("check: print the problems as one JSON document."));
+  parser.addOptions({original, previous, json});
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -246,6 +258,9 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
     if (!restoring && (parser.isSet(original) || parser.isSet(previous)))
       throw UsageError{QStringLiteral("Only the command restore takes --original or --previous")};
     request.original = parser.isSet(original);
+    if (parser.isSet(json) && syntax.command != Command::Check)
+      throw UsageError{QStringLiteral("Only the command check takes --json")};
+    request.json = parser.isSet(json);
     return request;
   } catch (const UsageError& error) {
     return Reply{kWrongUsage, UsageErrorText(error, parser)};

@@ -10,9 +10,10 @@
 
 namespace rostrel::cli {
 
-enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2 };
+// check exits kRefused when it finds errors, and kOnlyWarnings when it finds warnings only.
+enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2, kOnlyWarnings = 3 };
 
-enum class Command { List, Show, Add, Set, Delete, Restore };
+enum class Command { List, Show, Add, Set, Delete, Restore, Check };
 
 // One Field=value argument: the field's index in the record and the value as typed.
 struct FieldValue {
@@ -28,6 +29,8 @@ struct Request {
   std::vector<FieldValue> fields;
   // For restore: the original file (true) or the version the last save replaced.
   bool original = false;
+  // For check: one JSON document in place of lines.
+  bool json = false;
   // How long a command that saves waits for another Rostrel to finish saving the install.
   std::chrono::milliseconds lockWait{10000};
 };

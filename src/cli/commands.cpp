@@ -11,14 +11,19 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "cli/output.h"
 #include "document/addmap.h"
 #include "document/folderset.h"
 #include "document/gamedocument.h"
+#include "document/mapcheck.h"
 #include "document/maplist.h"
 #include "document/maprecord.h"
 #include "document/textbytes.h"
+#include "localisation/problemtexts.h"
 
 namespace rostrel::cli {
 namespace {
@@ -129,29 +134,86 @@ void RestoreMapList(const Request& request) {
       ->Restore(request.original ? Backup::Original : Backup::Previous);
 }
 
-void Dispatch(const Request& request) {
+// One line a problem, the map's name as it stands, then the summary.
+void PrintCheckLines(const MapCheck& check) {
+  for (const MapProblem& problem : check.problems) {
+    const QString texts = u'\t' + SeverityText(problem.severity) + u'\t' + ProblemText(problem);
+    PrintLine(problem.map + texts.toStdString());
+  }
+  PrintText(CheckSummaryText(check) + u'\n');
+}
+
+QJsonObject ProblemJson(const MapProblem& problem) {
+  QJsonObject object{
+      {QStringLiteral("map"), TextFromBytes(problem.map)},
+      {QStringLiteral("severity"),
+       problem.severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning")},
+      {QStringLiteral("kind"), TextFromBytes(ProblemKindName(problem.kind))},
+      {QStringLiteral("problem"), ProblemText(problem)},
+  };
+  if (problem.line > 0) object.insert(QStringLiteral("line"), qint64(problem.line));
+  if (!problem.detail.empty())
+    object.insert(problem.line > 0 ? QStringLiteral("detail") : QStringLiteral("file"),
+                  TextFromBytes(problem.detail));
+  return object;
+}
+
+void PrintCheckJson(const MapCheck& check) {
+  QJsonArray problems;
+  for (const MapProblem& problem : check.problems) problems.append(ProblemJson(problem));
+  const QJsonObject document{
+      {QStringLiteral("mapsChecked"), qint64(check.mapsChecked)},
+      {QStringLiteral("mapsWithProblems"), qint64(check.MapsWithProblems())},
+      {QStringLiteral("errors"), qint64(check.Count(Severity::Error))},
+      {QStringLiteral("warnings"), qint64(check.Count(Severity::Warning))},
+      {QStringLiteral("summary"), CheckSummaryText(check)},
+      {QStringLiteral("problems"), problems},
+  };
+  PrintText(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+}
+
+ExitStatus CheckInstall(const Request& request) {
+  const MapCheck check = CheckMaps(*OpenInstall(request.executable));
+  if (request.json)
+    PrintCheckJson(check);
+  else
+    PrintCheckLines(check);
+  if (check.Count(Severity::Error) > 0) return kRefused;
+  return check.problems.empty() ? kSuccess : kOnlyWarnings;
+}
+
+// Runs the command; only check has more to say than success.
+ExitStatus Dispatch(const Request& request) {
   switch (request.command) {
     case Command::List:
-      return ListMaps(request);
+      ListMaps(request);
+      break;
     case Command::Show:
-      return ShowMap(request);
+      ShowMap(request);
+      break;
     case Command::Add:
-      return AddMap(request);
+      AddMap(request);
+      break;
     case Command::Set:
-      return SetFields(request);
+      SetFields(request);
+      break;
     case Command::Delete:
-      return DeleteMap(request);
+      DeleteMap(request);
+      break;
     case Command::Restore:
-      return RestoreMapList(request);
+      RestoreMapList(request);
+      break;
+    case Command::Check:
+      return CheckInstall(request);
   }
+  return kSuccess;
 }
 
 }  // namespace
 
 ExitStatus RunRequest(const Request& request) {
   try {
-    Dispatch(request);
-    return kSuccess;
+    return Dispatch(request);
   } catch (const std::bad_alloc&) {
     PrintFailure("there is not enough memory to finish the command");
     return kRefused;

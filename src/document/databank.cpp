@@ -69,17 +69,17 @@ constexpr std::array<std::string_view, 50> kStarterDatabank = {
 
 constexpr std::string_view kExtension = ".xml";
 
-// The databank file is named as the editor shows the map file name, so two different names
-// never share a file and none holds a replacement character.
-QString DatabankFileName(std::string_view mapFileName) {
-  return TextFromBytes(mapFileName) + QString::fromLatin1(kExtension.data(), kExtension.size());
-}
-
 QString DatabankPath(const FolderSet& folders, std::string_view mapFileName) {
   return folders.DatabanksDir + DatabankFileName(mapFileName);
 }
 
 }  // namespace
+
+// Named as the editor shows the map file name, so two different names never share a file and
+// none holds a replacement character.
+QString DatabankFileName(std::string_view mapFileName) {
+  return TextFromBytes(mapFileName) + QString::fromLatin1(kExtension.data(), kExtension.size());
+}
 
 void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName) {
   if (mapFileName.empty()) return;

@@ -2,9 +2,14 @@
 
 #include <string_view>
 
+#include <QString>
+
 #include "document/folderset.h"
 
 namespace rostrel {
+
+// The name of the databank file of a map file, found in the databank folder itself.
+QString DatabankFileName(std::string_view mapFileName);
 
 // Writes the starter databank for a map file into the install's databank folder, unless a
 // file of that name (in any letter case) is already there. An empty name writes nothing.

@@ -32,10 +32,15 @@ std::optional<std::string_view> ListedNameOn(std::string_view line) {
 }  // namespace
 
 void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onName) const {
+  ListMapReferences([&](std::size_t, std::string_view name) { onName(name); });
+}
+
+void GameDocument::ListMapReferences(
+    const std::function<void(std::size_t, std::string_view)>& onName) const {
   const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
   bool closed = false;
-  maps_.VisitLines(opening + 1, [&](std::size_t, std::string_view line) {
-    if (const auto name = ListedNameOn(line)) onName(*name);
+  maps_.VisitLines(opening + 1, [&](std::size_t index, std::string_view line) {
+    if (const auto name = ListedNameOn(line)) onName(index, *name);
     closed = Contains(line, kDataBankFooter);
     return !closed;
   });

@@ -51,6 +51,8 @@ class GameDocument {
   // Hands each map name of the databank block to onName in file order; throws when the block
   // or its closing line is missing, after handing on the names found before.
   void ListMapNames(const std::function<void(std::string_view)>& onName) const;
+  // The same, with the index of each name's reference line.
+  void ListMapReferences(const std::function<void(std::size_t, std::string_view)>& onName) const;
   std::vector<std::string> MapNames() const;
   // Whether name can become a new map: new to the listed names and to every entry's ids.
   NameCheck CheckNewMapName(std::string_view name) const;

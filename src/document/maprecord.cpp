@@ -22,15 +22,6 @@ std::string_view Trimmed(std::string_view line) {
   return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
 }
 
-// One line of a record on which a field's element opens.
-struct FieldLineRead {
-  std::size_t line = 0;
-  std::string raw;     // the text the field shows
-  bool exact = false;  // the element alone on its line, around plain text
-  std::string indentation;
-  std::string trailing;
-};
-
 // Where the field's element opens on the line: "<Name" followed by the end of the name.
 std::size_t ElementStart(std::string_view line, std::string_view name) {
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
@@ -41,6 +32,18 @@ std::size_t ElementStart(std::string_view line, std::string_view name) {
       return at;
   }
   return std::string_view::npos;
+}
+
+}  // namespace
+
+std::bitset<kFieldCount> FieldsOpeningOn(std::string_view line) {
+  std::bitset<kFieldCount> fields;
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    const std::size_t end = std::min(line.find_first_of(" \t/>", at + 1), line.size());
+    const std::size_t field = FieldIndex(line.substr(at + 1, end - at - 1));
+    if (field < kFieldCount) fields.set(field);
+  }
+  return fields;
 }
 
 std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
@@ -75,6 +78,8 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view l
   return read;
 }
 
+namespace {
+
 // Every line of the record's body on which each field opens, in file order.
 using FieldLines = std::array<std::vector<FieldLineRead>, kFieldCount>;
 
@@ -86,11 +91,7 @@ bool IsOneLineRecord(const MapRecordLocation& at) {
 FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at, std::string_view name) {
   FieldLines fields;
   if (IsOneLineRecord(at)) {
-    const std::string line = maps.LiveLine(at.recordHeader);
-    const std::size_t end = TagEnd(line, line.find(kRecordHeader));
-    const bool closed = line[end - 2] == '/';
-    if (!closed &&
-        !IsBlankText(std::string_view(line).substr(end, line.find(kRecordFooter, end) - end)))
+    if (HoldsFieldsOnHeaderLine(maps.LiveLine(at.recordHeader)))
       throw Error(QStringLiteral("The record of the map %1 stands on one line with its fields, "
                                  "which Rostrel cannot read; change it in the file by hand")
                       .arg(QuotedText(name)));
@@ -100,9 +101,9 @@ FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at, std:
     if (index >= at.recordFooter) return false;
     // A line that shares its text with a comment is not the field's own line.
     const bool whole = live.size() == maps.Line(index).size();
+    const std::bitset<kFieldCount> opening = FieldsOpeningOn(live);
     for (std::size_t f = 0; f < kFieldCount; ++f)
-      if (auto read = ReadFieldLine(index, live, whole, MapFields()[f]))
-        fields[f].push_back(std::move(*read));
+      if (opening[f]) fields[f].push_back(*ReadFieldLine(index, live, whole, MapFields()[f]));
     return true;
   });
   return fields;
@@ -191,14 +192,24 @@ std::size_t FieldIndex(std::string_view name) {
   return kFieldCount;
 }
 
+bool BoundsBlock(std::string_view line) {
+  return std::any_of(std::begin(kBlockBounds), std::end(kBlockBounds),
+                     [&](std::string_view bound) { return Contains(line, bound); });
+}
+
+bool HoldsFieldsOnHeaderLine(std::string_view line) {
+  const std::size_t end = TagEnd(line, line.find(kRecordHeader));
+  const bool closed = line[end - 2] == '/';
+  return !closed && !IsBlankText(line.substr(end, line.find(kRecordFooter, end) - end));
+}
+
 std::size_t FindBlockFooter(const MapList& maps, std::size_t header, std::string_view marker,
                             std::string_view footer, std::string_view name) {
   if (ClosesOnItsLine(maps.LiveLine(header), marker, footer)) return header;
   std::optional<std::size_t> found;
   maps.VisitLines(header + 1, [&](std::size_t index, std::string_view line) {
     if (Contains(line, footer)) found = index;
-    return !found && std::none_of(std::begin(kBlockBounds), std::end(kBlockBounds),
-                                  [&](std::string_view bound) { return Contains(line, bound); });
+    return !found && !BoundsBlock(line);
   });
   if (found) return *found;
   throw Error(QStringLiteral("The block %1 of the map %2 has no closing line %3 before the next "

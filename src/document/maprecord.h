@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,9 @@ struct MapRecordLocation {
   std::size_t recordFooter = 0;
 };
 
+// Whether the line ends the search for a block's closing line: it holds another block's
+// header, a reference, or the end of the map index or of the objects.
+bool BoundsBlock(std::string_view line);
 // The closing line of the block whose header is at header: the header itself when it closes
 // on its line, else the first later line with footer. Throws when another block's header or
 // the end of the objects comes first, so a block never runs on into the next map's.
@@ -49,6 +54,24 @@ MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name);
 // closing around plain text (or closing itself). Any other form is shown as it stands and a
 // change to it refused.
 MapRecord ReadMapRecord(const MapList& maps, std::string_view name);
+
+// One line of a record on which a field's element opens.
+struct FieldLineRead {
+  std::size_t line = 0;
+  std::string raw;     // the text the field shows
+  bool exact = false;  // the element alone on its line, around plain text
+  std::string indentation;
+  std::string trailing;
+};
+// The fields whose elements open on the line: ReadFieldLine finds each of them there.
+std::bitset<kFieldCount> FieldsOpeningOn(std::string_view line);
+// What the line at index, its text outside comments, holds of the field; nothing when the
+// field's element does not open on it. whole says that no comment shares the line.
+std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
+                                           const MapField& field);
+// Whether a record header that closes on its line (its text outside comments) holds fields
+// on that line, which Rostrel cannot read.
+bool HoldsFieldsOnHeaderLine(std::string_view line);
 
 // Lines first to first + count replaced by lines.
 struct LineEdit {

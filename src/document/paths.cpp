@@ -1,7 +1,6 @@
 #include "document/paths.h"
 
 #include <algorithm>
-
 #include <string>
 
 #include <QDir>
@@ -25,6 +24,9 @@ std::string AsciiLowerBytes(std::string_view bytes) {
 }
 
 QString WindowsFolded(const QString& text) {
+  // ASCII, as most names are, folds the same by the full mapping, which Qt does in one pass.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+    return text.toUpper();
   QString folded;
   folded.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {

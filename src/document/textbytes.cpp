@@ -1,5 +1,6 @@
 #include "document/textbytes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <QStringDecoder>
@@ -8,6 +9,9 @@ namespace rostrel {
 
 QString TextFromBytes(std::string_view bytes) {
   const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+  // Plain ASCII, as most names are, reads the same either way and needs no decoder.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; }))
+    return QString::fromLatin1(view);
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                   QStringConverter::Flag::ConvertInitialBom);
   QString text = utf8.decode(view);

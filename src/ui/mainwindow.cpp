@@ -16,10 +16,12 @@
 
 #include "document/addmap.h"
 #include "document/gamedocument.h"
+#include "document/mapcheck.h"
 #include "document/paths.h"
 #include "document/textbytes.h"
 #include "localisation/languagefile.h"
 #include "localisation/texttable.h"
+#include "ui/checkmapsdialog.h"
 #include "ui/fixeddialog.h"
 #include "ui/helpdialog.h"
 #include "ui/mapeditordialog.h"
@@ -174,12 +176,15 @@ void MainWindow::CreateMenu() {
   languageAction_ =
       AddMenuItem(optionsMenu_, QStringLiteral("mnuOptionsLanguage"),
                   {QKeySequence(Qt::CTRL | Qt::Key_L)}, &MainWindow::OnOptionsLanguage);
+  checkAction_ = AddMenuItem(optionsMenu_, QStringLiteral("mnuOptionsCheck"),
+                             {QKeySequence(Qt::Key_F7)}, &MainWindow::OnOptionsCheckMaps);
 
   helpMenu_ = AddMenu(QStringLiteral("mnuHelp"));
   helpAction_ = AddMenuItem(helpMenu_, QStringLiteral("mnuHelpHelp"), {QKeySequence(Qt::Key_F1)},
                             &MainWindow::OnHelpHelp);
 
-  for (QAction* action : {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_})
+  for (QAction* action :
+       {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_, checkAction_})
     action->setEnabled(false);
   undoAction_->setEnabled(false);
   redoAction_->setEnabled(false);
@@ -208,6 +213,7 @@ void MainWindow::ApplyLanguage() {
   ShowUndoTexts();
   optionsMenu_->setTitle(GetLangText(u"[mnuOptions]"));
   languageAction_->setText(GetLangText(u"[mnuOptionsLanguage]"));
+  checkAction_->setText(GetLangText(u"[mnuOptionsCheck]"));
   helpMenu_->setTitle(GetLangText(u"[mnuHelp]"));
   helpAction_->setText(GetLangText(u"[mnuHelpHelp]"));
   mapsLabel_->setText(GetLangText(u"[lblMaps]"));
@@ -421,11 +427,36 @@ void MainWindow::OnHelpHelp() {
 void MainWindow::OnMapsDoubleClick() {
   const int row = SelectedRow();
   if (!document_ || row < 0) return;
-  RunCommand(this, [&] {
-    MapEditorDialog editor(*document_, mapModel_->Name(row), this);
-    editor.exec();
-    if (!editor.Edit().Empty())
-      PushChange(MapCommand::Kind::Edit, editor.CurrentMapName(), row, editor.Edit());
+  RunCommand(this, [&] { EditMap(row, this); });
+}
+
+void MainWindow::EditMap(int row, QWidget* parent) {
+  MapEditorDialog editor(*document_, mapModel_->Name(row), parent);
+  editor.exec();
+  if (!editor.Edit().Empty())
+    PushChange(MapCommand::Kind::Edit, editor.CurrentMapName(), row, editor.Edit());
+}
+
+void MainWindow::OnOptionsCheckMaps() {
+  if (!document_) return;
+  RunCommand(this, [this] {
+    QDialog* shown = nullptr;
+    CheckMapsDialog dialog(
+        CheckMaps(*document_),
+        [this, &shown](const std::string& name) {
+          RunCommand(shown, [&] {
+            const int row = mapModel_->RowOf(name);
+            if (row < 0) {
+              ShowNotice(shown, GetLangText(u"[CheckMaps not listed]").arg(TextFromBytes(name)));
+              return;
+            }
+            SelectRow(row);
+            EditMap(row, shown);
+          });
+        },
+        this);
+    shown = &dialog;
+    dialog.exec();
   });
 }
 
@@ -518,7 +549,8 @@ void MainWindow::ShowUndoTexts() {
 }
 
 void MainWindow::EnableDocumentCommands() {
-  for (QAction* action : {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_})
+  for (QAction* action :
+       {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_, checkAction_})
     action->setEnabled(true);
 }
 

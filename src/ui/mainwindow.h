@@ -70,6 +70,7 @@ class MainWindow : public QMainWindow {
   void OnEditFind();
   void OnEditFindNext();
   void OnOptionsLanguage();
+  void OnOptionsCheckMaps();
   void OnHelpHelp();
   void OnMapsDoubleClick();
 
@@ -80,6 +81,8 @@ class MainWindow : public QMainWindow {
   void NoticeChangeElsewhere();
   std::optional<QString> ShowOpenDialog(QStringView titleKey, QStringView filterKey);
   void AddNamedMap();
+  // Opens the map editor on a listed map; what its OK changes joins the undo history.
+  void EditMap(int row, QWidget* parent);
   // Puts a change already made into the undo history, which shows it in the list.
   void PushChange(MapCommand::Kind kind, std::string name, int row, DocumentEdit edit);
   int SelectedRow() const;
@@ -112,6 +115,7 @@ class MainWindow : public QMainWindow {
   QAction* findNextAction_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
   QAction* languageAction_ = nullptr;
+  QAction* checkAction_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QAction* helpAction_ = nullptr;
 

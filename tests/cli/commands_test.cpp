@@ -24,6 +24,15 @@ MapRecord StarterValues(const std::string& name) {
   return {name, "1", "CarpetCapers.tga", "stdvs,wormpot", name, "", "3", "0", "0", "5", "0", "600"};
 }
 
+// The sample's own databank files and the one a command added, as DatabankFiles lists them.
+QStringList SampleDatabanksAnd(const QString& added) {
+  QStringList files{".keep",   "CarpetCapers.xml", "ChuteToVictory.xml",
+                    "Tin.xml", "WildTin.xml",      "custom_cafechaos.xml",
+                    added};
+  files.sort();
+  return files;
+}
+
 using CliCommands = SampleInstallTest;
 
 TEST_F(CliCommands, ListPrintsTheMapNamesInFileOrder) {
@@ -104,7 +113,7 @@ TEST_F(CliCommands, AddedMapOpensInTheCoreWithTheGivenValues) {
   const auto document = Reopen();
   ASSERT_TRUE(document);
   EXPECT_EQ(document->ReadRecord("Pack Map"), expected);
-  EXPECT_EQ(DatabankFiles(), QStringList({".keep", "PackFile.xml"}));
+  EXPECT_EQ(DatabankFiles(), SampleDatabanksAnd("PackFile.xml"));
 }
 
 TEST_F(CliCommands, ShowGivesBackTheTextsThatAddWasGiven) {
@@ -165,7 +174,7 @@ TEST_F(CliCommands, ShownTextGivenBackToSetKeepsTheFieldsBytes) {
 
 TEST_F(CliCommands, SetCreatesTheDatabankOfTheMapFileName) {
   ASSERT_EQ(Cli({"set", "GAME", "Tin", "Level_FileName=TinRemix"}).status, 0);
-  EXPECT_EQ(DatabankFiles(), QStringList({".keep", "TinRemix.xml"}));
+  EXPECT_EQ(DatabankFiles(), SampleDatabanksAnd("TinRemix.xml"));
 }
 
 TEST_F(CliCommands, DeleteRemovesOnlyThatMap) {

@@ -19,6 +19,12 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The sample's databank files go, so that what a test finds in the folder is what it wrote.
+void EmptyDatabankFolder(const test::SampleInstall& install) {
+  QDir folder(install.Path("data/databanks"));
+  for (const QString& file : folder.entryList(QDir::Files)) ASSERT_TRUE(folder.remove(file));
+}
+
 }  // namespace
 
 TEST(Databank, StarterFileIsFiftyCrLfLines) {
@@ -40,6 +46,7 @@ TEST(Databank, StarterFileIsFiftyCrLfLines) {
 
 TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
   test::SampleInstall install;
+  EmptyDatabankFolder(install);
   const FolderSet folders = DeriveFolderSet(install.Executable());
   ASSERT_TRUE(CreateDatabank(folders, "MyOwnMap"));
   const QString written = install.Path("data/databanks/MyOwnMap.xml");
@@ -68,6 +75,7 @@ TEST(Databank, DanglingLinkUnderItsNameIsLeftAlone) {
 // Latin-1 characters, never a replacement character that two names could share.
 TEST(Databank, FileIsNamedAsTheMapFileNameShows) {
   test::SampleInstall install;
+  EmptyDatabankFolder(install);
   const FolderSet folders = DeriveFolderSet(install.Executable());
   EXPECT_TRUE(CreateDatabank(folders, "\xE9t\xE9"));
   EXPECT_TRUE(CreateDatabank(folders, "\xE8t\xE8"));
@@ -80,6 +88,7 @@ TEST(Databank, FileIsNamedAsTheMapFileNameShows) {
 
 TEST(Databank, EmptyNameWritesNothing) {
   test::SampleInstall install;
+  EmptyDatabankFolder(install);
   EXPECT_FALSE(CreateDatabank(DeriveFolderSet(install.Executable()), ""));
   EXPECT_TRUE(QDir(install.Path("data/databanks")).entryList(QDir::Files).isEmpty());
 }
@@ -88,6 +97,7 @@ class UnsafeDatabankName : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(UnsafeDatabankName, FailsAndWritesNothing) {
   test::SampleInstall install;
+  EmptyDatabankFolder(install);
   try {
     CreateDatabank(DeriveFolderSet(install.Executable()), GetParam());
     FAIL() << GetParam() << " was written";

@@ -11,12 +11,13 @@ void DropPendingModalActions() {
   for (QTimer* timer : pending) delete timer;
 }
 
-void DoubleClickRow(QAbstractItemView* list, int row) {
+void DoubleClickRow(QAbstractItemView* view, int row, int column) {
   // A real double-click: the first click selects, the second one opens.
-  list->scrollTo(list->model()->index(row, 0));
-  const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  const QModelIndex index = view->model()->index(row, column);
+  view->scrollTo(index);
+  const QPoint centre = view->visualRect(index).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 void SelectRow(QAbstractItemView* list, int row) {

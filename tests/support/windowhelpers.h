@@ -30,8 +30,8 @@ void WhenModal(std::function<void(T*)> action) {
 // Drops actions whose window never came, so that they cannot run into a later test.
 void DropPendingModalActions();
 
-// Double-clicks the item of the list in that row.
-void DoubleClickRow(QAbstractItemView* list, int row);
+// Double-clicks the item of the view in that row and column.
+void DoubleClickRow(QAbstractItemView* view, int row, int column = 0);
 // Makes the row the list's only selected and current one, as a click does.
 void SelectRow(QAbstractItemView* list, int row);
 // The selected row, or -1.

@@ -72,9 +72,10 @@ void Open(MainWindow& window, DialogScript& script, const QString& executable) {
 }
 
 const std::vector<const char*> kMenuEntries{
-    "mnuFile",         "mnuFileOpen", "mnuFileSave",        "mnuFileClose",  "mnuEdit",
-    "mnuEditUndo",     "mnuEditRedo", "mnuEditAdd",         "mnuEditDelete", "mnuEditFind",
-    "mnuEditFindNext", "mnuOptions",  "mnuOptionsLanguage", "mnuHelp",       "mnuHelpHelp"};
+    "mnuFile",         "mnuFileOpen", "mnuFileSave",        "mnuFileClose",    "mnuEdit",
+    "mnuEditUndo",     "mnuEditRedo", "mnuEditAdd",         "mnuEditDelete",   "mnuEditFind",
+    "mnuEditFindNext", "mnuOptions",  "mnuOptionsLanguage", "mnuOptionsCheck", "mnuHelp",
+    "mnuHelpHelp"};
 
 // The text each menu entry shows; menus show theirs as a title.
 QString MenuText(const MainWindow& window, const char* name) {
@@ -340,6 +341,7 @@ class MainWindowTest : public QObject {
 
   void doubleClickEditsSelectedMapAndSaveWrites() {
     test::SampleInstall install;
+    install.Remove("data/databanks/CarpetCapers.xml");  // so that OK has to make it
     DialogScript script;
     MainWindow window;
     Open(window, script, install.Executable());

@@ -151,7 +151,8 @@ class MapEditorTest : public QObject {
   }
 
   void okWithoutChangesKeepsEveryByteAndMakesTheDatabank() {
-    EditorFixture fixture;
+    EditorFixture fixture(
+        [](test::SampleInstall& install) { install.Remove("data/databanks/WildTin.xml"); });
     const std::vector<std::string> before = fixture.AllLines();
     auto editor = fixture.Editor("Wild Tin");
     editor->show();
