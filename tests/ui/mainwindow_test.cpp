@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 
 #include "document/gamedocument.h"
@@ -17,6 +18,7 @@
 #include "support/isolatedsettings.h"
 #include "support/sampleinstall.h"
 #include "support/windowhelpers.h"
+#include "ui/checkmapsdialog.h"
 #include "ui/dialogscript.h"
 #include "ui/helpdialog.h"
 #include "ui/mainwindow.h"
@@ -935,6 +937,41 @@ class MainWindowTest : public QObject {
     QCOMPARE(script.FileRequests().back().fileName, QString());
     QCOMPARE(QtFileFilter(script.FileRequests().back().filter),
              QStringLiteral("Sprachdateien (*.lng)"));
+  }
+
+  // F7 checks the maps; a double-click on a problem opens the editor on its map, and one of an
+  // entry that is no listed map says why it cannot.
+  void checkMapsOpensTheEditor() {
+    test::SampleInstall install;
+    QFile::remove(install.Path("data/maps/Tin.xan"));
+    install.Write(kMapList,
+                  install.Read(kMapList).replace("</xomObjects>",
+                                                 "<XContainerResourceDetails id='Gone'>\r\n"
+                                                 "</XContainerResourceDetails>\r\n"
+                                                 "</xomObjects>"));
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    QStringList rows;
+    QString edited;
+    test::WhenModal<CheckMapsDialog>([&](CheckMapsDialog* check) {
+      auto* table = check->findChild<QTableWidget*>(QStringLiteral("tblProblems"));
+      for (int row = 0; row < table->rowCount(); ++row) rows << table->item(row, 0)->text();
+      test::WhenModal<MapEditorDialog>([&](MapEditorDialog* editor) {
+        edited = TextFromBytes(editor->CurrentMapName());
+        editor->reject();
+      });
+      test::DoubleClickRow(table, int(rows.indexOf(QStringLiteral("Tin"))));
+      test::DoubleClickRow(table, int(rows.indexOf(QStringLiteral("Gone"))));
+      check->accept();
+    });
+    QTest::keyClick(Maps(window), Qt::Key_F7);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(edited, QStringLiteral("Tin"));
+    QCOMPARE(test::SelectedRow(Maps(window)), 3);
+    QCOMPARE(script.Messages().size(), 1u);
+    QCOMPARE(script.Messages()[0].text, GetLangText(u"[CheckMaps not listed]").arg("Gone"));
   }
 
   // After a refused name the box shows what was typed.
