@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh folder puts every file where the installed program and the
-# desktop look for it, and the installed command-line program runs from there.
+# desktop look for it, AppStream finds the entry's desktop file and icon, and the installed
+# command-line program runs from there.
 #
 # Usage: installtree_test.sh BUILD_DIR
 set -euo pipefail
@@ -22,4 +23,6 @@ for program in rostrel rostrel-cli; do
   [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; status=1; }
 done
 "$prefix/bin/rostrel-cli" --version >/dev/null || { echo "the installed rostrel-cli fails"; status=1; }
+# The AppStream entry as a software centre finds it: with its desktop entry and its icon.
+appstreamcli validate-tree --no-net "$prefix" || status=1
 exit $status
