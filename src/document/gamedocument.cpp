@@ -65,21 +65,36 @@ void GameDocument::AddMap(std::string_view name) {
   });
 }
 
-void GameDocument::DeleteMap(std::string_view name) {
-  WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
-    DeleteMapEntry(maps_, name);
-    modified_ = true;
+DocumentEdit GameDocument::Recorded(const std::function<void()>& change) {
+  maps_.StartRecording();
+  try {
+    change();
+  } catch (...) {
+    maps_.TakeRecording();
+    throw;
+  }
+  return {maps_.TakeRecording()};
+}
+
+DocumentEdit GameDocument::DeleteMap(std::string_view name) {
+  return WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
+    return Recorded([&] {
+      DeleteMapEntry(maps_, name);
+      modified_ = true;
+    });
   });
 }
 
-void GameDocument::AddMapWithDatabank(std::string_view name) {
-  WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
+DocumentEdit GameDocument::AddMapWithDatabank(std::string_view name) {
+  return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
     if (!IsSafeMapName(name))
       throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
     FindNewEntryPlace(maps_);
     CreateDatabank(name);
-    AddMapEntry(maps_, name);
-    modified_ = true;
+    return Recorded([&] {
+      AddMapEntry(maps_, name);
+      modified_ = true;
+    });
   });
 }
 
@@ -95,11 +110,26 @@ void GameDocument::Apply(const CheckedRecord& checked) {
   if (!checked.edits.empty()) modified_ = true;
 }
 
-void GameDocument::StoreRecord(std::string_view name, const MapRecord& record) {
-  WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
+DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& record) {
+  return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
     const CheckedRecord checked = CheckRecord(name, record);
     CreateDatabank(checked.mapFileName);
-    Apply(checked);
+    return Recorded([&] { Apply(checked); });
+  });
+}
+
+void GameDocument::Undo(const DocumentEdit& edit) {
+  WithMemoryFor(QStringLiteral("to undo the change"), [&] {
+    for (auto change = edit.changes.rbegin(); change != edit.changes.rend(); ++change)
+      maps_.Revert(*change);
+    modified_ = true;
+  });
+}
+
+void GameDocument::Redo(const DocumentEdit& edit) {
+  WithMemoryFor(QStringLiteral("to redo the change"), [&] {
+    for (const LineChange& change : edit.changes) maps_.Reapply(change);
+    modified_ = true;
   });
 }
 

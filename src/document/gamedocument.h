@@ -22,6 +22,12 @@ namespace rostrel {
 
 struct OpenedInstall;
 
+// The lines one command changed, so that it can be taken back and made again.
+struct DocumentEdit {
+  std::vector<LineChange> changes;
+  bool Empty() const { return changes.empty(); }
+};
+
 // A save refused because the map list file changed on disk since it was loaded or saved.
 class ChangedOnDisk : public Error {
  public:
@@ -52,13 +58,19 @@ class GameDocument {
   MapRecord ReadRecord(std::string_view name) const;
   void WriteRecord(std::string_view name, const MapRecord& record);
   void AddMap(std::string_view name);
-  void DeleteMap(std::string_view name);
+  DocumentEdit DeleteMap(std::string_view name);
 
   // The editor's commands, each done whole or not at all: every check that can refuse comes
   // before the first change, and the databank file for the map file name is made before the
-  // document changes.
-  void AddMapWithDatabank(std::string_view name);
-  void StoreRecord(std::string_view name, const MapRecord& record);
+  // document changes. Each returns what it changed, for the editor's undo history.
+  DocumentEdit AddMapWithDatabank(std::string_view name);
+  DocumentEdit StoreRecord(std::string_view name, const MapRecord& record);
+  // Takes an edit back, or makes it again, restoring the lines byte for byte. Only the
+  // edit made last, or undone last, may be given.
+  void Undo(const DocumentEdit& edit);
+  void Redo(const DocumentEdit& edit);
+  // For the editor's undo history, which knows when the document is back as last saved.
+  void SetModified(bool modified) { modified_ = modified; }
   // The command line's: the record is written and the map list saved, and only then is the
   // databank file made, so a command refused on the way leaves no file behind.
   void StoreRecordAndSave(std::string_view name, const MapRecord& record);
@@ -95,6 +107,9 @@ class GameDocument {
   void CheckDatabankName(std::string_view mapFileName) const;
   bool CreateDatabank(std::string_view mapFileName) const;
   void Apply(const CheckedRecord& checked);
+  // Runs change with the map list recording what it changes; a change that fails keeps
+  // nothing of the recording.
+  DocumentEdit Recorded(const std::function<void()>& change);
 
   // The stamp of the file as loaded or saved; its hash is taken when first needed.
   const FileStamp& Stamp() const;

@@ -226,6 +226,7 @@ std::vector<std::string> MapList::Lines(std::size_t first, std::size_t count) co
 
 void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
   if (lines.empty()) return;
+  if (recording_) recording_->push_back({index, {}, lines});
   std::vector<std::string_view> views;
   views.reserve(lines.size());
   for (std::string& line : lines) views.emplace_back(inserted_.emplace_back(std::move(line)));
@@ -249,6 +250,7 @@ void MapList::Erase(std::size_t first, std::size_t count) {
                     .arg(first + 1)
                     .arg(first + count)
                     .arg(Count()));
+  if (recording_ && count > 0) recording_->push_back({first, Lines(first, count), {}});
   while (count > 0) {
     const std::size_t at = BlockOf(first);
     Block& block = Editable(at);
@@ -262,6 +264,26 @@ void MapList::Erase(std::size_t first, std::size_t count) {
     Renumber();
     Restate(at);
   }
+}
+
+void MapList::StartRecording() {
+  recording_.emplace();
+}
+
+std::vector<LineChange> MapList::TakeRecording() {
+  std::vector<LineChange> changes = std::move(recording_).value_or(std::vector<LineChange>{});
+  recording_.reset();
+  return changes;
+}
+
+void MapList::Revert(const LineChange& change) {
+  Erase(change.first, change.inserted.size());
+  Insert(change.first, change.removed);
+}
+
+void MapList::Reapply(const LineChange& change) {
+  Erase(change.first, change.removed.size());
+  Insert(change.first, change.inserted);
 }
 
 template <typename Test>

@@ -21,6 +21,13 @@ class QFile;
 
 namespace rostrel {
 
+// One change to the lines of a map list: the lines removed at first, and those put there.
+struct LineChange {
+  std::size_t first = 0;
+  std::vector<std::string> removed;
+  std::vector<std::string> inserted;
+};
+
 // The map list file held as an ordered list of 8-bit lines without their breaks.
 // The lines stand in blocks of consecutive lines. A block as loaded is a stretch of the file's
 // text in one buffer: searched as one piece (by name only where it may hold the name), read
@@ -63,6 +70,13 @@ class MapList {
 
   void Insert(std::size_t index, std::vector<std::string> lines);
   void Erase(std::size_t first, std::size_t count);
+
+  // From StartRecording on, every Insert and Erase is kept until TakeRecording hands the
+  // changes over, so that they can be taken back, in reverse order, and made again.
+  void StartRecording();
+  std::vector<LineChange> TakeRecording();
+  void Revert(const LineChange& change);
+  void Reapply(const LineChange& change);
 
   // The scans below see a line's text outside comments (<!-- ... -->) only: a commented-out
   // entry is no entry.
@@ -132,6 +146,7 @@ class MapList {
   std::vector<Block> blocks_;
   std::vector<std::size_t> firsts_;  // each block's first index, then the number of lines
   mutable Cursor cursor_;
+  std::optional<std::vector<LineChange>> recording_;
 };
 
 }  // namespace rostrel

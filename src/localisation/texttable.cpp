@@ -78,6 +78,20 @@ constexpr DefaultText kDefaults[] = {
      "you will be asked what to do when you save them."},
     {"[butOverwrite]", "Overwrite"},
     {"[butReload]", "Reload"},
+    {"[mnuEditUndo]", "Undo"},
+    {"[mnuEditUndo what]", "Undo %1"},
+    {"[mnuEditRedo]", "Redo"},
+    {"[mnuEditRedo what]", "Redo %1"},
+    {"[Undo Add]", "Add '%1'"},
+    {"[Undo Delete]", "Delete '%1'"},
+    {"[Undo Edit]", "Edit '%1'"},
+    {"[mnuEditFind]", "Find..."},
+    {"[mnuEditFindNext]", "Find next"},
+    {"[FindBox title]", "Find map"},
+    {"[FindBox prompt]", "Find the next map whose name contains:"},
+    {"[Find none]", "No map name contains \"%1\"."},
+    {"[Browse outside]",
+     "The file must be in the folder %1 or in a folder below it. The field is left as it was."},
 };
 
 }  // namespace

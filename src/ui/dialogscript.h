@@ -19,6 +19,7 @@ class DialogScript {
   struct Input {
     QString caption;
     QString prompt;
+    QString text;  // what the box held when it opened
   };
   struct Message {
     QString caption;

@@ -47,7 +47,7 @@ HelpDialog::HelpDialog(QWidget* parent, const QString& executableFolder)
   helpText_->setGeometry(8, 8, 409, 361);
   helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   helpText_->setTabChangesFocus(true);
   okButton_->setFocus();
   LoadHelp();

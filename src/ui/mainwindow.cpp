@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyledItemDelegate>
+#include <QUndoStack>
 
 #include "document/addmap.h"
 #include "document/gamedocument.h"
@@ -19,7 +23,7 @@
 #include "ui/fixeddialog.h"
 #include "ui/helpdialog.h"
 #include "ui/mapeditordialog.h"
-#include "ui/maplistitems.h"
+#include "ui/maplistmodel.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {
@@ -54,7 +58,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   CenterOnScreen(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The history goes first: clearing it as it ends tells this window, whose document is gone
+  // by the time its children are deleted.
+  delete undoStack_;
+}
 
 void MainWindow::CreateControls() {
   auto* client = new QWidget(this);
@@ -65,8 +73,13 @@ void MainWindow::CreateControls() {
   mapsLabel_->setObjectName(QStringLiteral("lblMaps"));
   mapsLabel_->setGeometry(11, 8, 606, 17);
 
-  mapList_ = new QListWidget(client);
+  mapList_ = new QListView(client);
   mapList_->setObjectName(QStringLiteral("lstMaps"));
+  mapModel_ = new MapListModel(mapList_);
+  mapList_->setModel(mapModel_);
+  // Every name takes one line of the same height, so the list places 100,000 of them without
+  // measuring each.
+  mapList_->setUniformItemSizes(true);
   mapList_->setGeometry(8, 24, 609, 321);
   mapList_->setViewMode(QListView::ListMode);
   mapList_->setFlow(QListView::TopToBottom);
@@ -76,8 +89,13 @@ void MainWindow::CreateControls() {
   mapList_->setMouseTracking(true);
   mapList_->viewport()->setAttribute(Qt::WA_Hover);
   mapList_->setItemDelegate(new HoverUnderlineDelegate(mapList_));
-  // A double-click anywhere in the list opens the selected map, as on an item.
+  // A double-click anywhere in the list opens the selected map, as on an item; so does Enter.
   mapList_->viewport()->installEventFilter(this);
+  mapList_->installEventFilter(this);
+
+  undoStack_ = new QUndoStack(this);
+  connect(undoStack_, &QUndoStack::cleanChanged, this, &MainWindow::OnCleanChanged);
+  connect(undoStack_, &QUndoStack::indexChanged, this, &MainWindow::ShowUndoTexts);
 }
 
 QMenu* MainWindow::AddMenu(const QString& name) {
@@ -86,11 +104,12 @@ QMenu* MainWindow::AddMenu(const QString& name) {
   return menu;
 }
 
-QAction* MainWindow::AddMenuItem(QMenu* menu, const QString& name, const QKeySequence& shortcut,
+QAction* MainWindow::AddMenuItem(QMenu* menu, const QString& name,
+                                 const QList<QKeySequence>& shortcuts,
                                  void (MainWindow::*handler)()) {
   QAction* action = menu->addAction(QString());
   action->setObjectName(name);
-  action->setShortcut(shortcut);
+  action->setShortcuts(shortcuts);
   connect(action, &QAction::triggered, this, handler);
   return action;
 }
@@ -99,27 +118,48 @@ void MainWindow::CreateMenu() {
   menuBar()->setObjectName(QStringLiteral("mnu"));
   fileMenu_ = AddMenu(QStringLiteral("mnuFile"));
   // The platform's keys where Qt knows one for the command, the program's own elsewhere.
-  openAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileOpen"), QKeySequence::Open,
-                            &MainWindow::OnFileOpen);
-  saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"), QKeySequence::Save,
-                            &MainWindow::OnFileSave);
-  closeAction_ =
-      AddMenuItem(fileMenu_, QStringLiteral("mnuFileClose"), {}, &MainWindow::OnFileClose);
+  openAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileOpen"),
+                            QKeySequence::keyBindings(QKeySequence::Open), &MainWindow::OnFileOpen);
+  saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"),
+                            QKeySequence::keyBindings(QKeySequence::Save), &MainWindow::OnFileSave);
+  // Close ends the program, whose only window this is: the keys that close a window and
+  // those that quit a program both do it.
+  closeAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileClose"),
+                             QKeySequence::keyBindings(QKeySequence::Close) +
+                                 QKeySequence::keyBindings(QKeySequence::Quit),
+                             &MainWindow::OnFileClose);
 
   editMenu_ = AddMenu(QStringLiteral("mnuEdit"));
-  addAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditAdd"), QKeySequence(Qt::Key_Insert),
+  undoAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditUndo"),
+                            {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &MainWindow::OnEditUndo);
+  redoAction_ = AddMenuItem(
+      editMenu_, QStringLiteral("mnuEditRedo"),
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+      &MainWindow::OnEditRedo);
+  editMenu_->addSeparator();
+  addAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditAdd"), {QKeySequence(Qt::Key_Insert)},
                            &MainWindow::OnEditAdd);
   deleteAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditDelete"),
-                              QKeySequence(Qt::Key_Delete), &MainWindow::OnEditDelete);
+                              {QKeySequence(Qt::Key_Delete)}, &MainWindow::OnEditDelete);
+  editMenu_->addSeparator();
+  findAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditFind"),
+                            {QKeySequence(Qt::CTRL | Qt::Key_F)}, &MainWindow::OnEditFind);
+  findNextAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditFindNext"),
+                                {QKeySequence(Qt::Key_F3)}, &MainWindow::OnEditFindNext);
 
   optionsMenu_ = AddMenu(QStringLiteral("mnuOptions"));
-  languageAction_ = AddMenuItem(optionsMenu_, QStringLiteral("mnuOptionsLanguage"),
-                                QKeySequence(Qt::CTRL | Qt::Key_L), &MainWindow::OnOptionsLanguage);
+  languageAction_ =
+      AddMenuItem(optionsMenu_, QStringLiteral("mnuOptionsLanguage"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_L)}, &MainWindow::OnOptionsLanguage);
 
   helpMenu_ = AddMenu(QStringLiteral("mnuHelp"));
-  helpAction_ = AddMenuItem(helpMenu_, QStringLiteral("mnuHelpHelp"), {}, &MainWindow::OnHelpHelp);
+  helpAction_ = AddMenuItem(helpMenu_, QStringLiteral("mnuHelpHelp"), {QKeySequence(Qt::Key_F1)},
+                            &MainWindow::OnHelpHelp);
 
-  for (QAction* action : {saveAction_, addAction_, deleteAction_}) action->setEnabled(false);
+  for (QAction* action : {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_})
+    action->setEnabled(false);
+  undoAction_->setEnabled(false);
+  redoAction_->setEnabled(false);
 }
 
 void MainWindow::StartLanguage() {
@@ -130,7 +170,7 @@ void MainWindow::StartLanguage() {
 }
 
 void MainWindow::ApplyLanguage() {
-  setWindowTitle(GetLangText(u"[MainTitle]") + QStringLiteral("[*]"));
+  ShowModified();
   fileMenu_->setTitle(GetLangText(u"[mnuFile]"));
   openAction_->setText(GetLangText(u"[mnuFileOpen]"));
   saveAction_->setText(GetLangText(u"[mnuFileSave]"));
@@ -138,6 +178,11 @@ void MainWindow::ApplyLanguage() {
   editMenu_->setTitle(GetLangText(u"[mnuEdit]"));
   addAction_->setText(GetLangText(u"[mnuEditAdd]"));
   deleteAction_->setText(GetLangText(u"[mnuEditDelete]"));
+  findAction_->setText(GetLangText(u"[mnuEditFind]"));
+  findNextAction_->setText(GetLangText(u"[mnuEditFindNext]"));
+  for (int i = 0; i < undoStack_->count(); ++i)
+    static_cast<MapCommand*>(const_cast<QUndoCommand*>(undoStack_->command(i)))->ApplyLanguage();
+  ShowUndoTexts();
   optionsMenu_->setTitle(GetLangText(u"[mnuOptions]"));
   languageAction_->setText(GetLangText(u"[mnuOptionsLanguage]"));
   helpMenu_->setTitle(GetLangText(u"[mnuHelp]"));
@@ -157,6 +202,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick && watched == mapList_->viewport()) {
     OnMapsDoubleClick();
     return true;
+  }
+  if (event->type() == QEvent::KeyPress && watched == mapList_) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnMapsDoubleClick();
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -179,12 +231,20 @@ void MainWindow::ReloadDocument() {
 }
 
 void MainWindow::ShowDocument(std::unique_ptr<GameDocument> opened) {
+  // The history holds changes of the document it replaces.
+  undoStack_->clear();
   document_ = std::move(opened);
   changeElsewhereNoticed_ = false;
-  mapList_->clear();
   ShowModified();
+  std::vector<std::string> names;
   // A listing that fails keeps the names found so far, and the commands stay as they were.
-  document_->ListMapNames([this](std::string_view name) { AppendMapItem(mapList_, name); });
+  try {
+    document_->ListMapNames([&](std::string_view name) { names.emplace_back(name); });
+  } catch (...) {
+    mapModel_->Reset(std::move(names));
+    throw;
+  }
+  mapModel_->Reset(std::move(names));
   EnableDocumentCommands();
   settings_.Write(SettingsStore::Value::SkarrowLastDir, document_->Folders().GameDir);
 }
@@ -220,15 +280,15 @@ void MainWindow::OnFileClose() {
 void MainWindow::OnEditAdd() {
   if (!document_) return;
   RunCommand(this, [this] { AddNamedMap(); });
-  ShowModified();
 }
 
 void MainWindow::AddNamedMap() {
   // "promt" as stored language files spell the key: not to be mended.
   QString prompt = GetLangText(u"[InputNameBox promt]");
+  QString typedText;
   for (;;) {
     const std::optional<QString> typed =
-        AskText(this, GetLangText(u"[InputNameBox title]"), prompt);
+        AskText(this, GetLangText(u"[InputNameBox title]"), prompt, typedText);
     if (!typed) return;
     const std::string name = BytesFromText(*typed);
     switch (document_->CheckNewMapName(name)) {
@@ -236,32 +296,93 @@ void MainWindow::AddNamedMap() {
         return;
       case NameCheck::Taken:
         prompt = GetLangText(u"[InputNameBox error]");
-        continue;
+        break;
       case NameCheck::Unsafe:
         prompt = GetLangText(u"[InputNameBox unsafe]");
-        continue;
-      case NameCheck::Accepted:
-        document_->AddMapWithDatabank(name);
-        AppendMapItem(mapList_, name);
+        break;
+      case NameCheck::Accepted: {
+        DocumentEdit edit = document_->AddMapWithDatabank(name);
+        // The new entry's reference comes last in the map index.
+        PushChange(MapCommand::Kind::Add, name, mapModel_->rowCount(), std::move(edit));
         return;
+      }
     }
+    // Asked again with the refused name, so that it can be mended.
+    typedText = *typed;
   }
 }
 
+void MainWindow::PushChange(MapCommand::Kind kind, std::string name, int row, DocumentEdit edit) {
+  undoStack_->push(new MapCommand(kind, std::move(name), row, std::move(edit),
+                                  {document_.get(), mapModel_, mapList_}));
+}
+
+int MainWindow::SelectedRow() const {
+  const QModelIndexList selected = mapList_->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+void MainWindow::SelectRow(int row) {
+  const QModelIndex index = mapModel_->index(row);
+  mapList_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  mapList_->scrollTo(index);
+}
+
 void MainWindow::OnEditDelete() {
-  QListWidgetItem* item = SelectedMapItem(mapList_);
-  if (!document_ || !item) return;
+  const int row = SelectedRow();
+  if (!document_ || row < 0) return;
   RunCommand(this, [&] {
-    document_->DeleteMap(MapNameOf(item));
-    delete item;
+    const std::string name = mapModel_->Name(row);
+    DocumentEdit edit = document_->DeleteMap(name);
+    PushChange(MapCommand::Kind::Delete, name, row, std::move(edit));
   });
-  ShowModified();
+}
+
+void MainWindow::OnEditUndo() {
+  RunCommand(this, [this] { undoStack_->undo(); });
+}
+
+void MainWindow::OnEditRedo() {
+  RunCommand(this, [this] { undoStack_->redo(); });
+}
+
+void MainWindow::OnEditFind() {
+  if (!document_) return;
+  const std::optional<QString> typed =
+      AskText(this, GetLangText(u"[FindBox title]"), GetLangText(u"[FindBox prompt]"), findText_);
+  if (!typed || typed->isEmpty()) return;
+  findText_ = *typed;
+  FindNextMap();
+}
+
+void MainWindow::OnEditFindNext() {
+  if (findText_.isEmpty()) {
+    OnEditFind();
+  } else if (document_) {
+    FindNextMap();
+  }
+}
+
+void MainWindow::FindNextMap() {
+  const int row = mapModel_->FindContaining(findText_, SelectedRow() + 1);
+  if (row < 0) {
+    ShowNotice(this, GetLangText(u"[Find none]").arg(findText_));
+    return;
+  }
+  SelectRow(row);
 }
 
 void MainWindow::OnOptionsLanguage() {
   RunCommand(this, [this] {
-    const auto path =
-        ShowOpenDialog(u"[OpenDialog Language title]", u"[OpenDialog Language filter]");
+    // Where the language in use came from, else where the program's own files are.
+    const QString inUse = settings_.Read(SettingsStore::Value::LangFile);
+    const QString folder =
+        inUse.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(inUse).absolutePath();
+    const FileRequest request{GetLangText(u"[OpenDialog Language title]"),
+                              GetLangText(u"[OpenDialog Language filter]"),
+                              folder,
+                              {}};
+    const std::optional<QString> path = ChooseFile(this, request);
     if (!path) return;
     settings_.Write(SettingsStore::Value::LangFile, *path);
     LoadLanguageFile(Texts(), *path);
@@ -275,13 +396,14 @@ void MainWindow::OnHelpHelp() {
 }
 
 void MainWindow::OnMapsDoubleClick() {
-  const QListWidgetItem* item = SelectedMapItem(mapList_);
-  if (!document_ || !item) return;
+  const int row = SelectedRow();
+  if (!document_ || row < 0) return;
   RunCommand(this, [&] {
-    MapEditorDialog editor(*document_, MapNameOf(item), this);
+    MapEditorDialog editor(*document_, mapModel_->Name(row), this);
     editor.exec();
+    if (!editor.Edit().Empty())
+      PushChange(MapCommand::Kind::Edit, editor.CurrentMapName(), row, editor.Edit());
   });
-  ShowModified();
 }
 
 bool MainWindow::MaybeSave() {
@@ -317,7 +439,10 @@ bool MainWindow::SaveDocument() {
           break;
       }
     }
-    if (saved) changeElsewhereNoticed_ = false;
+    if (saved) {
+      changeElsewhereNoticed_ = false;
+      undoStack_->setClean();
+    }
   });
   ShowModified();
   return saved;
@@ -341,12 +466,37 @@ void MainWindow::NoticeChangeElsewhere() {
   }
 }
 
+void MainWindow::OnCleanChanged(bool clean) {
+  if (document_) document_->SetModified(!clean);
+  ShowModified();
+}
+
 void MainWindow::ShowModified() {
+  // The program, then the install that is open, then the unsaved mark set apart.
+  QString title = GetLangText(u"[MainTitle]");
+  if (document_) {
+    title += QStringLiteral(" \u2013 ") +
+             QDir::toNativeSeparators(QDir::cleanPath(document_->Folders().GameDir));
+  }
+  // Qt shows the placeholder as "*" while the window is modified, and as nothing otherwise.
+  setWindowTitle(title + QStringLiteral(" [*]"));
   setWindowModified(document_ && document_->IsModified());
 }
 
+void MainWindow::ShowUndoTexts() {
+  undoAction_->setEnabled(undoStack_->canUndo());
+  redoAction_->setEnabled(undoStack_->canRedo());
+  undoAction_->setText(undoStack_->canUndo()
+                           ? GetLangText(u"[mnuEditUndo what]").arg(undoStack_->undoText())
+                           : GetLangText(u"[mnuEditUndo]"));
+  redoAction_->setText(undoStack_->canRedo()
+                           ? GetLangText(u"[mnuEditRedo what]").arg(undoStack_->redoText())
+                           : GetLangText(u"[mnuEditRedo]"));
+}
+
 void MainWindow::EnableDocumentCommands() {
-  for (QAction* action : {saveAction_, addAction_, deleteAction_}) action->setEnabled(true);
+  for (QAction* action : {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_})
+    action->setEnabled(true);
 }
 
 }  // namespace rostrel

@@ -9,16 +9,19 @@
 #include <QStringView>
 
 #include "localisation/settingsstore.h"
+#include "ui/mapcommands.h"
 
 class QAction;
 class QCloseEvent;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMenu;
+class QUndoStack;
 
 namespace rostrel {
 
 class GameDocument;
+class MapListModel;
 
 // The main window: the map list of the open install and the menus that reach every command.
 class MainWindow : public QMainWindow {
@@ -52,7 +55,7 @@ class MainWindow : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   QMenu* AddMenu(const QString& name);
-  QAction* AddMenuItem(QMenu* menu, const QString& name, const QKeySequence& shortcut,
+  QAction* AddMenuItem(QMenu* menu, const QString& name, const QList<QKeySequence>& shortcuts,
                        void (MainWindow::*handler)());
   // Loads the language file of the last run, if any, and shows the texts.
   void StartLanguage();
@@ -60,8 +63,12 @@ class MainWindow : public QMainWindow {
   void OnFileOpen();
   void OnFileSave();
   void OnFileClose();
+  void OnEditUndo();
+  void OnEditRedo();
   void OnEditAdd();
   void OnEditDelete();
+  void OnEditFind();
+  void OnEditFindNext();
   void OnOptionsLanguage();
   void OnHelpHelp();
   void OnMapsDoubleClick();
@@ -73,21 +80,36 @@ class MainWindow : public QMainWindow {
   void NoticeChangeElsewhere();
   std::optional<QString> ShowOpenDialog(QStringView titleKey, QStringView filterKey);
   void AddNamedMap();
+  // Puts a change already made into the undo history, which shows it in the list.
+  void PushChange(MapCommand::Kind kind, std::string name, int row, DocumentEdit edit);
+  int SelectedRow() const;
+  void SelectRow(int row);
+  // Selects the next map from the selected one on whose name holds the text looked for.
+  void FindNextMap();
   // Asks about unsaved changes; true when the command that asked may go on.
   bool MaybeSave();
   bool SaveDocument();
+  // The document is modified when the undo history is not where it was last saved.
+  void OnCleanChanged(bool clean);
   void ShowModified();
+  void ShowUndoTexts();
   void EnableDocumentCommands();
 
   QLabel* mapsLabel_ = nullptr;
-  QListWidget* mapList_ = nullptr;
+  QListView* mapList_ = nullptr;
+  MapListModel* mapModel_ = nullptr;
+  QUndoStack* undoStack_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QAction* openAction_ = nullptr;
   QAction* saveAction_ = nullptr;
   QAction* closeAction_ = nullptr;
   QMenu* editMenu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
   QAction* addAction_ = nullptr;
   QAction* deleteAction_ = nullptr;
+  QAction* findAction_ = nullptr;
+  QAction* findNextAction_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
   QAction* languageAction_ = nullptr;
   QMenu* helpMenu_ = nullptr;
@@ -97,6 +119,7 @@ class MainWindow : public QMainWindow {
   SettingsStore settings_;
   std::unique_ptr<GameDocument> document_;
   bool changeElsewhereNoticed_ = false;
+  QString findText_;
 };
 
 }  // namespace rostrel

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include "document/gamedocument.h"
@@ -92,8 +94,13 @@ void MapEditorDialog::CreateControls() {
   scriptsEdit_ = edits_[kScriptsRow];
   mapFileEdit_ = edits_[kFileNameRow];
   // The image and the map file change only through their browse buttons.
-  imageEdit_->setReadOnly(true);
-  mapFileEdit_->setReadOnly(true);
+  for (QLineEdit* edit : {imageEdit_, mapFileEdit_}) {
+    edit->setReadOnly(true);
+    // The background of the window, not of a box to type in, says it takes no typing.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+  }
   // The picture is read only when the tooltip is asked for, not on every change of the name.
   imageEdit_->installEventFilter(this);
 
@@ -121,7 +128,8 @@ void MapEditorDialog::showEvent(QShowEvent* event) {
 
 void MapEditorDialog::ApplyLanguage() {
   for (std::size_t k = 0; k < kFieldCount; ++k) labels_[k]->setText(GetLangText(kRows[k].key));
-  setWindowTitle(GetLangText(u"[EditorTitle]"));
+  setWindowTitle(
+      QStringLiteral("%1 \u2013 %2").arg(GetLangText(u"[EditorTitle]"), TextFromBytes(mapName_)));
   okButton_->setText(GetLangText(u"[butOk]"));
   cancelButton_->setText(GetLangText(u"[butCancel]"));
 }
@@ -138,7 +146,10 @@ std::optional<QString> MapEditorDialog::BrowseInstallFile(BrowseDialog& dialog,
   if (!path) return std::nullopt;
   dialog.fileName = FileNameOf(*path);
   const QString lowered = AsciiLower(*path);
-  if (!IsInsideFolder(lowered, folder)) return std::nullopt;
+  if (!IsInsideFolder(lowered, folder)) {
+    ShowNotice(this, GetLangText(u"[Browse outside]").arg(QDir::toNativeSeparators(folder)));
+    return std::nullopt;
+  }
   return FileNameOf(lowered);
 }
 
@@ -173,7 +184,7 @@ MapRecord MapEditorDialog::EditedRecord() const {
 void MapEditorDialog::OnOk() {
   // A failure leaves the dialog open, so the user can mend the fields or cancel.
   RunCommand(this, [this] {
-    document_.StoreRecord(mapName_, EditedRecord());
+    edit_ = document_.StoreRecord(mapName_, EditedRecord());
     accept();
   });
 }

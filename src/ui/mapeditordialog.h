@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include "document/gamedocument.h"
 #include "document/maprecord.h"
 #include "ui/fixeddialog.h"
 
@@ -29,6 +30,8 @@ class MapEditorDialog : public FixedDialog {
 
   // The listed name of the map being edited.
   const std::string& CurrentMapName() const { return mapName_; }
+  // What OK changed in the document; empty before OK, or when OK changed nothing.
+  const DocumentEdit& Edit() const { return edit_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -52,7 +55,7 @@ class MapEditorDialog : public FixedDialog {
   void OnOk();
 
   // The lower-cased name of the file chosen in dialog, or nothing when the user cancels or
-  // chooses a file outside folder.
+  // chooses a file outside folder, which is said.
   std::optional<QString> BrowseInstallFile(BrowseDialog& dialog, const QString& folder);
   MapRecord EditedRecord() const;
   void ShowTgaPreview();
@@ -60,6 +63,7 @@ class MapEditorDialog : public FixedDialog {
   GameDocument& document_;
   std::string mapName_;
   MapRecord record_;
+  DocumentEdit edit_;
 
   std::array<QLabel*, kFieldCount> labels_{};
   std::array<QLineEdit*, kFieldCount> edits_{};

@@ -44,7 +44,10 @@ QString QtFileFilter(const QString& tableFilter) {
     // A description without its pattern stands for itself.
     QString pattern = i + 1 < parts.size() ? parts[i + 1] : parts[i];
     pattern.replace(u';', u' ');
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
+    const QString withPattern = QStringLiteral("(%1)").arg(pattern);
+    filters << (parts[i].endsWith(withPattern)
+                    ? parts[i]
+                    : QStringLiteral("%1 %2").arg(parts[i], withPattern));
   }
   return filters.join(QStringLiteral(";;"));
 }
@@ -61,9 +64,10 @@ std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
   return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt) {
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                               const QString& text) {
   if (DialogScript* script = DialogScript::Innermost()) {
-    return script->AnswerText({caption, prompt});
+    return script->AnswerText({caption, prompt, text});
   }
   QInputDialog dialog(parent);
   dialog.setInputMode(QInputDialog::TextInput);
@@ -71,6 +75,7 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
   // The label is the edit's buddy, so a lone "&" would turn into a shortcut underline.
   dialog.setLabelText(QString(prompt).replace(u'&', QStringLiteral("&&")));
   dialog.findChild<QLineEdit*>()->setMaxLength(255);
+  dialog.setTextValue(text);
   // A long prompt wraps instead of stretching the box beyond the screen.
   dialog.findChild<QLabel*>()->setWordWrap(true);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -79,6 +84,10 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
 
 void ShowFailure(QWidget* parent, const QString& message) {
   ShowMessage(parent, QMessageBox::Critical, ApplicationTitle(), FailureText(message));
+}
+
+void ShowNotice(QWidget* parent, const QString& text) {
+  ShowMessage(parent, QMessageBox::Information, ApplicationTitle(), text);
 }
 
 void ShowInvalidFolder(QWidget* parent, const QString& text) {

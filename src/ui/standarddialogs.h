@@ -22,15 +22,20 @@ struct FileRequest {
 };
 
 // "Maps|*.xan|All|*.*" becomes "Maps (*.xan);;All (*.*)"; patterns joined by ";" are
-// separated by blanks, as Qt writes them.
+// separated by blanks, as Qt writes them. A description that ends with its pattern already
+// stands as it is.
 QString QtFileFilter(const QString& tableFilter);
 
 // The chosen path, or nothing when the user cancels. A typed name need not exist.
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
-// The standard one-line input box with OK and Cancel, at most 255 characters, starting empty.
-std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt);
+// The standard one-line input box with OK and Cancel, at most 255 characters, starting with
+// text.
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                               const QString& text = {});
 
 void ShowFailure(QWidget* parent, const QString& message);
+// A message that is no failure, under the application title, with OK.
+void ShowNotice(QWidget* parent, const QString& text);
 // Text and caption both the given text, OK, no icon.
 void ShowInvalidFolder(QWidget* parent, const QString& text);
 

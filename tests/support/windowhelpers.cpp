@@ -1,6 +1,7 @@
 #include "support/windowhelpers.h"
 
-#include <QListWidget>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QTest>
 
 namespace rostrel::test {
@@ -10,16 +11,28 @@ void DropPendingModalActions() {
   for (QTimer* timer : pending) delete timer;
 }
 
-void DoubleClickRow(QListWidget* list, int row) {
+void DoubleClickRow(QAbstractItemView* list, int row) {
   // A real double-click: the first click selects, the second one opens.
-  const QPoint centre = list->visualItemRect(list->item(row)).center();
+  list->scrollTo(list->model()->index(row, 0));
+  const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
-QStringList Captions(const QListWidget* list) {
+void SelectRow(QAbstractItemView* list, int row) {
+  list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect);
+}
+
+int SelectedRow(const QAbstractItemView* list) {
+  const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+QStringList Captions(const QAbstractItemView* list) {
   QStringList captions;
-  for (int i = 0; i < list->count(); ++i) captions << list->item(i)->text();
+  const QAbstractItemModel* model = list->model();
+  for (int i = 0; i < model->rowCount(); ++i) captions << model->index(i, 0).data().toString();
   return captions;
 }
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
-class QListWidget;
+class QAbstractItemView;
 
 namespace rostrel::test {
 
@@ -31,8 +31,12 @@ void WhenModal(std::function<void(T*)> action) {
 void DropPendingModalActions();
 
 // Double-clicks the item of the list in that row.
-void DoubleClickRow(QListWidget* list, int row);
+void DoubleClickRow(QAbstractItemView* list, int row);
+// Makes the row the list's only selected and current one, as a click does.
+void SelectRow(QAbstractItemView* list, int row);
+// The selected row, or -1.
+int SelectedRow(const QAbstractItemView* list);
 // The rows of a list's item captions.
-QStringList Captions(const QListWidget* list);
+QStringList Captions(const QAbstractItemView* list);
 
 }  // namespace rostrel::test

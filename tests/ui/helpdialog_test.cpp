@@ -97,7 +97,7 @@ class HelpTest : public QObject {
     auto* text = help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
     QCOMPARE(text->geometry(), QRect(8, 8, 409, 361));
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(OkButton(help)->geometry(), QRect(8, 376, 409, 17));
   }
 

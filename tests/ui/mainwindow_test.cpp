@@ -1,9 +1,10 @@
 #include <functional>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -36,12 +37,17 @@ QAction* Action(const MainWindow& window, const char* name) {
   return window.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-QListWidget* Maps(const MainWindow& window) {
-  return window.findChild<QListWidget*>(QStringLiteral("lstMaps"));
+QListView* Maps(const MainWindow& window) {
+  return window.findChild<QListView*>(QStringLiteral("lstMaps"));
 }
 
+int MapCount(const MainWindow& window) {
+  return Maps(window)->model()->rowCount();
+}
+
+// The title as shown while the window is not modified.
 QString Caption(const QWidget& window) {
-  return window.windowTitle().remove(QStringLiteral("[*]"));
+  return window.windowTitle().remove(QStringLiteral("[*]")).trimmed();
 }
 
 QString StoredSetting(const QString& name) {
@@ -65,10 +71,10 @@ void Open(MainWindow& window, DialogScript& script, const QString& executable) {
   Action(window, "mnuFileOpen")->trigger();
 }
 
-const std::vector<const char*> kMenuEntries{"mnuFile",       "mnuFileOpen", "mnuFileSave",
-                                            "mnuFileClose",  "mnuEdit",     "mnuEditAdd",
-                                            "mnuEditDelete", "mnuOptions",  "mnuOptionsLanguage",
-                                            "mnuHelp",       "mnuHelpHelp"};
+const std::vector<const char*> kMenuEntries{
+    "mnuFile",         "mnuFileOpen", "mnuFileSave",        "mnuFileClose",  "mnuEdit",
+    "mnuEditUndo",     "mnuEditRedo", "mnuEditAdd",         "mnuEditDelete", "mnuEditFind",
+    "mnuEditFindNext", "mnuOptions",  "mnuOptionsLanguage", "mnuHelp",       "mnuHelpHelp"};
 
 // The text each menu entry shows; menus show theirs as a title.
 QString MenuText(const MainWindow& window, const char* name) {
@@ -78,7 +84,10 @@ QString MenuText(const MainWindow& window, const char* name) {
 
 // Checks that every text of the main window is the table's current text.
 void VerifyMainTexts(const MainWindow& window) {
-  QCOMPARE(Caption(window), GetLangText(u"[MainTitle]"));
+  QString title = GetLangText(u"[MainTitle]");
+  if (window.Document())
+    title += QStringLiteral(" \u2013 ") + QDir::cleanPath(window.Document()->Folders().GameDir);
+  QCOMPARE(Caption(window), title);
   for (const char* name : kMenuEntries) {
     QCOMPARE(MenuText(window, name), GetLangText(u'[' + QString::fromLatin1(name) + u']'));
   }
@@ -130,7 +139,7 @@ class MainWindowTest : public QObject {
     DialogScript script;
     MainWindow window;
     window.show();
-    QCOMPARE(Maps(window)->count(), 0);
+    QCOMPARE(MapCount(window), 0);
     QVERIFY(DocumentCommandsDisabled(window));
     for (const char* name : {"mnuFileOpen", "mnuFileClose", "mnuOptionsLanguage", "mnuHelpHelp"})
       QVERIFY(Action(window, name)->isEnabled());
@@ -212,14 +221,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(gameDir, install.Root() + u'/');
     QCOMPARE(StoredSetting("SkarrowLastDir"), gameDir);
 
-    // The one dialog of File > Open and Options > Language starts where it was left.
+    // File > Open starts where it was left; the language dialog does not take its file.
     Action(window, "mnuFileOpen")->trigger();
     Action(window, "mnuOptionsLanguage")->trigger();
     QCOMPARE(script.FileRequests().size(), 3u);
-    for (std::size_t i : {1u, 2u}) {
-      QCOMPARE(script.FileRequests()[i].folder, gameDir);
-      QCOMPARE(script.FileRequests()[i].fileName, QStringLiteral("Skarrow.exe"));
-    }
+    QCOMPARE(script.FileRequests()[1].folder, gameDir);
+    QCOMPARE(script.FileRequests()[1].fileName, QStringLiteral("Skarrow.exe"));
+    QCOMPARE(script.FileRequests()[2].fileName, QString());
     QCOMPARE(script.FileRequests()[2].title, GetLangText(u"[OpenDialog Language title]"));
     QCOMPARE(script.FileRequests()[2].filter, GetLangText(u"[OpenDialog Language filter]"));
     QCOMPARE(test::Captions(Maps(window)), captions);
@@ -233,7 +241,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(script.FileRequests().size(), 1u);
     QCOMPARE(script.FileRequests()[0].folder, QStringLiteral("/games/sk/"));
-    QCOMPARE(Maps(window)->count(), 0);
+    QCOMPARE(MapCount(window), 0);
   }
 
   void cancelledOpenLoadsNothing() {
@@ -294,7 +302,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     QVERIFY(script.Messages()[0].text.endsWith(u'.'));
     QVERIFY(window.Document());
-    QCOMPARE(Maps(window)->count(), 5);
+    QCOMPARE(MapCount(window), 5);
     QVERIFY(DocumentCommandsDisabled(window));
     QVERIFY(StoredSetting("SkarrowLastDir").isEmpty());
   }
@@ -305,7 +313,7 @@ class MainWindowTest : public QObject {
     MainWindow window;
     window.OpenGameExecutable(install.Executable());
     QVERIFY(script.FileRequests().empty());
-    QCOMPARE(Maps(window)->count(), 5);
+    QCOMPARE(MapCount(window), 5);
     QVERIFY(DocumentCommandsEnabled(window));
     QCOMPARE(StoredSetting("SkarrowLastDir"), install.Root() + u'/');
   }
@@ -348,10 +356,10 @@ class MainWindowTest : public QObject {
     MainWindow window;
     Open(window, script, install.Executable());
     ShowActive(window);
-    QListWidget* list = Maps(window);
+    QListView* list = Maps(window);
     list->clearSelection();
     const QPoint emptySpot(list->viewport()->width() - 5, list->viewport()->height() - 5);
-    QVERIFY(!list->itemAt(emptySpot));
+    QVERIFY(!list->indexAt(emptySpot).isValid());
     QVERIFY(!EditorOpensOn(
         [&] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, emptySpot); }));
     QVERIFY(script.Messages().empty());
@@ -366,7 +374,8 @@ class MainWindowTest : public QObject {
     Open(window, script, install.Executable());
     ShowActive(window);
     QVERIFY(!EditorOpensOn([&] {
-      test::DoubleClickRow(Maps(window), Maps(window)->row(Maps(window)->findItems("Tin", {})[0]));
+      test::DoubleClickRow(Maps(window),
+                           test::Captions(Maps(window)).indexOf(QStringLiteral("Tin")));
     }));
     QCOMPARE(script.Messages().size(), 1u);
     QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
@@ -435,12 +444,12 @@ class MainWindowTest : public QObject {
       script.NextText(QStringLiteral("Extra%1").arg(i));
       Action(window, "mnuEditAdd")->trigger();
     }
-    QListWidget* list = Maps(window);
-    QCOMPARE(list->count(), 45);
+    QListView* list = Maps(window);
+    QCOMPARE(list->model()->rowCount(), 45);
     QCoreApplication::processEvents();
-    const QRect first = list->visualItemRect(list->item(0));
-    const QRect second = list->visualItemRect(list->item(1));
-    const QRect last = list->visualItemRect(list->item(44));
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    const QRect last = list->visualRect(list->model()->index(44, 0));
     QCOMPARE(second.left(), first.left());
     QVERIFY(second.top() > first.top());
     QVERIFY(last.left() > first.right());
@@ -467,11 +476,11 @@ class MainWindowTest : public QObject {
     MainWindow window;
     Open(window, script, install.Executable());
     ShowActive(window);
-    QListWidget* list = Maps(window);
+    QListView* list = Maps(window);
     QStringList expected = test::Captions(list);
     if (removed) expected.removeAt(selected);
     if (selected >= 0) {
-      list->setCurrentRow(selected);
+      test::SelectRow(list, selected);
     } else {
       list->clearSelection();
     }
@@ -506,8 +515,8 @@ class MainWindowTest : public QObject {
       editor->findChild<QPushButton*>(QStringLiteral("butCancel"))->click();
     });
     test::DoubleClickRow(Maps(window), 0);
-    QCOMPARE(editorTexts,
-             (QStringList{"Karte bearbeiten", "Bonuszeit. Beispiel: 600", "OK", "Abbrechen"}));
+    QCOMPARE(editorTexts, (QStringList{"Karte bearbeiten \u2013 ChuteToVictory",
+                                       "Bonuszeit. Beispiel: 600", "OK", "Abbrechen"}));
 
     QStringList helpTexts;
     test::WhenModal<HelpDialog>([&](HelpDialog* help) {
@@ -574,7 +583,7 @@ class MainWindowTest : public QObject {
     Open(window, script, install.Executable());
     ShowActive(window);
     if (changed) {
-      Maps(window)->setCurrentRow(0);
+      test::SelectRow(Maps(window), 0);
       Action(window, "mnuEditDelete")->trigger();
       QVERIFY(window.isWindowModified());
     }
@@ -616,7 +625,7 @@ class MainWindowTest : public QObject {
     DialogScript script;
     MainWindow window;
     Open(window, script, install.Executable());
-    Maps(window)->setCurrentRow(0);
+    test::SelectRow(Maps(window), 0);
     Action(window, "mnuEditDelete")->trigger();
     std::unique_ptr<GameDocument> elsewhere = OpenGameFolder(install.Executable()).document;
     elsewhere->AddMap("From Elsewhere");
@@ -660,7 +669,7 @@ class MainWindowTest : public QObject {
     MainWindow window;
     Open(window, script, install.Executable());
     if (unsaved) {
-      Maps(window)->setCurrentRow(0);
+      test::SelectRow(Maps(window), 0);
       Action(window, "mnuEditDelete")->trigger();
     }
     std::unique_ptr<GameDocument> elsewhere = OpenGameFolder(install.Executable()).document;

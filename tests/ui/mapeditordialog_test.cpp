@@ -93,7 +93,8 @@ class MapEditorTest : public QObject {
     editor->show();
     QCOMPARE(editor->size(), QSize(515, 520));
     QCOMPARE(editor->minimumSize(), editor->maximumSize());
-    QCOMPARE(editor->windowTitle(), GetLangText(u"[EditorTitle]"));
+    QCOMPARE(editor->windowTitle(),
+             GetLangText(u"[EditorTitle]") + QStringLiteral(" \u2013 ChuteToVictory"));
     QCOMPARE(editor->findChild<QLabel*>("lblBonusTime")->geometry(), QRect(8, 448, 500, 17));
     QCOMPARE(Edit(*editor, "txtBonusTime")->geometry(), QRect(8, 464, 500, 21));
     QCOMPARE(Edit(*editor, "txtFileName")->geometry(), QRect(8, 184, 473, 21));
@@ -326,7 +327,14 @@ class MapEditorTest : public QObject {
       Button(*editor, button)->click();
     }
     QCOMPARE(Edit(*editor, edit)->text(), result);
-    QVERIFY(script.Messages().empty());
+    // A file outside the button's folder is refused with a word, and the field stays.
+    const bool outside = QString::fromLatin1(QTest::currentDataTag()).endsWith(u"ignored");
+    QCOMPARE(script.Messages().size(), outside ? 1u : 0u);
+    if (outside) {
+      QCOMPARE(script.Messages()[0].icon, QMessageBox::Information);
+      QVERIFY(script.Messages()[0].text.startsWith(
+          GetLangText(u"[Browse outside]").section(u'%', 0, 0)));
+    }
     QVERIFY(!fixture.document->IsModified());
   }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+#include <QUndoCommand>
+
+#include "document/gamedocument.h"
+
+class QAbstractItemView;
+
+namespace rostrel {
+
+class MapListModel;
+
+// The open document with the list that shows its names, which the undo history keeps in step.
+struct ShownDocument {
+  GameDocument* document = nullptr;
+  MapListModel* model = nullptr;
+  QAbstractItemView* view = nullptr;
+};
+
+// One change of the document in the undo history: an added, a deleted or an edited map. It
+// is made before it is pushed; the push only shows it in the list.
+class MapCommand : public QUndoCommand {
+ public:
+  enum class Kind { Add, Delete, Edit };
+
+  // row is where the map stands in the list: after the add, before the delete, at the edit.
+  MapCommand(Kind kind, std::string name, int row, DocumentEdit edit, ShownDocument shown);
+
+  void undo() override;
+  void redo() override;
+  // Names the command in the text table's current language.
+  void ApplyLanguage();
+
+ private:
+  // Selects the map at row, or the last one when row is past the end, and shows it.
+  void SelectNear(int row) const;
+
+  Kind kind_;
+  std::string name_;
+  int row_;
+  DocumentEdit edit_;
+  ShownDocument shown_;
+  bool made_ = true;  // the document holds the change already
+};
+
+}  // namespace rostrel
