@@ -28,6 +28,8 @@ struct Request {
   std::vector<FieldValue> fields;
   // For restore: the original file (true) or the version the last save replaced.
   bool original = false;
+  // For list and show: one JSON document in place of lines.
+  bool json = false;
   // How long a command that saves waits for another Rostrel to finish saving the install.
   std::chrono::milliseconds lockWait{10000};
 };

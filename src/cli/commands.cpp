@@ -11,7 +11,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include "cli/escapes.h"
 #include "cli/output.h"
 #include "document/addmap.h"
 #include "document/folderset.h"
@@ -79,8 +83,20 @@ void StoreFieldValuesAndSave(GameDocument& document, std::string_view name,
   document.StoreRecordAndSave(name, record);
 }
 
+void PrintJson(const QJsonObject& object) {
+  PrintText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+}
+
+void PrintEscapedLine(std::string_view bytes) {
+  PrintLine(EscapeForLine(bytes));
+}
+
 void ListMaps(const Request& request) {
-  OpenInstall(request.executable)->ListMapNames(PrintLine);
+  const auto document = OpenInstall(request.executable);
+  if (!request.json) return document->ListMapNames(PrintEscapedLine);
+  QJsonArray names;
+  document->ListMapNames([&](std::string_view name) { names.append(TextFromBytes(name)); });
+  PrintJson({{QStringLiteral("maps"), names}});
 }
 
 // The install and the name of one of its listed maps.
@@ -96,12 +112,22 @@ ListedMap OpenListedMap(const Request& request,
   return map;
 }
 
+// The map's name and its fields as the editor shows them.
+QJsonObject RecordJson(std::string_view name, const MapRecord& record) {
+  QJsonObject fields;
+  for (std::size_t field = 0; field < kFieldCount; ++field)
+    fields.insert(TextFromBytes(MapFields()[field].name), FieldForDisplay(record[field]));
+  return {{QStringLiteral("map"), TextFromBytes(name)}, {QStringLiteral("fields"), fields}};
+}
+
 void ShowMap(const Request& request) {
   const auto [document, name] = OpenListedMap(request);
   const MapRecord record = document->ReadRecord(name);
+  if (request.json) return PrintJson(RecordJson(name, record));
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     const QByteArray shown = FieldForDisplay(record[field]).toUtf8();
-    PrintLine(std::string(MapFields()[field].name) + "=" + shown.toStdString());
+    PrintLine(std::string(MapFields()[field].name) + "=" +
+              EscapeForLine(std::string_view(shown.constData(), shown.size())));
   }
 }
 
