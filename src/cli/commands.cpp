@@ -87,13 +87,18 @@ void PrintJson(const QJsonObject& object) {
   PrintText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
 }
 
-void PrintEscapedLine(std::string_view bytes) {
-  PrintLine(EscapeForLine(bytes));
+// The line after prefix, escaped; its storage serves every line, so listing allocates once.
+void PrintEscapedLine(std::string_view prefix, std::string_view bytes) {
+  static std::string line;
+  line.assign(prefix);
+  AppendEscaped(line, bytes);
+  PrintLine(line);
 }
 
 void ListMaps(const Request& request) {
   const auto document = OpenInstall(request.executable);
-  if (!request.json) return document->ListMapNames(PrintEscapedLine);
+  if (!request.json)
+    return document->ListMapNames([](std::string_view name) { PrintEscapedLine({}, name); });
   QJsonArray names;
   document->ListMapNames([&](std::string_view name) { names.append(TextFromBytes(name)); });
   PrintJson({{QStringLiteral("maps"), names}});
@@ -126,8 +131,8 @@ void ShowMap(const Request& request) {
   if (request.json) return PrintJson(RecordJson(name, record));
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     const QByteArray shown = FieldForDisplay(record[field]).toUtf8();
-    PrintLine(std::string(MapFields()[field].name) + "=" +
-              EscapeForLine(std::string_view(shown.constData(), shown.size())));
+    PrintEscapedLine(std::string(MapFields()[field].name) + "=",
+                     std::string_view(shown.constData(), shown.size()));
   }
 }
 

@@ -78,9 +78,7 @@ std::optional<QChar> HexCharacterAt(const QString& text, qsizetype i, qsizetype 
 
 }  // namespace
 
-std::string EscapeForLine(std::string_view bytes) {
-  std::string line;
-  line.reserve(bytes.size());
+void AppendEscaped(std::string& line, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = (unsigned char)bytes[i];
     std::size_t length = 0;
@@ -95,7 +93,6 @@ std::string EscapeForLine(std::string_view bytes) {
       line += char(byte);
     }
   }
-  return line;
 }
 
 std::optional<QString> Unescape(const QString& text) {

@@ -18,9 +18,9 @@ inline constexpr const char* kEscapesHelp =
     "separators U+2028 and U+2029), with its code in hexadecimal. A backslash before anything "
     "else is refused.";
 
-// The bytes with every backslash and control character written as its escape; all other
-// bytes, text or not, stay as they are.
-std::string EscapeForLine(std::string_view bytes);
+// Appends the bytes to line with every backslash and control character written as its
+// escape; all other bytes, text or not, stay as they are.
+void AppendEscaped(std::string& line, std::string_view bytes);
 
 // The text the escapes stand for, or nothing when a backslash starts no escape.
 std::optional<QString> Unescape(const QString& text);
