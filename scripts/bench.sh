@@ -3,8 +3,9 @@
 # the Google Benchmark run for 1,000, 10,000 and 100,000 maps, then, on the same 100,000-map
 # file, load + index against `wc -l`, save against `cat`, each single-map operation against
 # `grep -c -F '<WXFE_LevelDetails'`, the peak memory of a process holding the document, the
-# whole `rostrel-cli list` process against `wc -l`, and,
-# when the main window is built, opening the file in it under the offscreen platform.
+# whole `rostrel-cli list` process against `wc -l`, and, when the main window is built, opening
+# the file in it under the offscreen platform, working its list (delete, undo, add, find) and
+# the peak memory of the window holding the file.
 #
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench; a Release build is made there)
 # ROSTREL_BENCH_REPETITIONS sets how often each benchmark repeats (default 5). The figures
@@ -147,11 +148,27 @@ if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]
   shown=$(for _ in 1 2 3; do open_in_window; done)
   ms=$(awk '$1 == "shown_ms" && (best == "" || $2 < best) { best = $2 } END { print best }' <<<"$shown")
   listed=$(awk '$1 == "listed_maps" { print $2; exit }' <<<"$shown")
-  met=$(verdict "$ms" 1000)
+  met=$(verdict "$ms" 500)
   [ "$listed" = "$maps" ] || met="missed: $listed maps listed"
-  printf '%-28s %10s ms  start to painted window with %s maps listed (target 1000 ms: %s)\n' \
+  printf '%-28s %10s ms  start to painted window with %s maps listed (target 500 ms: %s)\n' \
     "open $maps maps" "$ms" "$listed" "$met"
   printf '%-28s %10s ms  the same with the 5-map sample\n' "open sample" "$small"
+
+  # The commands on the list, in its middle, each from its key to a list laid out and
+  # painted again; the best of three runs.
+  worked=$(for _ in 1 2 3; do ROSTREL_PROBE_COMMANDS=1 open_in_window; done)
+  found=$(awk '$1 == "found_row" { print $2; exit }' <<<"$worked")
+  for op in delete undo add find; do
+    t=$(awk -v k="${op}_ms" '$1 == k && (best == "" || $2 < best) { best = $2 } END { print best }' <<<"$worked")
+    met=$(verdict "$t" 50)
+    [ -n "$t" ] || { t="-"; met="missed: not measured"; }
+    [ "$op" != find ] || [ "$found" = "$((maps - 1))" ] || met="missed: found row $found"
+    printf '%-28s %10s ms  repainted and settled (target 50 ms: %s)\n' "$op in the window" "$t" "$met"
+  done
+  window_kib=$(awk '$1 == "peak_kib" && (best == "" || $2 < best) { best = $2 } END { print best }' <<<"$worked")
+  r=$(ratio "$window_kib" "$peak_kib")
+  printf '%-28s %10s KiB  %6sx rostrel-holddoc  (target 1.5x: %s)\n' "window peak resident" \
+    "$window_kib" "$r" "$(verdict "$r" 1.5)"
 else
   echo "skipped: the rostrel program (main window) is not built in this tree yet"
 fi

@@ -1,5 +1,7 @@
 #include "document/addmap.h"
 
+#include <algorithm>
+
 #include <QString>
 
 #include "document/mapformat.h"
@@ -25,6 +27,21 @@ QString FoldedName(std::string_view name) {
   return WindowsFolded(TextFromBytes(name));
 }
 
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Whether other is name to Windows, folded being name folded. Two ASCII names, nearly all of
+// them, are compared as they stand, so that checking 100,000 names builds no text; any other
+// name may still fold onto an ASCII one (dotless i onto I), so it is folded in full.
+bool FoldsTogether(std::string_view name, bool nameIsAscii, const QString& folded,
+                   std::string_view other) {
+  if (nameIsAscii && IsAsciiBytes(other))
+    return std::equal(name.begin(), name.end(), other.begin(), other.end(),
+                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+  return FoldedName(other) == folded;
+}
+
 }  // namespace
 
 bool IsSafeMapName(std::string_view name) {
@@ -37,20 +54,28 @@ bool IsSafeMapName(std::string_view name) {
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken) {
   if (name.empty()) return NameCheck::Empty;
   const QString folded = FoldedName(name);
+  const bool ascii = IsAsciiBytes(name);
   for (const std::string& other : taken)
-    if (FoldedName(other) == folded) return NameCheck::Taken;
+    if (FoldsTogether(name, ascii, folded, other)) return NameCheck::Taken;
   return IsSafeMapName(name) ? NameCheck::Accepted : NameCheck::Unsafe;
+}
+
+std::string NewDetailsId(std::string_view name) {
+  return Line({name, kNewDetailsSuffix});
+}
+
+void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names) {
+  if (Contains(line, kContainerHeader)) names.emplace_back(NamedValue(line, kContainerHeader));
+  if (!Contains(line, kRecordHeader)) return;
+  const std::string_view id = NamedValue(line, kRecordHeader);
+  if (id.ends_with(kNewDetailsSuffix))
+    names.emplace_back(id.substr(0, id.size() - kNewDetailsSuffix.size()));
 }
 
 std::vector<std::string> NamesInEntries(const MapList& maps) {
   std::vector<std::string> names;
-  maps.VisitMarkedLines(kHeadersInCommon, [&](std::size_t, std::string_view line) {
-    if (Contains(line, kContainerHeader)) names.emplace_back(NamedValue(line, kContainerHeader));
-    if (!Contains(line, kRecordHeader)) return;
-    const std::string_view id = NamedValue(line, kRecordHeader);
-    if (id.ends_with(kNewDetailsSuffix))
-      names.emplace_back(id.substr(0, id.size() - kNewDetailsSuffix.size()));
-  });
+  maps.VisitMarkedLines(kHeadersInCommon,
+                        [&](std::size_t, std::string_view line) { AddEntryNamesOn(line, names); });
   return names;
 }
 
@@ -88,7 +113,7 @@ void AddMapEntry(MapList& maps, std::string_view name) {
   if (!IsSafeMapName(name))
     throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
   const std::size_t closing = FindNewEntryPlace(maps);
-  const std::string detailsId = Line({name, kNewDetailsSuffix});
+  const std::string detailsId = NewDetailsId(name);
   std::vector<std::string> entry = {
       Line({"    ", kContainerHeader, " id='", name, "'>"}),
       Line({"      ", kValue, " href='", detailsId, "'/>"}),

@@ -19,6 +19,10 @@ bool IsSafeMapName(std::string_view name);
 // The names an entry of the file already holds besides the listed ones: every container
 // block's id, and every record id made as a new map's is ("NAME-0") less its suffix.
 std::vector<std::string> NamesInEntries(const MapList& maps);
+// The id of a new map's record: "NAME-0".
+std::string NewDetailsId(std::string_view name);
+// Adds the names an entry's header on line holds, as NamesInEntries takes them.
+void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names);
 
 // The starter values of a new map's record.
 MapRecord StarterRecord(std::string_view name);

@@ -6,6 +6,7 @@
 #include "document/databank.h"
 #include "document/deletemap.h"
 #include "document/mapformat.h"
+#include "document/paths.h"
 #include "document/textbytes.h"
 
 namespace rostrel {
@@ -18,15 +19,24 @@ GameDocument::GameDocument(FolderSet folders, MapList maps, FileStamp stamp)
       stamp_(std::move(stamp)),
       lock_(folders_.MapListFile) {}
 
+namespace {
+
+// The map a line of the map index lists, if any: a reference on the closing line still
+// belongs to the index when it comes first.
+std::optional<std::string_view> ListedNameOn(std::string_view line) {
+  const std::size_t reference = line.find(kReference);
+  if (reference == std::string_view::npos || reference > line.find(kDataBankFooter)) return {};
+  return HrefValue(line);
+}
+
+}  // namespace
+
 void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onName) const {
   const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
   bool closed = false;
   maps_.VisitLines(opening + 1, [&](std::size_t, std::string_view line) {
-    const std::size_t reference = line.find(kReference);
-    const std::size_t closing = line.find(kDataBankFooter);
-    // A reference on the closing line still belongs to the index when it comes first.
-    if (reference != std::string_view::npos && reference < closing) onName(HrefValue(line));
-    closed = closing != std::string_view::npos;
+    if (const auto name = ListedNameOn(line)) onName(*name);
+    closed = Contains(line, kDataBankFooter);
     return !closed;
   });
   if (closed) return;
@@ -42,9 +52,26 @@ std::vector<std::string> GameDocument::MapNames() const {
 }
 
 NameCheck GameDocument::CheckNewMapName(std::string_view name) const {
-  std::vector<std::string> taken = MapNames();
-  for (std::string& inEntry : NamesInEntries(maps_)) taken.push_back(std::move(inEntry));
-  return rostrel::CheckNewMapName(name, taken);
+  return rostrel::CheckNewMapName(name, NamesThatMayTake(name));
+}
+
+std::vector<std::string> GameDocument::NamesThatMayTake(std::string_view name) const {
+  if (!IsAsciiBytes(name)) {
+    std::vector<std::string> taken = MapNames();
+    for (std::string& inEntry : NamesInEntries(maps_)) taken.push_back(std::move(inEntry));
+    return taken;
+  }
+  const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
+  const std::size_t closing = maps_.FindMarkedLine(kDataBankFooter, opening + 1);
+  std::vector<std::string> taken;
+  maps_.VisitLinesThatMayHold({name, NewDetailsId(name)},
+                              [&](std::size_t index, std::string_view line) {
+                                if (index > opening && index <= closing)
+                                  if (const auto listed = ListedNameOn(line))
+                                    taken.emplace_back(*listed);
+                                AddEntryNamesOn(line, taken);
+                              });
+  return taken;
 }
 
 MapRecord GameDocument::ReadRecord(std::string_view name) const {

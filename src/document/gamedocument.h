@@ -103,6 +103,9 @@ class GameDocument {
   void ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait,
                    const std::function<void()>& replace);
   CheckedRecord CheckRecord(std::string_view name, const MapRecord& record) const;
+  // The listed names and the entries' names that may equal name as Windows compares names:
+  // every one for a name outside ASCII, else those on the few lines that may hold it.
+  std::vector<std::string> NamesThatMayTake(std::string_view name) const;
   // Throws when the databank folder cannot hold a databank file for the map file name.
   void CheckDatabankName(std::string_view mapFileName) const;
   bool CreateDatabank(std::string_view mapFileName) const;

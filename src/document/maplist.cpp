@@ -409,6 +409,19 @@ void MapList::VisitMarkedLines(
       });
 }
 
+void MapList::VisitLinesThatMayHold(
+    std::initializer_list<std::string_view> values,
+    const std::function<void(std::size_t, std::string_view)>& visit) const {
+  const auto holdsNone = [&](const Block& block) {
+    return std::none_of(values.begin(), values.end(),
+                        [&](std::string_view value) { return MayHoldQuoted(block, value); });
+  };
+  FindFrom(0, {}, holdsNone, [&](std::size_t index, std::string_view line) {
+    visit(index, line);
+    return false;
+  });
+}
+
 bool MapList::InCommentAt(std::size_t index) const {
   const std::size_t block = BlockOf(index);
   const Block& b = blocks_[block];

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,11 @@ class MapList {
   // Hands every line that contains marker to visit, with its index, in file order.
   void VisitMarkedLines(std::string_view marker,
                         const std::function<void(std::size_t, std::string_view)>& visit) const;
+  // Hands to visit, in file order, every line of the blocks that may hold one of values
+  // between quotes, ASCII letters of either case taken as one: a superset of the lines that
+  // hold them, found without reading most of a large file.
+  void VisitLinesThatMayHold(std::initializer_list<std::string_view> values,
+                             const std::function<void(std::size_t, std::string_view)>& visit) const;
   // Hands the lines from first on to visit, in order, until it returns false.
   void VisitLines(std::size_t first,
                   const std::function<bool(std::size_t, std::string_view)>& visit) const;

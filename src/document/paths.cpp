@@ -1,5 +1,7 @@
 #include "document/paths.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include <QDir>
@@ -35,6 +37,10 @@ QString WindowsFolded(const QString& text) {
     folded += QStringView(QChar::fromUcs4(QChar::toUpper(c)));
   }
   return folded;
+}
+
+bool IsAsciiBytes(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 bool IsSeparator(QChar c) {

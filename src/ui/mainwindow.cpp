@@ -30,16 +30,39 @@ namespace rostrel {
 
 namespace {
 
-// Underlines the map name under the mouse, so a double-click target is plain to see.
-class HoverUnderlineDelegate : public QStyledItemDelegate {
+// Underlines the map name under the mouse, so a double-click target is plain to see, and
+// gives every name the size of the widest, so that the list lays out 100,000 names of one
+// size, found once, without cutting any short.
+class MapNameDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit MapNameDelegate(MapListModel* model, QObject* parent)
+      : QStyledItemDelegate(parent), model_(model) {
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { widest_ = {}; });
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first) { inserted_ = first; });
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!widest_.isValid()) {
+      const int row = model_->WidestRow(option.fontMetrics);
+      widest_ = QStyledItemDelegate::sizeHint(option, row < 0 ? index : model_->index(row));
+    } else if (inserted_ >= 0 && inserted_ < model_->rowCount()) {
+      widest_ = widest_.expandedTo(QStyledItemDelegate::sizeHint(option, model_->index(inserted_)));
+    }
+    inserted_ = -1;
+    return widest_;
+  }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_MouseOver) option->font.setUnderline(true);
   }
+
+ private:
+  MapListModel* model_;
+  mutable QSize widest_;
+  mutable int inserted_ = -1;  // a row added since the size was last asked for
 };
 
 }  // namespace
@@ -88,7 +111,7 @@ void MainWindow::CreateControls() {
   mapList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   mapList_->setMouseTracking(true);
   mapList_->viewport()->setAttribute(Qt::WA_Hover);
-  mapList_->setItemDelegate(new HoverUnderlineDelegate(mapList_));
+  mapList_->setItemDelegate(new MapNameDelegate(mapModel_, mapList_));
   // A double-click anywhere in the list opens the selected map, as on an item; so does Enter.
   mapList_->viewport()->installEventFilter(this);
   mapList_->installEventFilter(this);

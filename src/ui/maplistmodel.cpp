@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <array>
+
 #include <QByteArray>
+#include <QFontMetrics>
 
 #include "document/textbytes.h"
 
@@ -28,6 +31,10 @@ bool ContainsFolded(const Text& text, const Text& lowerWanted) {
 
 bool IsAscii(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 }  // namespace
@@ -70,6 +77,30 @@ void MapListModel::Remove(int row) {
 int MapListModel::RowOf(std::string_view name) const {
   const auto found = std::find(names_.begin(), names_.end(), name);
   return found == names_.end() ? -1 : int(found - names_.begin());
+}
+
+int MapListModel::WidestRow(const QFontMetrics& metrics) const {
+  std::array<int, 128> ascii{};
+  for (std::size_t c = 0; c < ascii.size(); ++c)
+    ascii[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
+  const auto width = [&](const std::string& name) {
+    int sum = 0;
+    if (IsAscii(name)) {
+      for (const char c : name) sum += ascii[std::size_t(c)];
+    } else {
+      for (const QChar c : TextFromBytes(name)) sum += metrics.horizontalAdvance(c);
+    }
+    return sum;
+  };
+  int widest = -1;
+  int widestWidth = -1;
+  for (int row = 0; row < rowCount(); ++row) {
+    if (const int w = width(Name(row)); w > widestWidth) {
+      widest = row;
+      widestWidth = w;
+    }
+  }
+  return widest;
 }
 
 int MapListModel::FindContaining(const QString& text, int start) const {

@@ -6,6 +6,8 @@
 
 #include <QAbstractListModel>
 
+class QFontMetrics;
+
 namespace rostrel {
 
 // The map names of the open document, in file order, for the main window's list. Each row
@@ -29,6 +31,10 @@ class MapListModel : public QAbstractListModel {
   const std::string& Name(int row) const { return names_[std::size_t(row)]; }
   // The row of name, or -1.
   int RowOf(std::string_view name) const;
+  // The row whose name shows widest with metrics, as near as the widths of its characters
+  // tell; -1 when there are none. Quick enough for 100,000 names, since the list gives every
+  // name the size of the widest.
+  int WidestRow(const QFontMetrics& metrics) const;
   // The first row from start on, going round past the end, whose shown name contains text
   // with ASCII letter case folded; -1 when none does.
   int FindContaining(const QString& text, int start) const;

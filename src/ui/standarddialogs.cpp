@@ -45,9 +45,10 @@ QString QtFileFilter(const QString& tableFilter) {
     QString pattern = i + 1 < parts.size() ? parts[i + 1] : parts[i];
     pattern.replace(u';', u' ');
     const QString withPattern = QStringLiteral("(%1)").arg(pattern);
-    filters << (parts[i].endsWith(withPattern)
-                    ? parts[i]
-                    : QStringLiteral("%1 %2").arg(parts[i], withPattern));
+    // A description that is its pattern, or ends with it, says it once; Qt reads a filter
+    // without parentheses as the pattern itself.
+    const bool saysPattern = parts[i] == pattern || parts[i].endsWith(withPattern);
+    filters << (saysPattern ? parts[i] : QStringLiteral("%1 %2").arg(parts[i], withPattern));
   }
   return filters.join(QStringLiteral(";;"));
 }

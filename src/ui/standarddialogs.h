@@ -22,8 +22,8 @@ struct FileRequest {
 };
 
 // "Maps|*.xan|All|*.*" becomes "Maps (*.xan);;All (*.*)"; patterns joined by ";" are
-// separated by blanks, as Qt writes them. A description that ends with its pattern already
-// stands as it is.
+// separated by blanks, as Qt writes them. A description that is its pattern, or ends with it
+// already, stands as it is.
 QString QtFileFilter(const QString& tableFilter);
 
 // The chosen path, or nothing when the user cancels. A typed name need not exist.

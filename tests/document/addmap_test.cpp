@@ -78,8 +78,8 @@ struct NameCase {
 class NewMapName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NewMapName, IsCheckedAgainstTheListAndForSafety) {
-  const std::vector<std::string> listed = {"ChuteToVictory", "Wild Tin", "Caf\xc3\xa9", "zoo",
-                                           "ALPHA"};
+  const std::vector<std::string> listed = {"ChuteToVictory", "Wild Tin",   "Caf\xc3\xa9", "zoo",
+                                           "ALPHA",          "M\xc4\xb1ne"};
   EXPECT_EQ(CheckNewMapName(GetParam().name, listed), GetParam().check) << GetParam().name;
 }
 
@@ -94,11 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ZOO", NameCheck::Taken}, NameCase{"Alpha", NameCheck::Taken},
         // Letters fold as Windows folds file names, accented ones included.
         NameCase{"CAF\xc3\x89", NameCheck::Taken}, NameCase{"cAF\xc3\xa9", NameCheck::Taken},
-        NameCase{"Tin's", NameCheck::Unsafe}, NameCase{"\"q\"", NameCheck::Unsafe},
-        NameCase{"a>b", NameCheck::Unsafe}, NameCase{"R&D", NameCheck::Unsafe},
-        NameCase{"maps\\x", NameCheck::Unsafe}, NameCase{"nul", NameCheck::Unsafe},
-        NameCase{"line\nbreak", NameCheck::Unsafe}, NameCase{"trailing.", NameCheck::Unsafe},
-        NameCase{"x\xef\xbf\xbf", NameCheck::Unsafe}, NameCase{"CONIN$", NameCheck::Unsafe}));
+        // A letter outside ASCII may fold onto an ASCII one: dotless i onto I.
+        NameCase{"mine", NameCheck::Taken}, NameCase{"Tin's", NameCheck::Unsafe},
+        NameCase{"\"q\"", NameCheck::Unsafe}, NameCase{"a>b", NameCheck::Unsafe},
+        NameCase{"R&D", NameCheck::Unsafe}, NameCase{"maps\\x", NameCheck::Unsafe},
+        NameCase{"nul", NameCheck::Unsafe}, NameCase{"line\nbreak", NameCheck::Unsafe},
+        NameCase{"trailing.", NameCheck::Unsafe}, NameCase{"x\xef\xbf\xbf", NameCheck::Unsafe},
+        NameCase{"CONIN$", NameCheck::Unsafe}));
 
 TEST(AddMap, NameWhoseDatabankFileNamePassesTheLimitIsUnsafe) {
   EXPECT_EQ(CheckNewMapName(std::string(251, 'n'), {}), NameCheck::Accepted);

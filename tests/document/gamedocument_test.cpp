@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 
@@ -113,4 +115,89 @@ TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {
   const auto reopened = OpenGameFolder(install.Executable()).document;
   EXPECT_EQ(reopened->MapNames().back(), "Fresh");
   EXPECT_EQ(reopened->ReadRecord("Fresh"), StarterRecord("Fresh"));
+}
+
+// Undo takes each edit back byte for byte and redo makes it again, in either order of
+// edits, also where the lines cross the blocks the list is held in.
+TEST(GameDocument, UndoAndRedoRestoreEveryLine) {
+  test::SampleInstall install;
+  const FolderSet folders = OpenGameFolder(install.Executable()).document->Folders();
+  std::string text = install.Read("data/tweak/scripts.xml").toStdString();
+  // A reference on the index's closing line is cut out of that line by a delete.
+  const std::string lastReference = "Chaos'/>\r\n";
+  text.erase(text.find(lastReference) + lastReference.size() - 2, 2);
+  for (const std::size_t blockBytes : {std::size_t(64), MapList::kBlockBytes}) {
+    GameDocument document(folders, MapList::FromBytes(text, blockBytes));
+    MapRecord changed = document.ReadRecord("Tin");
+    changed[1] = "A new briefing";
+    std::vector<std::string> states{document.Maps().ToBytes()};
+    std::vector<DocumentEdit> edits;
+    const std::vector<std::function<DocumentEdit()>> steps{
+        [&] { return document.DeleteMap("CarpetCapers"); },
+        [&] { return document.AddMapWithDatabank("Fresh"); },
+        [&] { return document.StoreRecord("Tin", changed); },
+        [&] { return document.DeleteMap("Caf\xc3\xa9 Chaos"); },
+        [&] { return document.DeleteMap("Fresh"); },
+    };
+    for (const auto& step : steps) {
+      edits.push_back(step());
+      EXPECT_FALSE(edits.back().Empty());
+      states.push_back(document.Maps().ToBytes());
+    }
+    for (std::size_t i = edits.size(); i-- > 0;) {
+      document.Undo(edits[i]);
+      ASSERT_EQ(document.Maps().ToBytes(), states[i]) << "after undoing step " << i;
+    }
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      document.Redo(edits[i]);
+      ASSERT_EQ(document.Maps().ToBytes(), states[i + 1]) << "after redoing step " << i;
+    }
+    EXPECT_EQ(document.MapNames(), (Names{"ChuteToVictory", "Wild Tin", "Tin"}));
+  }
+}
+
+TEST(GameDocument, AnEditThatChangesNothingHasNothingToUndo) {
+  test::SampleInstall install;
+  auto document = OpenGameFolder(install.Executable()).document;
+  EXPECT_TRUE(document->StoreRecord("Tin", document->ReadRecord("Tin")).Empty());
+  EXPECT_FALSE(document->IsModified());
+}
+
+struct TakenCase {
+  std::string name;
+  NameCheck check;
+};
+
+// The check of a new name reads only the parts of a large list that may hold it, and still
+// finds every name that takes it, in whatever block and letter case.
+TEST(GameDocument, NewNameIsCheckedAgainstEveryPartOfALargeList) {
+  std::vector<std::string> lines{"<xomObjects>", "<XDataBank id='id-0'>"};
+  for (int i = 0; i < 300; ++i)
+    lines.push_back("<ContainerResources href='Map" + std::to_string(i) + "'/>");
+  lines.push_back("<ContainerResources href='Last'/></XDataBank>");
+  lines.push_back("<ContainerResources href='Outside'/>");
+  lines.push_back("<XContainerResourceDetails id='Leftover'>");
+  lines.push_back("</XContainerResourceDetails>");
+  lines.push_back("<WXFE_LevelDetails id='Orphan-0'>");
+  lines.push_back("</WXFE_LevelDetails>");
+  lines.push_back("<XContainerResourceDetails id='M\xc4\xb1ne'>");
+  lines.push_back("</XContainerResourceDetails>");
+  lines.push_back("<!-- <XContainerResourceDetails id='Hidden'> -->");
+  lines.push_back("</xomObjects>");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::size_t blockBytes : {std::size_t(64), MapList::kBlockBytes}) {
+    const GameDocument document(FolderSet{}, MapList::FromBytes(text, blockBytes));
+    for (const TakenCase& c : std::vector<TakenCase>{{"map7", NameCheck::Taken},
+                                                     {"MAP299", NameCheck::Taken},
+                                                     {"last", NameCheck::Taken},
+                                                     {"LEFTOVER", NameCheck::Taken},
+                                                     {"orphan", NameCheck::Taken},
+                                                     {"MINE", NameCheck::Taken},
+                                                     {"Outside", NameCheck::Accepted},
+                                                     {"Hidden", NameCheck::Accepted},
+                                                     {"Map300", NameCheck::Accepted}})
+      EXPECT_EQ(document.CheckNewMapName(c.name), c.check)
+          << c.name << " in blocks of " << blockBytes;
+  }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <set>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "document/maplist.h"
@@ -178,4 +181,36 @@ TEST_F(InWorkingFolder, InitLanguagePrefersTheRememberedFileThenRusLng) {
   TextTable fresh;
   InitLanguage(fresh, settings);
   EXPECT_EQ(fresh.GetLangText(u"[mnuFile]"), "Rus") << "a remembered file that is gone";
+}
+
+namespace {
+
+// The keys a language file assigns, in lower case.
+std::set<QString> KeysAssignedIn(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  std::set<QString> keys;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+    if (line.contains(u'=')) keys.insert(line.section(u'=', 0, 0).toLower());
+  return keys;
+}
+
+}  // namespace
+
+// The shipped English file speaks for every key, so that it takes back all of another
+// language loaded before it, and gives back each built-in text but those a language file
+// cannot write (a slash stands for the character after it).
+TEST(ShippedLanguageFiles, EnglishGivesBackEveryBuiltInText) {
+  TextTable table;
+  std::set<QString> keys;
+  for (const QString& key : table.Keys()) keys.insert(key.toLower());
+  EXPECT_EQ(KeysAssignedIn(QStringLiteral(ROSTREL_RESOURCES_DIR "/English.lng")), keys);
+
+  const TextTable builtIn;
+  LoadLanguageFile(table, QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng"));
+  LoadLanguageFile(table, QStringLiteral(ROSTREL_RESOURCES_DIR "/English.lng"));
+  for (const QString& key : table.Keys()) {
+    if (builtIn.GetLangText(key).contains(u'/')) continue;
+    EXPECT_EQ(table.GetLangText(key), builtIn.GetLangText(key)) << key.toStdString();
+  }
 }

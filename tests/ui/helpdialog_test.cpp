@@ -135,6 +135,9 @@ class HelpTest : public QObject {
   void shippedHelpBesideExecutable() {
     HelpDialog help(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
     QVERIFY(HelpText(help).startsWith(QStringLiteral("ROSTREL - THE MAP LIST EDITOR")));
+    LoadLanguageFile(Texts(), QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng"));
+    HelpDialog german(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
+    QVERIFY(HelpText(german).startsWith(QStringLiteral("ROSTREL - DER KARTENLISTEN-EDITOR")));
   }
 
   // The shipped translation assigns every key of the table.

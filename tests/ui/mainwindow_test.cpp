@@ -118,6 +118,26 @@ bool EditorOpensOn(const std::function<void()>& action) {
   return opened;
 }
 
+std::string DocumentBytes(const MainWindow& window) {
+  return window.Document()->Maps().ToBytes();
+}
+
+// Changes the briefing of the selected map in its editor and presses OK.
+void EditSelectedBriefing(MainWindow& window, const QString& briefing) {
+  test::WhenModal<MapEditorDialog>([briefing](MapEditorDialog* editor) {
+    editor->findChild<QLineEdit*>(QStringLiteral("txtBriefing"))->setText(briefing);
+    editor->findChild<QPushButton*>(QStringLiteral("butOk"))->click();
+  });
+  QTest::keyClick(Maps(window), Qt::Key_Return);
+  // Shortcuts reach the window again once it is active again.
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+bool RowShown(QListView* list, int row) {
+  return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
+}
+
 }  // namespace
 
 // The main window driven through its menus, shortcuts and list.
@@ -453,6 +473,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(second.left(), first.left());
     QVERIFY(second.top() > first.top());
     QVERIFY(last.left() > first.right());
+
+    // Every name has the room of the widest, one added later included.
+    script.NextText(QStringLiteral("A Much Longer Name Than Any Other Map Has"));
+    Action(window, "mnuEditAdd")->trigger();
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(list->font());
+    for (int row : {0, 4, 45}) {
+      const QModelIndex index = list->model()->index(row, 0);
+      QVERIFY2(list->visualRect(index).width() > metrics.horizontalAdvance(index.data().toString()),
+               qPrintable(index.data().toString()));
+    }
   }
 
   void deleteMap_data() {
@@ -688,6 +719,236 @@ class MainWindowTest : public QObject {
              GetLangText(unsaved ? u"[ChangedFile unsaved]" : u"[ChangedFile reload]"));
     QCOMPARE(test::Captions(Maps(window)).contains(QStringLiteral("From Elsewhere")), !unsaved);
     QCOMPARE(window.isWindowModified(), unsaved);
+  }
+
+  // Each change is taken back and made again byte for byte, with the list and the unsaved
+  // mark following.
+  void undoAndRedo_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("undoText");
+    QTest::addColumn<int>("selectedAfterUndo");
+    QTest::newRow("delete") << "delete"
+                            << "Undo Delete 'Wild Tin'" << 2;
+    QTest::newRow("add") << "add"
+                         << "Undo Add 'New Map'" << 4;
+    QTest::newRow("edit") << "edit"
+                          << "Undo Edit 'Wild Tin'" << 2;
+  }
+  void undoAndRedo() {
+    QFETCH(QString, change);
+    QFETCH(QString, undoText);
+    QFETCH(int, selectedAfterUndo);
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    QListView* list = Maps(window);
+    const std::string before = DocumentBytes(window);
+    const QStringList captionsBefore = test::Captions(list);
+    QVERIFY(!Action(window, "mnuEditUndo")->isEnabled());
+
+    test::SelectRow(list, 2);
+    if (change == "delete") {
+      QTest::keyClick(list, Qt::Key_Delete);
+    } else if (change == "add") {
+      script.NextText(QStringLiteral("New Map"));
+      QTest::keyClick(list, Qt::Key_Insert);
+    } else {
+      EditSelectedBriefing(window, QStringLiteral("A new briefing"));
+    }
+    const std::string after = DocumentBytes(window);
+    const QStringList captionsAfter = test::Captions(list);
+    QVERIFY(after != before);
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(Action(window, "mnuEditUndo")->text(), undoText);
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(DocumentBytes(window), before);
+    QCOMPARE(test::Captions(list), captionsBefore);
+    QCOMPARE(test::Captions(list), DocumentNames(window));
+    QCOMPARE(test::SelectedRow(list), selectedAfterUndo);
+    QVERIFY(!window.isWindowModified());
+    QVERIFY(!Action(window, "mnuEditUndo")->isEnabled());
+    QCOMPARE(Action(window, "mnuEditRedo")->text(), QString(undoText).replace("Undo", "Redo"));
+
+    for (const QKeyCombination redo : {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}) {
+      QTest::keyClick(list, redo.key(), redo.keyboardModifiers());
+      QCOMPARE(DocumentBytes(window), after);
+      QCOMPARE(test::Captions(list), captionsAfter);
+      QCOMPARE(test::Captions(list), DocumentNames(window));
+      QVERIFY(window.isWindowModified());
+      if (redo.key() == Qt::Key_Y) QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    }
+    QVERIFY(script.Messages().empty());
+  }
+
+  // The unsaved mark follows the history's saved point; a new File > Open empties it.
+  void undoFollowsTheSavedPoint() {
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    QListView* list = Maps(window);
+    test::SelectRow(list, 0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window.isWindowModified());
+    const QByteArray saved = install.Read(kMapList);
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(test::Captions(list).constFirst(), QStringLiteral("ChuteToVictory"));
+    QCOMPARE(test::SelectedRow(list), 0);
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(QByteArray::fromStdString(DocumentBytes(window)), saved);
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    QVERIFY(Action(window, "mnuEditUndo")->isEnabled());
+    script.NextSaveChoice(SaveChoice::Discard);
+    Open(window, script, install.Executable());
+    QVERIFY(!Action(window, "mnuEditUndo")->isEnabled());
+    QVERIFY(!Action(window, "mnuEditRedo")->isEnabled());
+    QVERIFY(!window.isWindowModified());
+  }
+
+  // Ten deletes and ten undos bring back every map at its place.
+  void manyDeletesUndone() {
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    for (int i = 0; i < 3; ++i) {
+      script.NextText(QStringLiteral("Extra%1").arg(i));
+      Action(window, "mnuEditAdd")->trigger();
+    }
+    QListView* list = Maps(window);
+    const std::string before = DocumentBytes(window);
+    const QStringList captions = test::Captions(list);
+    test::SelectRow(list, 1);
+    for (int i = 0; i < 7; ++i) QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(test::Captions(list), QStringList{"ChuteToVictory"});
+    for (int i = 0; i < 7; ++i) QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(test::Captions(list), captions);
+    QCOMPARE(DocumentBytes(window), before);
+    QCOMPARE(test::SelectedRow(list), 1);
+  }
+
+  void keysReachEveryCommand() {
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    QListView* list = Maps(window);
+    test::SelectRow(list, 1);
+    QVERIFY(EditorOpensOn([&] { QTest::keyClick(list, Qt::Key_Return); }));
+    QVERIFY(EditorOpensOn([&] { QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier); }));
+    list->clearSelection();
+    QVERIFY(!EditorOpensOn([&] { QTest::keyClick(list, Qt::Key_Return); }));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    bool helpShown = false;
+    test::WhenModal<HelpDialog>([&](HelpDialog* help) {
+      helpShown = true;
+      help->accept();
+    });
+    QTest::keyClick(list, Qt::Key_F1);
+    QVERIFY(helpShown);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Close))
+      QVERIFY(Action(window, "mnuFileClose")->shortcuts().contains(keys));
+
+    // A new map is selected and scrolled into view, even at the end of a long list.
+    for (int i = 0; i < 200; ++i) {
+      script.NextText(QStringLiteral("Extra%1").arg(i));
+      QTest::keyClick(list, Qt::Key_Insert);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(test::SelectedRow(list), 204);
+    QVERIFY(RowShown(list, 204));
+    QVERIFY(!RowShown(list, 0));
+  }
+
+  void findMap_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QList<int>>("found");  // after Ctrl+F, then after each F3
+    QTest::newRow("letter case folded, wraps") << "TIN" << -1 << QList<int>{2, 3, 2};
+    QTest::newRow("from the selected map") << "c" << 1 << QList<int>{4, 0, 1};
+    QTest::newRow("not ASCII") << "Café" << 0 << QList<int>{4, 4};
+    QTest::newRow("only ASCII letters folded") << "CAFÉ" << 0 << QList<int>{0};
+    QTest::newRow("no match") << "Zebra" << 3 << QList<int>{3, 3};
+  }
+  void findMap() {
+    QFETCH(QString, text);
+    QFETCH(int, selected);
+    QFETCH(QList<int>, found);
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    ShowActive(window);
+    QListView* list = Maps(window);
+    if (selected >= 0) test::SelectRow(list, selected);
+    script.NextText(text);
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(script.InputRequests().size(), 1u);
+    QCOMPARE(script.InputRequests()[0].caption, GetLangText(u"[FindBox title]"));
+    QList<int> rows{test::SelectedRow(list)};
+    for (qsizetype i = 1; i < found.size(); ++i) {
+      QTest::keyClick(list, Qt::Key_F3);
+      rows << test::SelectedRow(list);
+    }
+    QCOMPARE(rows, found);
+    const bool none = found.constFirst() == selected;
+    QCOMPARE(script.Messages().size(), none ? std::size_t(found.size()) : 0u);
+    if (none) QCOMPARE(script.Messages()[0].text, GetLangText(u"[Find none]").arg(text));
+
+    // The box opens again with the text looked for last.
+    script.NextText(std::nullopt);
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(script.InputRequests().back().text, text);
+  }
+
+  void languageDialogStartsWhereTheLanguagesAre() {
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    Action(window, "mnuOptionsLanguage")->trigger();
+    QCOMPARE(script.FileRequests().back().folder, QCoreApplication::applicationDirPath());
+    QCOMPARE(script.FileRequests().back().fileName, QString());
+
+    const QString german = QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng");
+    script.NextFile(german);
+    Action(window, "mnuOptionsLanguage")->trigger();
+    Action(window, "mnuOptionsLanguage")->trigger();
+    QCOMPARE(script.FileRequests().back().folder, QStringLiteral(ROSTREL_RESOURCES_DIR));
+    QCOMPARE(script.FileRequests().back().fileName, QString());
+    QCOMPARE(QtFileFilter(script.FileRequests().back().filter),
+             QStringLiteral("Sprachdateien (*.lng)"));
+  }
+
+  // After a refused name the box shows what was typed.
+  void refusedNameKeptInTheBox() {
+    test::SampleInstall install;
+    DialogScript script;
+    MainWindow window;
+    Open(window, script, install.Executable());
+    script.NextText(QStringLiteral("tin"));
+    script.NextText(QStringLiteral("Bad/Name"));
+    script.NextText(std::nullopt);
+    Action(window, "mnuEditAdd")->trigger();
+    QCOMPARE(script.InputRequests().size(), 3u);
+    QCOMPARE(script.InputRequests()[0].text, QString());
+    QCOMPARE(script.InputRequests()[1].text, QStringLiteral("tin"));
+    QCOMPARE(script.InputRequests()[2].text, QStringLiteral("Bad/Name"));
   }
 };
 

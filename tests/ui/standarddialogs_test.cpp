@@ -31,7 +31,9 @@ class PlatformTest : public QObject {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("qt");
     QTest::newRow("pattern as description") << "*.lng|*.lng"
-                                            << "*.lng (*.lng)";
+                                            << "*.lng";
+    QTest::newRow("description ending in its pattern") << "Programme (*.exe)|*.exe"
+                                                       << "Programme (*.exe)";
     QTest::newRow("described") << "Language files|*.lng"
                                << "Language files (*.lng)";
     QTest::newRow("two filters") << "Maps|*.xan|All files|*.*"
@@ -39,7 +41,7 @@ class PlatformTest : public QObject {
     QTest::newRow("several patterns") << "Images|*.tga;*.TGA"
                                       << "Images (*.tga *.TGA)";
     QTest::newRow("description only") << "*.exe"
-                                      << "*.exe (*.exe)";
+                                      << "*.exe";
   }
   void filterNotation() {
     QFETCH(QString, table);
@@ -123,7 +125,7 @@ class PlatformTest : public QObject {
     const std::optional<QString> chosen = ChooseFile(nullptr, request);
     QCOMPARE(chosen, std::optional<QString>(folder.filePath(QStringLiteral("Deutsch.lng"))));
     QCOMPARE(title, request.title);
-    QCOMPARE(filters, QStringList{QStringLiteral("*.lng (*.lng)")});
+    QCOMPARE(filters, QStringList{QStringLiteral("*.lng")});
   }
 
   // It opens in the requested folder with the requested name in its name box.
