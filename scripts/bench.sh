@@ -3,9 +3,10 @@
 # the Google Benchmark run for 1,000, 10,000 and 100,000 maps, then, on the same 100,000-map
 # file, load + index against `wc -l`, save against `cat`, each single-map operation against
 # `grep -c -F '<WXFE_LevelDetails'`, the map check of a generated install of 10,000 maps
-# against well under a second, the peak memory of a process holding the document, and, when
-# the main window is built, opening the file in it under the offscreen platform, working its
-# list (delete, undo, add, find) and the peak memory of the window holding the file.
+# against well under a second, the peak memory of a process holding the document, the whole
+# `rostrel-cli list` process against `wc -l`, and, when the main window is built, opening the
+# file in it under the offscreen platform, working its list (delete, undo, add, find) and the
+# peak memory of the window holding the file.
 #
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench; a Release build is made there)
 # ROSTREL_BENCH_REPETITIONS sets how often each benchmark repeats (default 5). The figures
@@ -113,6 +114,28 @@ base_kib=$(awk '$1 == "peak_before_kib" { print $2 }' <<<"$held")
 r=$(ratio "$((peak_kib * 1024))" "$size")
 printf '%-28s %10s KiB  %6sx file  (target 2.5x: %s; %s KiB before loading)\n' \
   "peak resident" "$peak_kib" "$r" "$(verdict "$r" 2.5)" "$base_kib"
+
+echo
+echo "== The whole process: rostrel-cli list, start to end, against wc -l (best of 7 each)"
+cli_install=$work/cli-install
+rm -rf "$cli_install"
+cp -r "$root/sample/Skarrow" "$cli_install"
+cp "$file" "$cli_install/data/tweak/scripts.xml"
+cli=$build/src/cli/rostrel-cli
+cat "$cli_install/data/tweak/scripts.xml" >/dev/null
+list_wc_ms=$(best_ms wc -l "$cli_install/data/tweak/scripts.xml")
+list_ms=$(best_ms "$cli" list "$cli_install/Skarrow.exe")
+start_ms=$(best_ms "$cli" --version)
+sample_ms=$(best_ms "$cli" list "$root/sample/Skarrow/Skarrow.exe")
+r=$(ratio "$list_ms" "$list_wc_ms")
+met=$(verdict "$r" 3)
+# A miss names where the time went: the program's start alone, and opening a small install.
+[ "$met" = met ] || met="missed: the program's start (--version) takes $start_ms ms and listing \
+the 5-map sample $sample_ms ms of the $list_ms ms; the rest is reading, cutting and listing the file"
+printf '%-28s %10s ms\n' "wc -l" "$list_wc_ms"
+printf '%-28s %10s ms  %6sx wc -l   (target 3x: %s)\n' "rostrel-cli list" "$list_ms" "$r" "$met"
+printf '%-28s %10s ms  the program'"'"'s start; %s ms listing the 5-map sample\n' \
+  "rostrel-cli --version" "$start_ms" "$sample_ms"
 
 echo
 echo "== File > Open in the main window (offscreen)"

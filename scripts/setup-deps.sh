@@ -10,6 +10,7 @@ packages=(
   acl
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
+  desktop-file-utils appstream librsvg2-bin help2man man-db dpkg-dev bash-completion
 )
 
 missing=()

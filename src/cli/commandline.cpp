@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "cli/escapes.h"
 #include "document/maprecord.h"
 #include "document/textbytes.h"
 
@@ -23,10 +24,14 @@ struct CommandSyntax {
 };
 
 constexpr std::array<CommandSyntax, 7> kCommands{{
-    {Command::List, "list", "Prints the map names in file order, one per line.", false,
-     FieldArguments::None},
-    {Command::Show, "show", "Prints the twelve fields of a map as Field=value lines.", true,
-     FieldArguments::None},
+    {Command::List, "list",
+     "Prints the map names in file order, one per line (--json: a JSON document, {\"maps\": "
+     "[names]}).",
+     false, FieldArguments::None},
+    {Command::Show, "show",
+     "Prints the twelve fields of a map as Field=value lines (--json: a JSON document, "
+     "{\"map\": name, \"fields\": {field: value}}).",
+     true, FieldArguments::None},
     {Command::Add, "add",
      "Adds a map with the starter values, sets the given fields, creates its databank file "
      "and saves.",
@@ -93,8 +98,8 @@ QString ProgramDescription() {
       "\nExit status: 0 on success, 1 when the install, the map list or a file refuses the "
       "command (check: when it finds errors), 2 for wrong usage, 3 when check finds only "
       "warnings.\n");
-  return text + QStringLiteral("\nRun '%1 COMMAND --help' for a command's arguments.")
-                    .arg(QCoreApplication::applicationName());
+  return text + QStringLiteral("\n%1\n\nRun '%2 COMMAND --help' for a command's arguments.")
+                    .arg(QString::fromLatin1(kEscapesHelp), QCoreApplication::applicationName());
 }
 
 QString CommandDescription(const CommandSyntax& syntax) {
@@ -105,6 +110,8 @@ QString CommandDescription(const CommandSyntax& syntax) {
                 "are escaped as the editor escapes typed text.")
                 .arg(FieldNames());
   }
+  // Every command but restore prints or takes names or values.
+  if (syntax.command != Command::Restore) text += QStringLiteral("\n\n") + kEscapesHelp;
   return text;
 }
 
@@ -151,6 +158,17 @@ void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
         QStringLiteral("The command %1 takes %2").arg(syntax.name, ArgumentsUsage(syntax))};
 }
 
+// A map name or value as given, its escapes resolved.
+QString UnescapedArgument(const QString& argument, const QString& what) {
+  std::optional<QString> plain = Unescape(argument);
+  if (!plain) {
+    throw UsageError{QStringLiteral("%1 \"%2\" holds a backslash that starts no escape; a "
+                                    "backslash is written \\\\")
+                         .arg(what, argument)};
+  }
+  return *plain;
+}
+
 FieldValue ParseFieldValue(const QString& argument) {
   const qsizetype equals = argument.indexOf(u'=');
   if (equals < 0)
@@ -161,7 +179,8 @@ FieldValue ParseFieldValue(const QString& argument) {
     throw UsageError{
         QStringLiteral("Unknown field \"%1\"; the fields are %2").arg(name, FieldNames())};
   }
-  return {field, argument.mid(equals + 1)};
+  return {field,
+          UnescapedArgument(argument.mid(equals + 1), QStringLiteral("The value of ") + name)};
 }
 
 // Each field may be given once, so that no value is silently dropped.
@@ -192,7 +211,8 @@ std::chrono::milliseconds ParseWait(const QString& seconds) {
 Request MakeRequest(const CommandSyntax& syntax, const QStringList& positional) {
   CheckArgumentCount(syntax, positional.size());
   Request request{syntax.command, positional.at(1), {}, {}, {}};
-  if (syntax.takesMap) request.map = positional.at(2);
+  if (syntax.takesMap)
+    request.map = UnescapedArgument(positional.at(2), QStringLiteral("The map name"));
   request.fields = ParseFieldValues(positional.mid(FixedArgumentCount(syntax)));
   return request;
 }
@@ -233,7 +253,7 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
                                     QStringLiteral("restore: scripts.xml.bak, the map list as "
                                                    "the last save found it."));
   const QCommandLineOption json(QStringLiteral("json"),
-                                QStringLiteral("check: print the problems as one JSON document."));
+                                QStringLiteral("list, show, check: print one JSON document."));
   parser.addOptions({original, previous, json});
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
@@ -258,8 +278,10 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
     if (!restoring && (parser.isSet(original) || parser.isSet(previous)))
       throw UsageError{QStringLiteral("Only the command restore takes --original or --previous")};
     request.original = parser.isSet(original);
-    if (parser.isSet(json) && syntax.command != Command::Check)
-      throw UsageError{QStringLiteral("Only the command check takes --json")};
+    const bool printing = syntax.command == Command::List || syntax.command == Command::Show ||
+                          syntax.command == Command::Check;
+    if (!printing && parser.isSet(json))
+      throw UsageError{QStringLiteral("Only the commands list, show and check take --json")};
     request.json = parser.isSet(json);
     return request;
   } catch (const UsageError& error) {

@@ -29,7 +29,7 @@ struct Request {
   std::vector<FieldValue> fields;
   // For restore: the original file (true) or the version the last save replaced.
   bool original = false;
-  // For check: one JSON document in place of lines.
+  // For list, show and check: one JSON document in place of lines.
   bool json = false;
   // How long a command that saves waits for another Rostrel to finish saving the install.
   std::chrono::milliseconds lockWait{10000};

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "cli/escapes.h"
 #include "cli/output.h"
 #include "document/addmap.h"
 #include "document/folderset.h"
@@ -84,8 +85,25 @@ void StoreFieldValuesAndSave(GameDocument& document, std::string_view name,
   document.StoreRecordAndSave(name, record);
 }
 
+void PrintJson(const QJsonObject& object) {
+  PrintText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+}
+
+// The line after prefix, escaped; its storage serves every line, so listing allocates once.
+void PrintEscapedLine(std::string_view prefix, std::string_view bytes) {
+  static std::string line;
+  line.assign(prefix);
+  AppendEscaped(line, bytes);
+  PrintLine(line);
+}
+
 void ListMaps(const Request& request) {
-  OpenInstall(request.executable)->ListMapNames(PrintLine);
+  const auto document = OpenInstall(request.executable);
+  if (!request.json)
+    return document->ListMapNames([](std::string_view name) { PrintEscapedLine({}, name); });
+  QJsonArray names;
+  document->ListMapNames([&](std::string_view name) { names.append(TextFromBytes(name)); });
+  PrintJson({{QStringLiteral("maps"), names}});
 }
 
 // The install and the name of one of its listed maps.
@@ -101,12 +119,22 @@ ListedMap OpenListedMap(const Request& request,
   return map;
 }
 
+// The map's name and its fields as the editor shows them.
+QJsonObject RecordJson(std::string_view name, const MapRecord& record) {
+  QJsonObject fields;
+  for (std::size_t field = 0; field < kFieldCount; ++field)
+    fields.insert(TextFromBytes(MapFields()[field].name), FieldForDisplay(record[field]));
+  return {{QStringLiteral("map"), TextFromBytes(name)}, {QStringLiteral("fields"), fields}};
+}
+
 void ShowMap(const Request& request) {
   const auto [document, name] = OpenListedMap(request);
   const MapRecord record = document->ReadRecord(name);
+  if (request.json) return PrintJson(RecordJson(name, record));
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     const QByteArray shown = FieldForDisplay(record[field]).toUtf8();
-    PrintLine(std::string(MapFields()[field].name) + "=" + shown.toStdString());
+    PrintEscapedLine(std::string(MapFields()[field].name) + "=",
+                     std::string_view(shown.constData(), shown.size()));
   }
 }
 

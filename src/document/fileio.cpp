@@ -284,20 +284,26 @@ void RestoreBackup(const QString& mapListPath, Backup which) {
   SaveWithBackups(mapListPath, what, [&](SafeWriter& writer) { writer.Write(View(bytes)); });
 }
 
-void RemoveLeftoverTemporaries(const QString& path) {
+QStringList LeftoverTemporaries(const QString& path) {
+  QStringList found;
   for (const QString& saved :
        {path, BackupPath(path, Backup::Original), BackupPath(path, Backup::Previous)}) {
     const QFileInfo target(LinkedFile(saved));
     const QRegularExpression leftover(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(target.fileName() + kTemporaryMark) + "[A-Za-z0-9]{6}"));
-    QDir folder = target.dir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-      if (!leftover.match(name).hasMatch()) continue;
-      QFile file(folder.filePath(name));
-      if (!file.remove())
-        throw Error(QStringLiteral("Cannot remove the leftover temporary file %1: %2")
-                        .arg(Native(file.fileName()), file.errorString()));
-    }
+    const QDir folder = target.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+      if (leftover.match(name).hasMatch()) found << folder.filePath(name);
+  }
+  return found;
+}
+
+void RemoveLeftoverTemporaries(const QString& path) {
+  for (const QString& leftover : LeftoverTemporaries(path)) {
+    QFile file(leftover);
+    if (!file.remove())
+      throw Error(QStringLiteral("Cannot remove the leftover temporary file %1: %2")
+                      .arg(Native(file.fileName()), file.errorString()));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include "document/error.h"
@@ -72,9 +73,10 @@ void SaveWithBackups(const QString& path, const QString& what,
 // the new .bak.
 void RestoreBackup(const QString& mapListPath, Backup which);
 
-// Removes the temporary files that a save of path or of its backups left beside them when it
-// was stopped before its end. Only names of Rostrel's own pattern (path.rostrel-save-XXXXXX)
-// are touched. Throws when one of them cannot be removed.
+// The temporary files that a save of path or of its backups left beside them when it was
+// stopped before its end: only names of Rostrel's own pattern (path.rostrel-save-XXXXXX).
+QStringList LeftoverTemporaries(const QString& path);
+// Removes those files. Throws when one of them cannot be removed.
 void RemoveLeftoverTemporaries(const QString& path);
 
 }  // namespace rostrel

@@ -249,8 +249,10 @@ void GameDocument::Restore(Backup which) {
 namespace {
 
 // Leftovers of a save that was stopped go while no other Rostrel saves; a folder where they
-// cannot go (read-only media) still opens.
+// cannot go (read-only media) still opens. The lock is taken only when there are some, so
+// that a command that only reads writes nothing.
 void RemoveLeftoversWhileFree(InstallLock& lock, const QString& mapListFile) {
+  if (LeftoverTemporaries(mapListFile).isEmpty()) return;
   const bool heldBefore = lock.IsHeld();
   try {
     lock.Acquire(std::chrono::milliseconds(0));

@@ -45,9 +45,12 @@ MapList MapList::Load(const QString& path) {
 }
 
 MapList MapList::Read(QFile& file) {
-  // Read straight into the buffer the lines will point into, so the file is held once.
+  // Read straight into the buffer the lines will point into, so the file is held once, and
+  // cut each piece into blocks while it is still in the cache.
   TextBuffer buffer(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
+  MapList list;
   std::size_t size = 0;
+  std::size_t cut = 0;
   for (;;) {
     if (size == buffer.Capacity()) {
       // A file that grows while it is read must still stay within the limit.
@@ -57,40 +60,58 @@ MapList MapList::Read(QFile& file) {
                         .arg(kMaxFileBytes));
       TextBuffer bigger(buffer.Capacity() * 2);
       std::memcpy(bigger.Data(), buffer.Data(), size);
+      list.MoveLoadedText(buffer.Data(), bigger.Data());
       buffer = std::move(bigger);
     }
-    const qint64 got = file.read(buffer.Data() + size, qint64(buffer.Capacity() - size));
+    const qint64 got =
+        file.read(buffer.Data() + size, qint64(std::min(kReadBytes, buffer.Capacity() - size)));
     if (got < 0) throw ReadFailure(kMapListFile, file);
     if (got == 0) break;
     size += std::size_t(got);
+    cut = list.CutBlocks({buffer.Data(), size}, cut, kBlockBytes, false);
   }
-  MapList list;
+  list.CutBlocks({buffer.Data(), size}, cut, kBlockBytes, true);
   list.loaded_ = std::move(buffer);
-  list.Cut({list.loaded_.Data(), size}, kBlockBytes);
+  list.loadedText_ = {list.loaded_.Data(), size};
+  list.Renumber();
   return list;
 }
 
 void MapList::Cut(std::string_view text, std::size_t blockBytes) {
   loadedText_ = text;
   blocks_.clear();
-  bool inComment = false;
-  // Blocks end after a break, so that a CR LF pair never falls apart.
-  for (std::size_t start = 0; start < text.size();) {
+  CutBlocks(text, 0, blockBytes, true);
+  Renumber();
+}
+
+std::size_t MapList::CutBlocks(std::string_view text, std::size_t start, std::size_t blockBytes,
+                               bool atEnd) {
+  // Blocks end after a break, so that a CR LF pair never falls apart; before the end of the
+  // text a block waits for the byte after its break, which may be the LF of a CR.
+  while (start < text.size()) {
     const std::size_t end =
         EndOfBreakFrom(text, std::min(text.size(), start + std::max<std::size_t>(blockBytes, 1)));
-    const std::string_view stretch = text.substr(start, end - start);
-    const BreakCount breaks = CountBreaks(stretch);
-    const bool endsInBreak = IsBreak(stretch.back());
-    Block& block = blocks_.emplace_back();
-    block.text = stretch;
-    block.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
-    block.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
-    block.quoted.emplace(stretch);
-    block.startsInComment = inComment;
-    block.endsInComment = inComment = InCommentAfter(stretch, inComment);
-    start += stretch.size();
+    if (!atEnd && end >= text.size()) break;
+    AppendLoadedBlock(text.substr(start, end - start));
+    start = end;
   }
-  Renumber();
+  return start;
+}
+
+void MapList::AppendLoadedBlock(std::string_view stretch) {
+  const bool inComment = !blocks_.empty() && blocks_.back().endsInComment;
+  const BreakCount breaks = CountBreaks(stretch);
+  const bool endsInBreak = IsBreak(stretch.back());
+  Block& block = blocks_.emplace_back();
+  block.text = stretch;
+  block.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
+  block.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
+  block.startsInComment = inComment;
+  block.endsInComment = InCommentAfter(stretch, inComment);
+}
+
+void MapList::MoveLoadedText(const char* from, const char* to) {
+  for (Block& block : blocks_) block.text = {to + (block.text.data() - from), block.text.size()};
 }
 
 void MapList::Renumber() {
@@ -348,7 +369,11 @@ std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Skip s
 }
 
 bool MapList::MayHoldQuoted(const Block& block, std::string_view value) {
-  return !block.quoted || block.quoted->MayHold(value);
+  // An edited block is searched line by line; a loaded one gets its filter at its first
+  // search, so that a load that only lists the maps never builds one.
+  if (block.text.empty()) return true;
+  if (!block.quoted) block.quoted.emplace(block.text);
+  return block.quoted->MayHold(value);
 }
 
 std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) const {

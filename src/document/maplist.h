@@ -107,9 +107,9 @@ class MapList {
   struct Block {
     std::string_view text;  // the loaded stretch, breaks included; empty once edited
     std::size_t count = 0;
-    bool savedAsLoaded = false;           // every line of text ends in CR LF
-    std::vector<std::string_view> lines;  // an edited block's lines
-    std::optional<QuotedFilter> quoted;   // a loaded block's quoted values
+    bool savedAsLoaded = false;                  // every line of text ends in CR LF
+    std::vector<std::string_view> lines;         // an edited block's lines
+    mutable std::optional<QuotedFilter> quoted;  // a loaded block's quoted values, once searched
     bool startsInComment = false;
     bool endsInComment = false;
   };
@@ -121,9 +121,19 @@ class MapList {
     std::size_t end = 0;  // where its break starts
   };
 
+  // Bytes read from the file at a time: a piece that stays in the cache while it is cut.
+  static constexpr std::size_t kReadBytes = 4 * kBlockBytes;
+
   static MapList Read(QFile& file);
   void WriteTo(const QString& path) const;
   void Cut(std::string_view text, std::size_t blockBytes);
+  // Cuts text from start on into loaded blocks as far as their ends are known (all of it
+  // atEnd) and returns where the next block starts.
+  std::size_t CutBlocks(std::string_view text, std::size_t start, std::size_t blockBytes,
+                        bool atEnd);
+  void AppendLoadedBlock(std::string_view stretch);
+  // Points the loaded blocks into the copy of their text at to.
+  void MoveLoadedText(const char* from, const char* to);
   void Renumber();
   // Carries the comment state on from block from, after an edit there.
   void Restate(std::size_t from);

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "document/fileio.h"
+#include "localisation/programfiles.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"
 
@@ -56,6 +57,12 @@ qsizetype LastUnitOf(QStringView line, qsizetype j) {
   return pair ? j + 1 : j;
 }
 
+// A relative name is looked for in the working folder, then among the program's own folders.
+QString ResolveLanguageFile(const QString& path) {
+  if (QFileInfo(path).isAbsolute() || QFileInfo(path).isFile()) return path;
+  return FindProgramFile(path);
+}
+
 }  // namespace
 
 void ApplyLanguageText(TextTable& table, std::string_view bytes) {
@@ -95,11 +102,11 @@ void LoadLanguageFile(TextTable& table, const QString& path) {
 }
 
 void InitLanguage(TextTable& table, const SettingsStore& settings) {
-  const QString remembered = settings.Read(SettingsStore::Value::LangFile);
-  if (!remembered.isEmpty() && QFileInfo(remembered).isFile()) {
-    LoadLanguageFile(table, remembered);
-  } else if (QFileInfo(QStringLiteral("Rus.lng")).isFile()) {
-    LoadLanguageFile(table, QStringLiteral("Rus.lng"));
+  for (const QString& name :
+       {settings.Read(SettingsStore::Value::LangFile), QStringLiteral("Rus.lng")}) {
+    if (name.isEmpty()) continue;
+    const QString path = ResolveLanguageFile(name);
+    if (QFileInfo(path).isFile()) return LoadLanguageFile(table, path);
   }
 }
 

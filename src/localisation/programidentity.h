@@ -7,5 +7,8 @@ namespace rostrel {
 // Who the program is: the names its settings are stored under, and the names it gives Qt.
 inline constexpr QLatin1StringView kOrganisationName{"Quorin"};
 inline constexpr QLatin1StringView kApplicationName{"Rostrel"};
+// The name of the desktop entry and icon an install provides, so that the desktop puts the
+// running editor with them.
+inline constexpr QLatin1StringView kDesktopFileName{"org.quorin.Rostrel"};
 
 }  // namespace rostrel

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "document/fileio.h"
 #include "document/textbytes.h"
+#include "localisation/programfiles.h"
 #include "localisation/texttable.h"
 
 namespace rostrel {
@@ -36,8 +36,8 @@ QString MissingHelpLine(const QString& fileName) {
       .arg(fileName);
 }
 
-HelpDialog::HelpDialog(QWidget* parent, const QString& helpFolder)
-    : FixedDialog(parent, QSize(423, 396), false), helpFolder_(helpFolder) {
+HelpDialog::HelpDialog(QWidget* parent, const QString& executableFolder)
+    : FixedDialog(parent, QSize(423, 396), false), executableFolder_(executableFolder) {
   setObjectName(QStringLiteral("frmHelp"));
   // Created first, so the window opens with the button focused and Enter closes it.
   okButton_ = PlaceButton(this, QStringLiteral("butOk"), QRect(8, 376, 409, 17));
@@ -56,7 +56,7 @@ HelpDialog::HelpDialog(QWidget* parent, const QString& helpFolder)
 void HelpDialog::LoadHelp() {
   setWindowTitle(GetLangText(u"[HelpTitle]"));
   const QString fileName = GetLangText(u"[Help txtHelp]");
-  const std::optional<QString> text = ReadHelpFile(QDir(helpFolder_).filePath(fileName));
+  const std::optional<QString> text = ReadHelpFile(FindProgramFile(fileName, executableFolder_));
   helpText_->setPlainText(text.value_or(MissingHelpLine(fileName)));
   okButton_->setText(GetLangText(u"[Help butOk]"));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
+#include "localisation/programfiles.h"
 #include "ui/fixeddialog.h"
 
 class QPlainTextEdit;
@@ -10,18 +10,18 @@ class QPushButton;
 
 namespace rostrel {
 
-// The help window: the help text file that the text table names, from the program's folder.
+// The help window: the help text file that the text table names, from the program's folders
+// (beside the executable, then where an install keeps the shared files).
 class HelpDialog : public FixedDialog {
   Q_OBJECT
 
  public:
-  explicit HelpDialog(QWidget* parent,
-                      const QString& helpFolder = QCoreApplication::applicationDirPath());
+  explicit HelpDialog(QWidget* parent, const QString& executableFolder = ExecutableFolder());
 
  private:
   void LoadHelp();
 
-  QString helpFolder_;
+  QString executableFolder_;
   QPushButton* okButton_ = nullptr;
   QPlainTextEdit* helpText_ = nullptr;
 };

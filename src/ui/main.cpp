@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(rostrel::kOrganisationName);
   QApplication::setApplicationName(rostrel::kApplicationName);
+  QApplication::setDesktopFileName(rostrel::kDesktopFileName);
   rostrel::MainWindow window;
   window.show();
   const QStringList arguments = QApplication::arguments();

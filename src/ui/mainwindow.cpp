@@ -20,6 +20,7 @@
 #include "document/paths.h"
 #include "document/textbytes.h"
 #include "localisation/languagefile.h"
+#include "localisation/programfiles.h"
 #include "localisation/texttable.h"
 #include "ui/checkmapsdialog.h"
 #include "ui/fixeddialog.h"
@@ -406,7 +407,7 @@ void MainWindow::OnOptionsLanguage() {
     // Where the language in use came from, else where the program's own files are.
     const QString inUse = settings_.Read(SettingsStore::Value::LangFile);
     const QString folder =
-        inUse.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(inUse).absolutePath();
+        inUse.isEmpty() ? ShippedLanguageFolder() : QFileInfo(inUse).absolutePath();
     const FileRequest request{GetLangText(u"[OpenDialog Language title]"),
                               GetLangText(u"[OpenDialog Language filter]"),
                               folder,

@@ -119,7 +119,7 @@ TEST_F(CliCheck, JsonHoldsTheSameProblems) {
 
 TEST_F(CliCheck, WrongUsageIsRefused) {
   EXPECT_EQ(Cli({"check", "GAME", "Tin"}).status, 2);
-  EXPECT_EQ(Cli({"list", "GAME", "--json"}).status, 2);
+  EXPECT_EQ(Cli({"delete", "GAME", "Tin", "--json"}).status, 2);
 }
 
 TEST_F(CliCheck, HelpGivesTheExitStatuses) {

@@ -189,7 +189,8 @@ TEST_F(SampleInstallTest, EditOfAnotherMapKeepsEveryByteAfterANul) {
   ReplaceInMapList("FETXT.Cafe.Brief", QByteArray("FETXT\0Cafe", 10));
   const ProgramRun run = Cli({"show", "GAME", "Caf\xC3\xA9 Chaos"});
   EXPECT_EQ(run.status, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.out.contains(QByteArray("Frontend_Briefing=FETXT\0Cafe\n", 29)));
+  // Shown escaped, as every control character is.
+  EXPECT_TRUE(run.out.contains("Frontend_Briefing=FETXT\\x00Cafe\n")) << run.out.toStdString();
 }
 
 }  // namespace

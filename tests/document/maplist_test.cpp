@@ -1,7 +1,15 @@
 #include <algorithm>
+#include <chrono>
 #include <random>
+#include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +224,39 @@ TEST(MapListLoad, BinaryJunkLoadsAsLinesWithoutBreaksAndScansFailCleanly) {
                                             [](char c) { return c != '\r' && c != '\n'; })));
   EXPECT_THROW(list.FindMarkedLine("<XDataBank id='id-0'>", 0), Error);
 }
+
+#ifndef _WIN32  // a named pipe
+// A file whose size is not known ahead (a pipe), handed over in pieces, one of which ends
+// between the CR and the LF of a pair: the blocks are cut as the pieces come and move with the
+// buffer as it grows, and the list is the one the whole text makes.
+TEST(MapListLoad, TextReadInPiecesAsItComesIsTheWholeText) {
+  QTemporaryDir folder;
+  const QString pipe = folder.filePath("scripts.xml");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  std::string text;
+  for (int i = 0; text.size() < 3 * MapList::kBlockBytes; ++i)
+    text += "      <ContainerResources href='Map" + std::to_string(i) + "'/>" +
+            (i % 7 == 0    ? "\n"
+             : i % 11 == 0 ? "\r"
+                           : "\r\n");
+  const std::size_t cut = text.find("\r\n", MapList::kBlockBytes - 10) + 1;
+  std::thread writer([&] {
+    QFile file(pipe);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    file.write(text.data(), qint64(cut));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    file.write(text.data() + cut, qint64(text.size() - cut));
+  });
+  const MapList loaded = MapList::Load(pipe);
+  writer.join();
+  const MapList whole = MapList::FromBytes(text);
+  EXPECT_EQ(loaded.LoadedText(), text);
+  EXPECT_EQ(LinesOf(loaded), LinesOf(whole));
+  EXPECT_EQ(loaded.ToBytes(), whole.ToBytes());
+  EXPECT_EQ(loaded.FindEntryLine("<ContainerResources", "Map2000"),
+            whole.FindEntryLine("<ContainerResources", "Map2000"));
+}
+#endif
 
 TEST(MapListEdit, InsertAndEraseBlocks) {
   MapList list = ListOf({"a", "d"});

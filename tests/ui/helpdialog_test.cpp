@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +119,17 @@ class HelpTest : public QObject {
     QTest::keyClick(OkButton(help), Qt::Key_Return);
     QVERIFY(!help.isVisible());
     QCOMPARE(help.result(), int(QDialog::Accepted));
+  }
+
+  // Installed, the help file stands in share/rostrel; one beside the executable comes first.
+  void installedHelpFromTheSharedFolder() {
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("share/rostrel")));
+    test::WriteBytes(root.filePath("share/rostrel/EnHelp.txt"), "Installed");
+    QCOMPARE(HelpText(HelpDialog(nullptr, root.filePath("bin"))), QStringLiteral("Installed"));
+    test::WriteBytes(root.filePath("bin/EnHelp.txt"), "Beside");
+    QCOMPARE(HelpText(HelpDialog(nullptr, root.filePath("bin"))), QStringLiteral("Beside"));
   }
 
   void shippedHelpBesideExecutable() {

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# rostrel-cli's bash completion, run as bash runs it on a Tab: commands, options, the game's
+# executable, the install's map names and the field names that `show` prints.
+#
+# Usage: completion_test.sh COMPLETION_FILE ROSTREL_CLI SAMPLE_INSTALL
+set -uo pipefail
+
+completion=$1 cli=$2 sample=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$sample" "$work/Skarrow"
+game=$work/Skarrow/Skarrow.exe
+
+# shellcheck source=/dev/null
+source /usr/share/bash-completion/bash_completion || { echo "bash-completion is missing"; exit 1; }
+# shellcheck source=/dev/null
+source "$completion"
+
+# The completions offered for the command line given, the last word being the one completed,
+# one a line in sorted order.
+offered() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMP_LINE="$*"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  _rostrel_cli 2>/dev/null
+  printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+status=0
+expect() {
+  local what=$1 wanted=$2
+  shift 2
+  local got
+  got=$(offered "$@")
+  if [ "$got" != "$wanted" ]; then
+    printf 'FAILED: %s\n  line: %s\n  wanted: %s\n  got:    %s\n' "$what" "$*" \
+      "${wanted//$'\n'/ | }" "${got//$'\n'/ | }"
+    status=1
+  fi
+}
+lines() { printf '%s\n' "$@" | sort; }
+
+expect "commands" "$(lines add check delete list restore set show)" "$cli" ""
+expect "a command by its start" "$(lines set show)" "$cli" s
+expect "options of list" "$(lines --help --json --version --wait)" "$cli" list --
+expect "options of restore" "$(lines --help --original --previous --version --wait)" \
+  "$cli" restore "$game" --
+expect "the game's executable and the folders beside it" "$(lines "$work/Skarrow/Skarrow.exe" \
+  "$work/Skarrow/data")" "$cli" show "$work/Skarrow/"
+expect "map names of the install" "$(lines "Café Chaos" CarpetCapers)" "$cli" show "$game" Ca
+expect "a map name with a blank" "Wild Tin" "$cli" --wait 5 delete "$game" W
+expect "no map names where a new name goes" "" "$cli" add "$game" W
+expect "nothing after --wait" "" "$cli" --wait ""
+
+fields=$("$cli" show "$game" CarpetCapers | sed 's/=.*/=/' | sort)
+[ "$(echo "$fields" | wc -l)" -eq 12 ] || { echo "FAILED: show printed no twelve fields"; status=1; }
+expect "the field names that show prints" "$fields" "$cli" set "$game" CarpetCapers ""
+expect "a field by its start" "$(lines Level_FileName= Level_Number= Level_ScriptName= \
+  Level_Type=)" "$cli" add "$game" "New Map" Lock=1 Level_
+exit $status
