@@ -6,7 +6,6 @@
 #include "document/databank.h"
 #include "document/deletemap.h"
 #include "document/mapformat.h"
-#include "document/paths.h"
 #include "document/textbytes.h"
 
 namespace rostrel {

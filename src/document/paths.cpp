@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "document/textbytes.h"
+
 namespace rostrel {
 
 QString AsciiLower(const QString& text) {
@@ -25,8 +27,7 @@ std::string AsciiLowerBytes(std::string_view bytes) {
 
 QString WindowsFolded(const QString& text) {
   // ASCII, as most names are, folds the same by the full mapping, which Qt does in one pass.
-  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
-    return text.toUpper();
+  if (IsAsciiText(text)) return text.toUpper();
   QString folded;
   folded.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -39,10 +40,6 @@ QString WindowsFolded(const QString& text) {
     folded += QStringView(QChar::fromUcs4(QChar::toUpper(c)));
   }
   return folded;
-}
-
-bool IsAsciiBytes(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 bool IsSeparator(QChar c) {

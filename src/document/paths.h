@@ -19,7 +19,6 @@ std::string AsciiLowerBytes(std::string_view bytes);
 // The text with each character mapped to its simple uppercase, as Windows compares file
 // names: é and É fold together, while ß stays ß (no mapping to several characters).
 QString WindowsFolded(const QString& text);
-bool IsAsciiBytes(std::string_view bytes);
 bool IsSeparator(QChar c);
 // The path up to and including its last separator (empty when it has none).
 QString CutAfterLastSeparator(const QString& path);

@@ -10,13 +10,20 @@ namespace rostrel {
 QString TextFromBytes(std::string_view bytes) {
   const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
   // Plain ASCII, as most names are, reads the same either way and needs no decoder.
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; }))
-    return QString::fromLatin1(view);
+  if (IsAsciiBytes(bytes)) return QString::fromLatin1(view);
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                   QStringConverter::Flag::ConvertInitialBom);
   QString text = utf8.decode(view);
   if (!utf8.hasError()) return text;
   return QString::fromLatin1(view);
+}
+
+bool IsAsciiBytes(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+bool IsAsciiText(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 QString QuotedText(std::string_view bytes) {

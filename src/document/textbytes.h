@@ -10,6 +10,9 @@ namespace rostrel {
 // The document holds bytes: valid UTF-8 shows as UTF-8, anything else shows each byte as its
 // Latin-1 character.
 QString TextFromBytes(std::string_view bytes);
+// Whether every byte, or every character, is ASCII, as most names are.
+bool IsAsciiBytes(std::string_view bytes);
+bool IsAsciiText(const QString& text);
 // Bytes of the document named in a message: shown as text, in double quotes.
 QString QuotedText(std::string_view bytes);
 // Typed text is stored as UTF-8.

@@ -29,14 +29,6 @@ bool ContainsFolded(const Text& text, const Text& lowerWanted) {
   return found != text.end() || lowerWanted.size() == 0;
 }
 
-bool IsAscii(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-bool IsAscii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
 }  // namespace
 
 int MapListModel::rowCount(const QModelIndex& parent) const {
@@ -85,7 +77,7 @@ int MapListModel::WidestRow(const QFontMetrics& metrics) const {
     ascii[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
   const auto width = [&](const std::string& name) {
     int sum = 0;
-    if (IsAscii(name)) {
+    if (IsAsciiBytes(name)) {
       for (const char c : name) sum += ascii[std::size_t(c)];
     } else {
       for (const QChar c : TextFromBytes(name)) sum += metrics.horizontalAdvance(c);
@@ -108,7 +100,7 @@ int MapListModel::FindContaining(const QString& text, int start) const {
   for (QChar& c : lowerText) c = AsciiLower(c);
   // ASCII text stands in a name's bytes as in its shown text, whether the name is UTF-8 or
   // not, so those bytes are searched without converting 100,000 names.
-  const bool ascii = IsAscii(lowerText);
+  const bool ascii = IsAsciiText(lowerText);
   const std::string lowerBytes = lowerText.toStdString();
   const auto contains = [&](const std::string& name) {
     return ascii ? ContainsFolded(name, lowerBytes)
