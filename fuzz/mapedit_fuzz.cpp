@@ -2,7 +2,9 @@
 // input is the file up to its first NUL (so the fuzzed file holds none), then a script of
 // operations: a kind byte, a name (a listed map chosen by a byte below 0x80, else a text of
 // the script) and, for a write, twelve field texts. Each operation must leave the other maps'
-// entries as they stood, and a failed one the whole file.
+// entries as they stood, and a failed one the whole file. Then every edit is undone, last
+// first, each giving back the file as it was before it, and redone, each giving back the file
+// as it was after it.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +40,34 @@ std::string TakeName(fuzz::FuzzScript& script, const std::vector<std::string>& l
   return std::string(script.Text());
 }
 
+// The edits made, each with the file as it stood after it; the first holds the file as loaded.
+struct History {
+  std::vector<DocumentEdit> edits;
+  std::vector<std::string> states;
+
+  void Keep(DocumentEdit edit, const GameDocument& document) {
+    if (edit.Empty()) return;
+    edits.push_back(std::move(edit));
+    states.push_back(document.Maps().ToBytes());
+  }
+  void UndoAndRedo(GameDocument& document) const {
+    for (std::size_t i = edits.size(); i-- > 0;) {
+      document.Undo(edits[i]);
+      if (document.Maps().ToBytes() != states[i]) fuzz::Broken("an undo gives back another file");
+    }
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      document.Redo(edits[i]);
+      if (document.Maps().ToBytes() != states[i + 1]) fuzz::Broken("a redo gives another file");
+    }
+  }
+};
+
 // Texts are escaped as the editor stores them, so a written record must read back exactly.
-void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::FuzzScript& script) {
+void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::FuzzScript& script,
+                      History& history) {
   MapRecord record;
   for (std::string& field : record) field = EscapeXmlText(script.Text());
-  document.WriteRecord(name, record);
+  history.Keep(document.WriteRecord(name, record), document);
   // The write found the whole record, so a read that fails now means the write broke it.
   try {
     if (document.ReadRecord(name) != record) fuzz::Broken("a written record reads back otherwise");
@@ -51,36 +76,38 @@ void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::Fuz
   }
 }
 
-void AddIfNew(GameDocument& document, const std::string& name) {
-  if (document.CheckNewMapName(name) == NameCheck::Accepted) document.AddMap(name);
+void AddIfNew(GameDocument& document, const std::string& name, History& history) {
+  if (document.CheckNewMapName(name) == NameCheck::Accepted)
+    history.Keep(document.AddMap(name), document);
 }
 
 void RunScriptedOperation(GameDocument& document, std::uint8_t kind, const std::string& name,
-                          fuzz::FuzzScript& script) {
+                          fuzz::FuzzScript& script, History& history) {
   switch (kind) {
     case 0:
       document.ReadRecord(name);
       break;
     case 1:
-      WriteAndReadBack(document, name, script);
+      WriteAndReadBack(document, name, script, history);
       break;
     case 2:
-      AddIfNew(document, name);
+      AddIfNew(document, name, history);
       break;
     case 3:
-      document.DeleteMap(name);
+      history.Keep(document.DeleteMap(name), document);
       break;
   }
 }
 
-void RunOperation(GameDocument& document, fuzz::FuzzScript& script) {
+void RunOperation(GameDocument& document, fuzz::FuzzScript& script, History& history) {
   const std::vector<std::string> listed = ListedNames(document);
   const std::uint8_t kind = script.Byte() % 4;
   const std::string name = TakeName(script, listed);
   const test::Target target = kind == 2 ? test::Target::New : test::Target::Existing;
   try {
     test::RunOnOneMap(
-        document, listed, name, target, [&] { RunScriptedOperation(document, kind, name, script); },
+        document, listed, name, target,
+        [&] { RunScriptedOperation(document, kind, name, script, history); },
         [](const std::string& what) { fuzz::Broken(what.c_str()); });
   } catch (const Error&) {
     // A scan that finds nothing stops the operation, as it stops the editor's command.
@@ -95,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GameDocument document({}, MapList::FromBytes(input.substr(0, nul)));
   fuzz::FuzzScript script(nul == std::string_view::npos ? std::string_view()
                                                         : input.substr(nul + 1));
-  for (std::size_t i = 0; i < kMaxOperations && !script.Done(); ++i) RunOperation(document, script);
+  History history{{}, {document.Maps().ToBytes()}};
+  for (std::size_t i = 0; i < kMaxOperations && !script.Done(); ++i)
+    RunOperation(document, script, history);
   fuzz::CheckSavedLinesReadBack(document.Maps());
+  history.UndoAndRedo(document);
   return 0;
 }

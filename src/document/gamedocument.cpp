@@ -83,16 +83,20 @@ MapRecord GameDocument::ReadRecord(std::string_view name) const {
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
-void GameDocument::WriteRecord(std::string_view name, const MapRecord& record) {
-  WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
-    if (WriteMapRecord(maps_, name, record)) modified_ = true;
+DocumentEdit GameDocument::WriteRecord(std::string_view name, const MapRecord& record) {
+  return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
+    return Recorded([&] {
+      if (WriteMapRecord(maps_, name, record)) modified_ = true;
+    });
   });
 }
 
-void GameDocument::AddMap(std::string_view name) {
-  WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
-    AddMapEntry(maps_, name);
-    modified_ = true;
+DocumentEdit GameDocument::AddMap(std::string_view name) {
+  return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
+    return Recorded([&] {
+      AddMapEntry(maps_, name);
+      modified_ = true;
+    });
   });
 }
 

@@ -58,8 +58,8 @@ class GameDocument {
   NameCheck CheckNewMapName(std::string_view name) const;
 
   MapRecord ReadRecord(std::string_view name) const;
-  void WriteRecord(std::string_view name, const MapRecord& record);
-  void AddMap(std::string_view name);
+  DocumentEdit WriteRecord(std::string_view name, const MapRecord& record);
+  DocumentEdit AddMap(std::string_view name);
   DocumentEdit DeleteMap(std::string_view name);
 
   // The editor's commands, each done whole or not at all: every check that can refuse comes
