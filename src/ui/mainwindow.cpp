@@ -441,6 +441,7 @@ void MainWindow::EditMap(int row, QWidget* parent) {
 void MainWindow::OnOptionsCheckMaps() {
   if (!document_) return;
   RunCommand(this, [this] {
+    // A map opened from the check window reports its failures there, and the window stays.
     QDialog* shown = nullptr;
     CheckMapsDialog dialog(
         CheckMaps(*document_),
