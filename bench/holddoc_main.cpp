@@ -1,23 +1,11 @@
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <QString>
 
 #include "document/gamedocument.h"
 #include "document/maplist.h"
-
-namespace {
-
-// The process's peak resident memory so far, in KiB, as the kernel counts it.
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
-}  // namespace
+#include "peakmemory.h"
 
 // rostrel-holddoc FILE: loads and indexes a map list file as the editor does, then reports
 // the peak memory of the process before and while it holds the document.
@@ -26,7 +14,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
     return 2;
   }
-  const long before = PeakResidentKiB();
+  const long before = rostrel::bench::PeakResidentKiB();
   try {
     rostrel::FolderSet folders;
     folders.MapListFile = QString::fromLocal8Bit(argv[1]);
@@ -37,6 +25,6 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;
   }
-  std::printf("peak_before_kib %ld\npeak_kib %ld\n", before, PeakResidentKiB());
+  std::printf("peak_before_kib %ld\npeak_kib %ld\n", before, rostrel::bench::PeakResidentKiB());
   return 0;
 }

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -18,6 +17,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+
+#include "peakmemory.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ void Settle() {
 
 QAbstractItemView* MapList() {
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("lstMaps")))
-      return list;
+    if (auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("lstMaps"))) return list;
   return nullptr;
 }
 
@@ -56,13 +56,6 @@ QAction* Command(const char* name) {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (auto* action = window->findChild<QAction*>(QString::fromLatin1(name))) return action;
   return nullptr;
-}
-
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
 }
 
 void Select(QAbstractItemView* list, int row) {
@@ -128,7 +121,7 @@ int QApplication::exec() {
   std::printf("shown_ms %.1f\nlisted_maps %d\n", ms,
               list && list->model() ? list->model()->rowCount() : -1);
   if (list && qEnvironmentVariableIsSet("ROSTREL_PROBE_COMMANDS")) WorkTheList(list);
-  std::printf("peak_kib %ld\n", PeakResidentKiB());
+  std::printf("peak_kib %ld\n", rostrel::bench::PeakResidentKiB());
   std::fflush(stdout);
   return 0;
 }

@@ -40,19 +40,18 @@ class MapNameDelegate : public QStyledItemDelegate {
  public:
   explicit MapNameDelegate(MapListModel* model, QObject* parent)
       : QStyledItemDelegate(parent), model_(model) {
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { widest_ = {}; });
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first) { inserted_ = first; });
+    // Found again when the names change: a few milliseconds for 100,000 names.
+    const auto forget = [this] { widest_ = {}; };
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (!widest_.isValid()) {
       const int row = model_->WidestRow(option.fontMetrics);
       widest_ = QStyledItemDelegate::sizeHint(option, row < 0 ? index : model_->index(row));
-    } else if (inserted_ >= 0 && inserted_ < model_->rowCount()) {
-      widest_ = widest_.expandedTo(QStyledItemDelegate::sizeHint(option, model_->index(inserted_)));
     }
-    inserted_ = -1;
     return widest_;
   }
 
@@ -64,8 +63,7 @@ class MapNameDelegate : public QStyledItemDelegate {
 
  private:
   MapListModel* model_;
-  mutable QSize widest_;
-  mutable int inserted_ = -1;  // a row added since the size was last asked for
+  mutable QSize widest_;  // the widest name's, once asked for
 };
 
 }  // namespace
@@ -352,12 +350,6 @@ int MainWindow::SelectedRow() const {
   return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
-void MainWindow::SelectRow(int row) {
-  const QModelIndex index = mapModel_->index(row);
-  mapList_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-  mapList_->scrollTo(index);
-}
-
 void MainWindow::OnEditDelete() {
   const int row = SelectedRow();
   if (!document_ || row < 0) return;
@@ -399,7 +391,7 @@ void MainWindow::FindNextMap() {
     ShowNotice(this, GetLangText(u"[Find none]").arg(findText_));
     return;
   }
-  SelectRow(row);
+  SelectAndShowRow(mapList_, row);
 }
 
 void MainWindow::OnOptionsLanguage() {
@@ -452,7 +444,7 @@ void MainWindow::OnOptionsCheckMaps() {
               ShowNotice(shown, GetLangText(u"[CheckMaps not listed]").arg(TextFromBytes(name)));
               return;
             }
-            SelectRow(row);
+            SelectAndShowRow(mapList_, row);
             EditMap(row, shown);
           });
         },

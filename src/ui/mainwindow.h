@@ -86,7 +86,6 @@ class MainWindow : public QMainWindow {
   // Puts a change already made into the undo history, which shows it in the list.
   void PushChange(MapCommand::Kind kind, std::string name, int row, DocumentEdit edit);
   int SelectedRow() const;
-  void SelectRow(int row);
   // Selects the next map from the selected one on whose name holds the text looked for.
   void FindNextMap();
   // Asks about unsaved changes; true when the command that asked may go on.

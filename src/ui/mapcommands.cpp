@@ -71,9 +71,7 @@ void MapCommand::SelectNear(int row) const {
     selection->clear();
     return;
   }
-  const QModelIndex index = shown_.model->index(std::min(row, count - 1));
-  selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-  shown_.view->scrollTo(index);
+  SelectAndShowRow(shown_.view, std::min(row, count - 1));
 }
 
 }  // namespace rostrel

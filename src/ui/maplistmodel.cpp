@@ -4,9 +4,11 @@
 
 #include <array>
 
+#include <QAbstractItemView>
 #include <QByteArray>
 #include <QFontMetrics>
 
+#include "document/paths.h"
 #include "document/textbytes.h"
 
 namespace rostrel {
@@ -96,8 +98,7 @@ int MapListModel::WidestRow(const QFontMetrics& metrics) const {
 }
 
 int MapListModel::FindContaining(const QString& text, int start) const {
-  QString lowerText = text;
-  for (QChar& c : lowerText) c = AsciiLower(c);
+  const QString lowerText = rostrel::AsciiLower(text);
   // ASCII text stands in a name's bytes as in its shown text, whether the name is UTF-8 or
   // not, so those bytes are searched without converting 100,000 names.
   const bool ascii = IsAsciiText(lowerText);
@@ -112,6 +113,12 @@ int MapListModel::FindContaining(const QString& text, int start) const {
     if (contains(Name(row))) return row;
   }
   return -1;
+}
+
+void SelectAndShowRow(QAbstractItemView* view, int row) {
+  const QModelIndex index = view->model()->index(row, 0);
+  view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  view->scrollTo(index);
 }
 
 }  // namespace rostrel

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 
+class QAbstractItemView;
 class QFontMetrics;
 
 namespace rostrel {
@@ -42,5 +43,8 @@ class MapListModel : public QAbstractListModel {
  private:
   std::vector<std::string> names_;
 };
+
+// Makes row of the view's list its only selected and current one and scrolls it into view.
+void SelectAndShowRow(QAbstractItemView* view, int row);
 
 }  // namespace rostrel
