@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QUndoStack>
 
@@ -264,15 +265,12 @@ void MainWindow::ShowDocument(std::unique_ptr<GameDocument> opened) {
   document_ = std::move(opened);
   changeElsewhereNoticed_ = false;
   ShowModified();
-  std::vector<std::string> names;
-  // A listing that fails keeps the names found so far, and the commands stay as they were.
-  try {
+  {
+    // A listing that fails keeps the names found so far, and the commands stay as they were.
+    std::vector<std::string> names;
+    const auto showNames = qScopeGuard([&] { mapModel_->Reset(std::move(names)); });
     document_->ListMapNames([&](std::string_view name) { names.emplace_back(name); });
-  } catch (...) {
-    mapModel_->Reset(std::move(names));
-    throw;
   }
-  mapModel_->Reset(std::move(names));
   EnableDocumentCommands();
   settings_.Write(SettingsStore::Value::SkarrowLastDir, document_->Folders().GameDir);
 }
