@@ -16,12 +16,13 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "document/addmap.h"
-#include "document/deletemap.h"
+#include "document/entries/addmap.h"
+#include "document/entries/deletemap.h"
+#include "document/entries/mapcheck.h"
+#include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
-#include "document/mapcheck.h"
+#include "document/install/maplistfile.h"
 #include "document/maplist.h"
-#include "document/maprecord.h"
 #include "mapgen.h"
 
 namespace rostrel::bench {
@@ -49,7 +50,7 @@ QString PreparedMapList(std::size_t maps) {
 MapList& Loaded(std::size_t maps) {
   static std::map<std::size_t, MapList> loaded;
   auto it = loaded.find(maps);
-  if (it == loaded.end()) it = loaded.emplace(maps, MapList::Load(PreparedMapList(maps))).first;
+  if (it == loaded.end()) it = loaded.emplace(maps, LoadMapListFile(PreparedMapList(maps))).first;
   return it->second;
 }
 
@@ -82,12 +83,12 @@ void ListNames(const GameDocument& document) {
 
 void BM_Load(benchmark::State& state) {
   const QString path = PreparedMapList(Maps(state));
-  for (auto _ : state) benchmark::DoNotOptimize(MapList::Load(path).Count());
+  for (auto _ : state) benchmark::DoNotOptimize(LoadMapListFile(path).Count());
   Finish(state);
 }
 
 void BM_Index(benchmark::State& state) {
-  const GameDocument document({}, MapList::Load(PreparedMapList(Maps(state))));
+  const GameDocument document({}, LoadMapListFile(PreparedMapList(Maps(state))));
   for (auto _ : state) ListNames(document);
   Finish(state);
 }
@@ -161,7 +162,7 @@ void BM_DeleteMap(benchmark::State& state) {
 void BM_Save(benchmark::State& state) {
   const MapList& list = Loaded(Maps(state));
   const QString target = WorkDir() + QStringLiteral("/saved-%1.xml").arg(Maps(state));
-  for (auto _ : state) list.Save(target);
+  for (auto _ : state) SaveMapListFile(list, target);
   Finish(state);
 }
 
@@ -179,7 +180,7 @@ void BM_CheckMaps(benchmark::State& state) {
   const OpenedInstall opened = OpenGameFolder(PreparedInstall(Maps(state)));
   if (!opened.document) return state.SkipWithError("the generated install does not open");
   for (auto _ : state) {
-    const MapCheck check = CheckMaps(*opened.document);
+    const MapCheck check = opened.document->CheckMaps();
     if (!check.problems.empty() || check.mapsChecked != Maps(state))
       return state.SkipWithError("the generated install does not check clean");
   }

@@ -29,7 +29,7 @@ void Line(std::string& out, std::string_view text) {
   out.append("\r\n");
 }
 
-void DatabankBlock(std::string& out, std::size_t maps) {
+void MapIndex(std::string& out, std::size_t maps) {
   Line(out, "    <XDataBank id='id-0'>");
   Line(out, "      <Section>0</Section>");
   for (std::size_t i = 0; i < maps; ++i) {
@@ -109,7 +109,7 @@ std::string GenerateMapList(std::size_t maps) {
   Line(out, "<?xml version='1.0' encoding='UTF-8' ?>");
   Line(out, "<xomArchive>");
   Line(out, "  <xomObjects>");
-  DatabankBlock(out, maps);
+  MapIndex(out, maps);
   for (std::size_t i = 0; i < maps; ++i) {
     if (i % kTextEvery == 0) TextBlock(out, i);
     if (i % kOddLayout == kOddLayout - 1)

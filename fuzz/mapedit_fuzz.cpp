@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "check.h"
-#include "document/addmap.h"
+#include "document/entries/addmap.h"
 #include "document/gamedocument.h"
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 #include "entrysnapshot.h"
 #include "fuzzscript.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "check.h"
-#include "document/comments.h"
+#include "document/text/comments.h"
 #include "fuzzscript.h"
 
 namespace {

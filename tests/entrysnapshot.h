@@ -16,10 +16,10 @@
 #include <variant>
 #include <vector>
 
+#include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
 #include "document/mapformat.h"
 #include "document/maplist.h"
-#include "document/maprecord.h"
 
 namespace rostrel::test {
 

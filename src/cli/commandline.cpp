@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 
 #include "cli/escapes.h"
-#include "document/maprecord.h"
-#include "document/textbytes.h"
+#include "document/entries/maprecord.h"
+#include "document/text/textbytes.h"
 
 namespace rostrel::cli {
 namespace {
@@ -240,11 +240,14 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
+  const QString defaultWait = QString::number(
+      std::chrono::duration_cast<std::chrono::seconds>(InstallLock::kDefaultWait).count());
   const QCommandLineOption wait(
       QStringLiteral("wait"),
       QStringLiteral("How long add, set and delete wait for another Rostrel saving the same "
-                     "install (default 10; 0 fails at once)."),
-      QStringLiteral("SECONDS"), QStringLiteral("10"));
+                     "install (default %1; 0 fails at once).")
+          .arg(defaultWait),
+      QStringLiteral("SECONDS"), defaultWait);
   parser.addOption(wait);
   const QCommandLineOption original(QStringLiteral("original"),
                                     QStringLiteral("restore: scripts.xml.orig, the map list as "

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/install/installlock.h"
+
 namespace rostrel::cli {
 
 // check exits kRefused when it finds errors, and kOnlyWarnings when it finds warnings only.
@@ -32,7 +34,7 @@ struct Request {
   // For list, show and check: one JSON document in place of lines.
   bool json = false;
   // How long a command that saves waits for another Rostrel to finish saving the install.
-  std::chrono::milliseconds lockWait{10000};
+  std::chrono::milliseconds lockWait = InstallLock::kDefaultWait;
 };
 
 // Text to print instead of running a command: help or the version on standard output, a

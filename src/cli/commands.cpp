@@ -17,13 +17,13 @@
 
 #include "cli/escapes.h"
 #include "cli/output.h"
-#include "document/addmap.h"
-#include "document/folderset.h"
+#include "document/entries/addmap.h"
+#include "document/entries/mapcheck.h"
+#include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
-#include "document/mapcheck.h"
+#include "document/install/folderset.h"
 #include "document/maplist.h"
-#include "document/maprecord.h"
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 #include "localisation/problemtexts.h"
 
 namespace rostrel::cli {
@@ -201,7 +201,7 @@ void PrintCheckJson(const MapCheck& check) {
 }
 
 ExitStatus CheckInstall(const Request& request) {
-  const MapCheck check = CheckMaps(*OpenInstall(request.executable));
+  const MapCheck check = OpenInstall(request.executable)->CheckMaps();
   if (request.json)
     PrintCheckJson(check);
   else

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "document/databank.h"
-#include "document/deletemap.h"
+#include "document/entries/deletemap.h"
+#include "document/entries/mapcheck.h"
+#include "document/entries/mapentry.h"
+#include "document/install/databank.h"
+#include "document/install/leftovers.h"
+#include "document/install/maplistfile.h"
 #include "document/mapformat.h"
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 
 namespace rostrel {
 
@@ -18,35 +22,17 @@ GameDocument::GameDocument(FolderSet folders, MapList maps, FileStamp stamp)
       stamp_(std::move(stamp)),
       lock_(folders_.MapListFile) {}
 
-namespace {
-
-// The map a line of the map index lists, if any: a reference on the closing line still
-// belongs to the index when it comes first.
-std::optional<std::string_view> ListedNameOn(std::string_view line) {
-  const std::size_t reference = line.find(kReference);
-  if (reference == std::string_view::npos || reference > line.find(kDataBankFooter)) return {};
-  return HrefValue(line);
-}
-
-}  // namespace
-
 void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onName) const {
   ListMapReferences([&](std::size_t, std::string_view name) { onName(name); });
 }
 
 void GameDocument::ListMapReferences(
     const std::function<void(std::size_t, std::string_view)>& onName) const {
-  const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
-  bool closed = false;
-  maps_.VisitLines(opening + 1, [&](std::size_t index, std::string_view line) {
-    if (const auto name = ListedNameOn(line)) onName(index, *name);
-    closed = Contains(line, kDataBankFooter);
-    return !closed;
-  });
-  if (closed) return;
-  throw Error(
-      QStringLiteral("No line with %1 closes the map index of %2")
-          .arg(QuotedText(kDataBankFooter), QDir::toNativeSeparators(folders_.MapListFile)));
+  VisitMapIndex(maps_, onName);
+}
+
+MapCheck GameDocument::CheckMaps() const {
+  return rostrel::CheckMaps(maps_, ListInstallFiles(folders_));
 }
 
 std::vector<std::string> GameDocument::MapNames() const {
@@ -65,8 +51,8 @@ std::vector<std::string> GameDocument::NamesThatMayTake(std::string_view name) c
     for (std::string& inEntry : NamesInEntries(maps_)) taken.push_back(std::move(inEntry));
     return taken;
   }
-  const std::size_t opening = maps_.FindMarkedLine(kDataBankHeader, 0);
-  const std::size_t closing = maps_.FindMarkedLine(kDataBankFooter, opening + 1);
+  const std::size_t opening = maps_.FindMarkedLine(kMapIndexHeader, 0);
+  const std::size_t closing = maps_.FindMarkedLine(kMapIndexFooter, opening + 1);
   std::vector<std::string> taken;
   maps_.VisitLinesThatMayHold({name, NewDetailsId(name)},
                               [&](std::size_t index, std::string_view line) {
@@ -85,7 +71,7 @@ MapRecord GameDocument::ReadRecord(std::string_view name) const {
 
 DocumentEdit GameDocument::WriteRecord(std::string_view name, const MapRecord& record) {
   return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
-    return Recorded([&] {
+    return Logged([&] {
       if (WriteMapRecord(maps_, name, record)) modified_ = true;
     });
   });
@@ -93,27 +79,27 @@ DocumentEdit GameDocument::WriteRecord(std::string_view name, const MapRecord& r
 
 DocumentEdit GameDocument::AddMap(std::string_view name) {
   return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
-    return Recorded([&] {
+    return Logged([&] {
       AddMapEntry(maps_, name);
       modified_ = true;
     });
   });
 }
 
-DocumentEdit GameDocument::Recorded(const std::function<void()>& change) {
-  maps_.StartRecording();
+DocumentEdit GameDocument::Logged(const std::function<void()>& change) {
+  maps_.StartChangeLog();
   try {
     change();
   } catch (...) {
-    maps_.TakeRecording();
+    maps_.TakeChangeLog();
     throw;
   }
-  return {maps_.TakeRecording()};
+  return {maps_.TakeChangeLog()};
 }
 
 DocumentEdit GameDocument::DeleteMap(std::string_view name) {
   return WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
-    return Recorded([&] {
+    return Logged([&] {
       DeleteMapEntry(maps_, name);
       modified_ = true;
     });
@@ -126,7 +112,7 @@ DocumentEdit GameDocument::AddMapWithDatabank(std::string_view name) {
       throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
     FindNewEntryPlace(maps_);
     CreateDatabank(name);
-    return Recorded([&] {
+    return Logged([&] {
       AddMapEntry(maps_, name);
       modified_ = true;
     });
@@ -149,7 +135,7 @@ DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& r
   return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
     const CheckedRecord checked = CheckRecord(name, record);
     CreateDatabank(checked.mapFileName);
-    return Recorded([&] { Apply(checked); });
+    return Logged([&] { Apply(checked); });
   });
 }
 
@@ -215,7 +201,7 @@ void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait
   try {
     RemoveLeftoverTemporaries(folders_.MapListFile);
     if (mode == SaveMode::RefuseChangedFile && ChangedOnDisk())
-      throw rostrel::ChangedOnDisk(
+      throw FileChangedElsewhere(
           QStringLiteral("The map list file %1 was changed by another program since it was "
                          "opened or last saved; nothing was saved")
               .arg(QDir::toNativeSeparators(folders_.MapListFile)));
@@ -229,7 +215,7 @@ void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait
 
 void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
   ReplaceFile(mode, lockWait, [this] {
-    maps_.Save(folders_.MapListFile);
+    SaveMapListFile(maps_, folders_.MapListFile);
     ContentHasher saved;
     maps_.VisitSavedBytes([&](std::string_view bytes) { saved.Add(bytes); });
     stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
@@ -239,8 +225,8 @@ void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
 }
 
 void GameDocument::Restore(Backup which) {
-  ReplaceFile(SaveMode::RefuseChangedFile, kLockWait, [&] {
-    RestoreBackup(folders_.MapListFile, which);
+  ReplaceFile(SaveMode::RefuseChangedFile, InstallLock::kDefaultWait, [&] {
+    RestoreMapListFile(folders_.MapListFile, which);
     GameDocument restored = LoadMapList(folders_);
     maps_ = std::move(restored.maps_);
     stamp_ = restored.stamp_;
@@ -268,7 +254,7 @@ void RemoveLeftoversWhileFree(InstallLock& lock, const QString& mapListFile) {
 }  // namespace
 
 GameDocument LoadMapList(FolderSet folders) {
-  MapList maps = MapList::Load(folders.MapListFile);
+  MapList maps = LoadMapListFile(folders.MapListFile);
   FileStamp stamp{qint64(maps.LoadedText().size()), QFileInfo(folders.MapListFile).lastModified(),
                   0};
   return GameDocument(std::move(folders), std::move(maps), std::move(stamp));

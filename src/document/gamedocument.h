@@ -10,13 +10,14 @@
 
 #include <QString>
 
-#include "document/addmap.h"
-#include "document/fileio.h"
-#include "document/filestamp.h"
-#include "document/folderset.h"
-#include "document/installlock.h"
+#include "document/entries/addmap.h"
+#include "document/entries/mapcheck.h"
+#include "document/entries/maprecord.h"
+#include "document/install/backups.h"
+#include "document/install/filestamp.h"
+#include "document/install/folderset.h"
+#include "document/install/installlock.h"
 #include "document/maplist.h"
-#include "document/maprecord.h"
 
 namespace rostrel {
 
@@ -29,7 +30,7 @@ struct DocumentEdit {
 };
 
 // A save refused because the map list file changed on disk since it was loaded or saved.
-class ChangedOnDisk : public Error {
+class FileChangedElsewhere : public Error {
  public:
   using Error::Error;
 };
@@ -37,8 +38,6 @@ class ChangedOnDisk : public Error {
 // An open install: its folder set and its map list document, which always travel together.
 class GameDocument {
  public:
-  // How long a save waits for another Rostrel to finish its own.
-  static constexpr std::chrono::milliseconds kLockWait{10000};
   enum class SaveMode { RefuseChangedFile, Overwrite };
 
   // stamp is what the map list file was when maps was read from it.
@@ -48,12 +47,14 @@ class GameDocument {
   const MapList& Maps() const { return maps_; }
   bool IsModified() const { return modified_; }
 
-  // Hands each map name of the databank block to onName in file order; throws when the block
+  // Hands each map name of the map index to onName in file order; throws when the index
   // or its closing line is missing, after handing on the names found before.
   void ListMapNames(const std::function<void(std::string_view)>& onName) const;
   // The same, with the index of each name's reference line.
   void ListMapReferences(const std::function<void(std::size_t, std::string_view)>& onName) const;
   std::vector<std::string> MapNames() const;
+  // Checks every listed map's entry, fields and files, listing the install's folders first.
+  MapCheck CheckMaps() const;
   // Whether name can become a new map: new to the listed names and to every entry's ids.
   NameCheck CheckNewMapName(std::string_view name) const;
 
@@ -79,10 +80,10 @@ class GameDocument {
 
   // Writes the document to the install's map list file under the install's lock, waiting up
   // to lockWait for another Rostrel to finish its save. Throws
-  // ChangedOnDisk, writing nothing, when the file changed since it was loaded or last saved,
+  // FileChangedElsewhere, writing nothing, when the file changed since it was loaded or last saved,
   // unless told to overwrite it.
   void Save(SaveMode mode = SaveMode::RefuseChangedFile,
-            std::chrono::milliseconds lockWait = kLockWait);
+            std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
   // Puts a backup of the map list back in place of the file, as a save would, and reads it.
   void Restore(Backup which);
   // Holds the install's lock from now on, so no other Rostrel saves before this one does.
@@ -112,9 +113,9 @@ class GameDocument {
   void CheckDatabankName(std::string_view mapFileName) const;
   bool CreateDatabank(std::string_view mapFileName) const;
   void Apply(const CheckedRecord& checked);
-  // Runs change with the map list recording what it changes; a change that fails keeps
-  // nothing of the recording.
-  DocumentEdit Recorded(const std::function<void()>& change);
+  // Runs change with the map list logging what it changes; a change that fails keeps
+  // nothing of the log.
+  DocumentEdit Logged(const std::function<void()>& change);
 
   // The stamp of the file as loaded or saved; its hash is taken when first needed.
   const FileStamp& Stamp() const;

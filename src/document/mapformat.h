@@ -6,8 +6,8 @@ namespace rostrel::format {
 
 // The markers and tags of the map list file, each spelled once. A marker is found as a plain
 // substring of a line.
-inline constexpr std::string_view kDataBankHeader = "<XDataBank";
-inline constexpr std::string_view kDataBankFooter = "</XDataBank>";
+inline constexpr std::string_view kMapIndexHeader = "<XDataBank";
+inline constexpr std::string_view kMapIndexFooter = "</XDataBank>";
 inline constexpr std::string_view kReference = "<ContainerResources";
 inline constexpr std::string_view kContainerHeader = "<XContainerResourceDetails";
 inline constexpr std::string_view kContainerFooter = "</XContainerResourceDetails>";
@@ -34,9 +34,8 @@ static_assert(kContainerHeader.ends_with(kHeadersInCommon) &&
 // Markers that no block of a map holds: a block's closing line is looked for only up to the
 // next of these (another block's header, a reference or the end of the map index), or the end
 // of the objects.
-inline constexpr std::string_view kBlockBounds[] = {kDataBankHeader, kContainerHeader,
-                                                    kRecordHeader,   kReference,
-                                                    kDataBankFooter, kObjectsFooter};
+inline constexpr std::string_view kBlockBounds[] = {
+    kMapIndexHeader, kContainerHeader, kRecordHeader, kReference, kMapIndexFooter, kObjectsFooter};
 
 // The level record's twelve fields, in their fixed order, by element name.
 inline constexpr std::string_view kFieldNames[] = {

@@ -3,153 +3,118 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QDir>
-#include <QFile>
-
-#include "document/comments.h"
-#include "document/fileio.h"
-#include "document/linebreaks.h"
-#include "document/textbytes.h"
+#include "document/text/comments.h"
+#include "document/text/linebreaks.h"
+#include "document/text/textbytes.h"
 
 namespace rostrel {
 
-namespace {
-
-QString Native(const QString& path) {
-  return QDir::toNativeSeparators(path);
-}
-
-const QString kMapListFile = QStringLiteral("map list file");
-
-}  // namespace
-
-MapList MapList::FromBytes(std::string_view bytes, std::size_t blockBytes) {
+MapList MapList::FromBytes(std::string_view bytes, std::size_t chunkBytes) {
   MapList list;
   list.loaded_ = TextBuffer(bytes.size());
   std::memcpy(list.loaded_.Data(), bytes.data(), bytes.size());
-  list.Cut({list.loaded_.Data(), bytes.size()}, blockBytes);
+  list.Cut({list.loaded_.Data(), bytes.size()}, chunkBytes);
   return list;
 }
 
-MapList MapList::Load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(kMapListFile, file);
-  if (std::size_t(std::max<qint64>(file.size(), 0)) > kMaxFileBytes)
-    throw Error(QStringLiteral("The map list file %1 is %2 bytes long, more than any map list "
-                               "(at most %3 bytes); it was not opened")
-                    .arg(Native(path))
-                    .arg(file.size())
-                    .arg(kMaxFileBytes));
-  return WithMemoryFor(QStringLiteral("to load the map list file %1").arg(Native(path)),
-                       [&] { return Read(file); });
-}
+MapListReader::MapListReader(std::size_t expectedBytes) : buffer_(expectedBytes + 1) {}
 
-MapList MapList::Read(QFile& file) {
-  // Read straight into the buffer the lines will point into, so the file is held once, and
-  // cut each piece into blocks while it is still in the cache.
-  TextBuffer buffer(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
-  MapList list;
-  std::size_t size = 0;
-  std::size_t cut = 0;
-  for (;;) {
-    if (size == buffer.Capacity()) {
-      // A file that grows while it is read must still stay within the limit.
-      if (size > kMaxFileBytes)
-        throw Error(QStringLiteral("The map list file %1 grew past %2 bytes while it was read")
-                        .arg(Native(file.fileName()))
-                        .arg(kMaxFileBytes));
-      TextBuffer bigger(buffer.Capacity() * 2);
-      std::memcpy(bigger.Data(), buffer.Data(), size);
-      list.MoveLoadedText(buffer.Data(), bigger.Data());
-      buffer = std::move(bigger);
-    }
-    const qint64 got =
-        file.read(buffer.Data() + size, qint64(std::min(kReadBytes, buffer.Capacity() - size)));
-    if (got < 0) throw ReadFailure(kMapListFile, file);
-    if (got == 0) break;
-    size += std::size_t(got);
-    cut = list.CutBlocks({buffer.Data(), size}, cut, kBlockBytes, false);
+std::span<char> MapListReader::Room(std::size_t bytes) {
+  if (size_ == buffer_.Capacity()) {
+    TextBuffer bigger(buffer_.Capacity() * 2);
+    std::memcpy(bigger.Data(), buffer_.Data(), size_);
+    list_.MoveLoadedText(buffer_.Data(), bigger.Data());
+    buffer_ = std::move(bigger);
   }
-  list.CutBlocks({buffer.Data(), size}, cut, kBlockBytes, true);
-  list.loaded_ = std::move(buffer);
-  list.loadedText_ = {list.loaded_.Data(), size};
-  list.Renumber();
-  return list;
+  return {buffer_.Data() + size_, std::min(bytes, buffer_.Capacity() - size_)};
 }
 
-void MapList::Cut(std::string_view text, std::size_t blockBytes) {
+void MapListReader::Took(std::size_t bytes) {
+  size_ += bytes;
+  cut_ = list_.CutChunks({buffer_.Data(), size_}, cut_, MapList::kChunkBytes, false);
+}
+
+MapList MapListReader::Finish() && {
+  list_.CutChunks({buffer_.Data(), size_}, cut_, MapList::kChunkBytes, true);
+  list_.loaded_ = std::move(buffer_);
+  list_.loadedText_ = {list_.loaded_.Data(), size_};
+  list_.Renumber();
+  return std::move(list_);
+}
+
+void MapList::Cut(std::string_view text, std::size_t chunkBytes) {
   loadedText_ = text;
-  blocks_.clear();
-  CutBlocks(text, 0, blockBytes, true);
+  chunks_.clear();
+  CutChunks(text, 0, chunkBytes, true);
   Renumber();
 }
 
-std::size_t MapList::CutBlocks(std::string_view text, std::size_t start, std::size_t blockBytes,
+std::size_t MapList::CutChunks(std::string_view text, std::size_t start, std::size_t chunkBytes,
                                bool atEnd) {
-  // Blocks end after a break, so that a CR LF pair never falls apart; before the end of the
-  // text a block waits for the byte after its break, which may be the LF of a CR.
+  // Chunks end after a break, so that a CR LF pair never falls apart; before the end of the
+  // text a chunk waits for the byte after its break, which may be the LF of a CR.
   while (start < text.size()) {
     const std::size_t end =
-        EndOfBreakFrom(text, std::min(text.size(), start + std::max<std::size_t>(blockBytes, 1)));
+        EndOfBreakFrom(text, std::min(text.size(), start + std::max<std::size_t>(chunkBytes, 1)));
     if (!atEnd && end >= text.size()) break;
-    AppendLoadedBlock(text.substr(start, end - start));
+    AppendLoadedChunk(text.substr(start, end - start));
     start = end;
   }
   return start;
 }
 
-void MapList::AppendLoadedBlock(std::string_view stretch) {
-  const bool inComment = !blocks_.empty() && blocks_.back().endsInComment;
+void MapList::AppendLoadedChunk(std::string_view stretch) {
+  const bool inComment = !chunks_.empty() && chunks_.back().endsInComment;
   const BreakCount breaks = CountBreaks(stretch);
   const bool endsInBreak = IsBreak(stretch.back());
-  Block& block = blocks_.emplace_back();
-  block.text = stretch;
-  block.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
-  block.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
-  block.startsInComment = inComment;
-  block.endsInComment = InCommentAfter(stretch, inComment);
+  Chunk& chunk = chunks_.emplace_back();
+  chunk.text = stretch;
+  chunk.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
+  chunk.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
+  chunk.startsInComment = inComment;
+  chunk.endsInComment = InCommentAfter(stretch, inComment);
 }
 
 void MapList::MoveLoadedText(const char* from, const char* to) {
-  for (Block& block : blocks_) block.text = {to + (block.text.data() - from), block.text.size()};
+  for (Chunk& chunk : chunks_) chunk.text = {to + (chunk.text.data() - from), chunk.text.size()};
 }
 
 void MapList::Renumber() {
   firsts_.assign(1, 0);
-  for (const Block& block : blocks_) firsts_.push_back(firsts_.back() + block.count);
+  for (const Chunk& chunk : chunks_) firsts_.push_back(firsts_.back() + chunk.count);
 }
 
-bool MapList::EndsInComment(const Block& block) const {
-  if (!block.text.empty()) return InCommentAfter(block.text, block.startsInComment);
-  bool inComment = block.startsInComment;
-  for (std::string_view line : block.lines) inComment = InCommentAfter(line, inComment);
+bool MapList::EndsInComment(const Chunk& chunk) const {
+  if (!chunk.text.empty()) return InCommentAfter(chunk.text, chunk.startsInComment);
+  bool inComment = chunk.startsInComment;
+  for (std::string_view line : chunk.lines) inComment = InCommentAfter(line, inComment);
   return inComment;
 }
 
 void MapList::Restate(std::size_t from) {
-  bool inComment = from == 0 ? false : blocks_[from - 1].endsInComment;
-  for (std::size_t b = from; b < blocks_.size(); ++b) {
-    Block& block = blocks_[b];
-    // Past the edited block, the state holds on once a block starts as it did.
-    if (b > from && block.startsInComment == inComment) return;
-    block.startsInComment = inComment;
-    block.endsInComment = inComment = EndsInComment(block);
+  bool inComment = from == 0 ? false : chunks_[from - 1].endsInComment;
+  for (std::size_t b = from; b < chunks_.size(); ++b) {
+    Chunk& chunk = chunks_[b];
+    // Past the edited chunk, the state holds on once a chunk starts as it did.
+    if (b > from && chunk.startsInComment == inComment) return;
+    chunk.startsInComment = inComment;
+    chunk.endsInComment = inComment = EndsInComment(chunk);
   }
 }
 
-std::size_t MapList::BlockOf(std::size_t index) const {
-  // firsts_ rises strictly, as no block is empty; the last entry is the end.
+std::size_t MapList::ChunkOf(std::size_t index) const {
+  // firsts_ rises strictly, as no chunk is empty; the last entry is the end.
   return std::size_t(std::upper_bound(firsts_.begin(), firsts_.end() - 1, index) -
                      firsts_.begin()) -
          1;
 }
 
-std::string_view MapList::LoadedLine(std::size_t block, std::size_t line) const {
-  const std::string_view text = blocks_[block].text;
-  // From the cursor on, back from it when that is shorter, else from the block's start.
-  const bool back = cursor_.block == block && cursor_.line > line;
-  if (cursor_.block != block || (back && cursor_.line - line > line))
-    cursor_ = {block, 0, 0, FindBreak(text, 0)};
+std::string_view MapList::LoadedLine(std::size_t chunk, std::size_t line) const {
+  const std::string_view text = chunks_[chunk].text;
+  // From the cursor on, back from it when that is shorter, else from the chunk's start.
+  const bool back = cursor_.chunk == chunk && cursor_.line > line;
+  if (cursor_.chunk != chunk || (back && cursor_.line - line > line))
+    cursor_ = {chunk, 0, 0, FindBreak(text, 0)};
   for (; cursor_.line > line; --cursor_.line) {
     const bool pair = cursor_.begin >= 2 && text.substr(cursor_.begin - 2, 2) == "\r\n";
     cursor_.end = cursor_.begin - (pair ? 2 : 1);
@@ -162,38 +127,38 @@ std::string_view MapList::LoadedLine(std::size_t block, std::size_t line) const 
   return text.substr(cursor_.begin, cursor_.end - cursor_.begin);
 }
 
-MapList::Block& MapList::Editable(std::size_t index) {
-  Block& block = blocks_[index];
-  if (!block.text.empty()) {
-    block.lines.reserve(block.count);
-    SplitLines(block.text, block.lines);
-    block.text = {};
-    block.quoted.reset();
-    block.savedAsLoaded = false;
+MapList::Chunk& MapList::Editable(std::size_t index) {
+  Chunk& chunk = chunks_[index];
+  if (!chunk.text.empty()) {
+    chunk.lines.reserve(chunk.count);
+    SplitLines(chunk.text, chunk.lines);
+    chunk.text = {};
+    chunk.quoted.reset();
+    chunk.savedAsLoaded = false;
   }
   cursor_ = {};
-  return block;
+  return chunk;
 }
 
-std::string_view MapList::BlockLine(std::size_t block, std::size_t line) const {
-  return blocks_[block].text.empty() ? blocks_[block].lines[line] : LoadedLine(block, line);
+std::string_view MapList::ChunkLine(std::size_t chunk, std::size_t line) const {
+  return chunks_[chunk].text.empty() ? chunks_[chunk].lines[line] : LoadedLine(chunk, line);
 }
 
 std::string_view MapList::Line(std::size_t index) const {
-  const std::size_t block = BlockOf(index);
-  return BlockLine(block, index - firsts_[block]);
+  const std::size_t chunk = ChunkOf(index);
+  return ChunkLine(chunk, index - firsts_[chunk]);
 }
 
 template <typename Write>
 void MapList::WriteLines(Write write) const {
-  for (const Block& block : blocks_) {
-    if (block.savedAsLoaded) {
-      write(block.text);
+  for (const Chunk& chunk : chunks_) {
+    if (chunk.savedAsLoaded) {
+      write(chunk.text);
       continue;
     }
     std::vector<std::string_view> loaded;
-    if (!block.text.empty()) SplitLines(block.text, loaded);
-    for (std::string_view line : block.text.empty() ? block.lines : loaded) {
+    if (!chunk.text.empty()) SplitLines(chunk.text, loaded);
+    for (std::string_view line : chunk.text.empty() ? chunk.lines : loaded) {
       write(line);
       write("\r\n");
     }
@@ -210,34 +175,6 @@ std::string MapList::ToBytes() const {
   return out;
 }
 
-void MapList::Save(const QString& path) const {
-  WithMemoryFor(QStringLiteral("to save the map list file %1").arg(Native(path)),
-                [&] { WriteTo(path); });
-}
-
-void MapList::WriteTo(const QString& path) const {
-  SaveWithBackups(path, kMapListFile, [&](SafeWriter& writer) {
-    // Short lines are gathered into large chunks, so a file of many lines costs few writes;
-    // a loaded block goes out as it stands.
-    constexpr std::size_t kChunk = 1 << 20;
-    std::string chunk;
-    chunk.reserve(kChunk);
-    WriteLines([&](std::string_view bytes) {
-      // What is gathered goes out first, before a large piece or when the chunk would overflow.
-      const bool large = bytes.size() >= kBlockBytes;
-      if (large || chunk.size() + bytes.size() > kChunk) {
-        writer.Write(chunk);
-        chunk.clear();
-      }
-      if (large)
-        writer.Write(bytes);
-      else
-        chunk.append(bytes);
-    });
-    writer.Write(chunk);
-  });
-}
-
 std::vector<std::string> MapList::Lines(std::size_t first, std::size_t count) const {
   std::vector<std::string> lines;
   lines.reserve(count);
@@ -247,20 +184,20 @@ std::vector<std::string> MapList::Lines(std::size_t first, std::size_t count) co
 
 void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
   if (lines.empty()) return;
-  if (recording_) recording_->push_back({index, {}, lines});
+  if (changeLog_) changeLog_->push_back({index, {}, lines});
   std::vector<std::string_view> views;
   views.reserve(lines.size());
   for (std::string& line : lines) views.emplace_back(inserted_.emplace_back(std::move(line)));
-  if (blocks_.empty()) {
-    blocks_.emplace_back();
+  if (chunks_.empty()) {
+    chunks_.emplace_back();
     Renumber();
   }
-  // A line inserted at the end joins the last block.
-  const std::size_t at = index == Count() ? blocks_.size() - 1 : BlockOf(index);
-  Block& block = Editable(at);
-  block.lines.insert(block.lines.begin() + std::ptrdiff_t(index - firsts_[at]), views.begin(),
+  // A line inserted at the end joins the last chunk.
+  const std::size_t at = index == Count() ? chunks_.size() - 1 : ChunkOf(index);
+  Chunk& chunk = Editable(at);
+  chunk.lines.insert(chunk.lines.begin() + std::ptrdiff_t(index - firsts_[at]), views.begin(),
                      views.end());
-  block.count = block.lines.size();
+  chunk.count = chunk.lines.size();
   Renumber();
   Restate(at);
 }
@@ -271,29 +208,29 @@ void MapList::Erase(std::size_t first, std::size_t count) {
                     .arg(first + 1)
                     .arg(first + count)
                     .arg(Count()));
-  if (recording_ && count > 0) recording_->push_back({first, Lines(first, count), {}});
+  if (changeLog_ && count > 0) changeLog_->push_back({first, Lines(first, count), {}});
   while (count > 0) {
-    const std::size_t at = BlockOf(first);
-    Block& block = Editable(at);
+    const std::size_t at = ChunkOf(first);
+    Chunk& chunk = Editable(at);
     const std::size_t from = first - firsts_[at];
-    const std::size_t taken = std::min(count, block.count - from);
-    const auto begin = block.lines.begin() + std::ptrdiff_t(from);
-    block.lines.erase(begin, begin + std::ptrdiff_t(taken));
-    block.count = block.lines.size();
-    if (block.count == 0) blocks_.erase(blocks_.begin() + std::ptrdiff_t(at));
+    const std::size_t taken = std::min(count, chunk.count - from);
+    const auto begin = chunk.lines.begin() + std::ptrdiff_t(from);
+    chunk.lines.erase(begin, begin + std::ptrdiff_t(taken));
+    chunk.count = chunk.lines.size();
+    if (chunk.count == 0) chunks_.erase(chunks_.begin() + std::ptrdiff_t(at));
     count -= taken;
     Renumber();
     Restate(at);
   }
 }
 
-void MapList::StartRecording() {
-  recording_.emplace();
+void MapList::StartChangeLog() {
+  changeLog_.emplace();
 }
 
-std::vector<LineChange> MapList::TakeRecording() {
-  std::vector<LineChange> changes = std::move(recording_).value_or(std::vector<LineChange>{});
-  recording_.reset();
+std::vector<LineChange> MapList::TakeChangeLog() {
+  std::vector<LineChange> changes = std::move(changeLog_).value_or(std::vector<LineChange>{});
+  changeLog_.reset();
   return changes;
 }
 
@@ -308,14 +245,14 @@ void MapList::Reapply(const LineChange& change) {
 }
 
 template <typename Test>
-std::size_t MapList::FindInBlock(std::size_t index, std::size_t start, std::string_view needle,
+std::size_t MapList::FindInChunk(std::size_t index, std::size_t start, std::string_view needle,
                                  Test test) const {
-  const Block& block = blocks_[index];
+  const Chunk& chunk = chunks_[index];
   std::string storage;
-  bool inComment = block.startsInComment;
-  if (block.text.empty() || needle.empty()) {
-    for (std::size_t i = 0; i < block.count; ++i) {
-      const std::string_view line = BlockLine(index, i);
+  bool inComment = chunk.startsInComment;
+  if (chunk.text.empty() || needle.empty()) {
+    for (std::size_t i = 0; i < chunk.count; ++i) {
+      const std::string_view line = ChunkLine(index, i);
       if (i >= start && Contains(line, needle)) {
         if (test(i, LiveText(line, inComment, storage))) return i;
       } else {
@@ -324,7 +261,7 @@ std::size_t MapList::FindInBlock(std::size_t index, std::size_t start, std::stri
     }
     return std::string_view::npos;
   }
-  const std::string_view text = block.text;
+  const std::string_view text = chunk.text;
   // Counting lines as the finds go: line is the index of the line that starts at lineStart,
   // and inComment the state at known.
   std::size_t line = start;
@@ -356,11 +293,11 @@ template <typename Skip, typename Test>
 std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Skip skip,
                               Test test) const {
   if (start >= Count()) return std::string_view::npos;
-  for (std::size_t b = BlockOf(start); b < blocks_.size(); ++b) {
-    if (skip(blocks_[b])) continue;
+  for (std::size_t b = ChunkOf(start); b < chunks_.size(); ++b) {
+    if (skip(chunks_[b])) continue;
     const std::size_t local = start > firsts_[b] ? start - firsts_[b] : 0;
     const std::size_t first = firsts_[b];
-    const std::size_t found = FindInBlock(
+    const std::size_t found = FindInChunk(
         b, local, needle,
         [&](std::size_t line, std::string_view text) { return test(first + line, text); });
     if (found != std::string_view::npos) return first + found;
@@ -368,17 +305,17 @@ std::size_t MapList::FindFrom(std::size_t start, std::string_view needle, Skip s
   return std::string_view::npos;
 }
 
-bool MapList::MayHoldQuoted(const Block& block, std::string_view value) {
-  // An edited block is searched line by line; a loaded one gets its filter at its first
+bool MapList::MayHoldQuoted(const Chunk& chunk, std::string_view value) {
+  // An edited chunk is searched line by line; a loaded one gets its filter at its first
   // search, so that a load that only lists the maps never builds one.
-  if (block.text.empty()) return true;
-  if (!block.quoted) block.quoted.emplace(block.text);
-  return block.quoted->MayHold(value);
+  if (chunk.text.empty()) return true;
+  if (!chunk.quoted) chunk.quoted.emplace(chunk.text);
+  return chunk.quoted->MayHold(value);
 }
 
 std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) const {
   const std::size_t found = FindFrom(
-      start, marker, [](const Block&) { return false; },
+      start, marker, [](const Chunk&) { return false; },
       [&](std::size_t, std::string_view line) { return Contains(line, marker); });
   if (found != std::string_view::npos) return found;
   throw Error(QStringLiteral("No line with %1 was found in the map list").arg(QuotedText(marker)));
@@ -389,7 +326,7 @@ std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view nam
   const std::size_t found =
       name.empty() ? std::string_view::npos
                    : FindFrom(
-                         0, name, [&](const Block& block) { return !MayHoldQuoted(block, name); },
+                         0, name, [&](const Chunk& chunk) { return !MayHoldQuoted(chunk, name); },
                          [&](std::size_t, std::string_view line) {
                            return LineMatchesName(line, marker, name);
                          });
@@ -402,7 +339,7 @@ void MapList::VisitMarkedLines(
     std::string_view marker,
     const std::function<void(std::size_t, std::string_view)>& visit) const {
   FindFrom(
-      0, marker, [](const Block&) { return false; },
+      0, marker, [](const Chunk&) { return false; },
       [&](std::size_t index, std::string_view line) {
         if (Contains(line, marker)) visit(index, line);
         return false;
@@ -412,9 +349,9 @@ void MapList::VisitMarkedLines(
 void MapList::VisitLinesThatMayHold(
     std::initializer_list<std::string_view> values,
     const std::function<void(std::size_t, std::string_view)>& visit) const {
-  const auto holdsNone = [&](const Block& block) {
+  const auto holdsNone = [&](const Chunk& chunk) {
     return std::none_of(values.begin(), values.end(),
-                        [&](std::string_view value) { return MayHoldQuoted(block, value); });
+                        [&](std::string_view value) { return MayHoldQuoted(chunk, value); });
   };
   FindFrom(0, {}, holdsNone, [&](std::size_t index, std::string_view line) {
     visit(index, line);
@@ -423,11 +360,11 @@ void MapList::VisitLinesThatMayHold(
 }
 
 bool MapList::InCommentAt(std::size_t index) const {
-  const std::size_t block = BlockOf(index);
-  const Block& b = blocks_[block];
-  const std::size_t line = index - firsts_[block];
+  const std::size_t chunk = ChunkOf(index);
+  const Chunk& b = chunks_[chunk];
+  const std::size_t line = index - firsts_[chunk];
   if (!b.text.empty()) {
-    const std::size_t offset = std::size_t(LoadedLine(block, line).data() - b.text.data());
+    const std::size_t offset = std::size_t(LoadedLine(chunk, line).data() - b.text.data());
     return InCommentAfter(b.text.substr(0, offset), b.startsInComment);
   }
   bool inComment = b.startsInComment;

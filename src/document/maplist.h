@@ -6,19 +6,15 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QByteArray>
-#include <QString>
-
 #include "document/error.h"
-#include "document/linevalues.h"
-#include "document/quotedfilter.h"
-#include "document/textbuffer.h"
-
-class QFile;
+#include "document/text/linevalues.h"
+#include "document/text/quotedfilter.h"
+#include "document/text/textbuffer.h"
 
 namespace rostrel {
 
@@ -29,19 +25,19 @@ struct LineChange {
   std::vector<std::string> inserted;
 };
 
-// The map list file held as an ordered list of 8-bit lines without their breaks.
-// The lines stand in blocks of consecutive lines. A block as loaded is a stretch of the file's
+// The map list held as an ordered list of 8-bit lines without their breaks.
+// The lines stand in chunks of consecutive lines. A chunk as loaded is a stretch of the file's
 // text in one buffer: searched as one piece (by name only where it may hold the name), read
 // line by line from where the last read stopped, and saved as it stands when its breaks are
-// CR LF already. A block that has been
+// CR LF already. A chunk that has been
 // edited holds its lines one by one, views into the buffer or into storage of inserted lines.
 // So neither loading nor editing copies the file line by line, and an edit moves the lines of
-// one block only. Move-only, since the views point into storage the object owns.
+// one chunk only. Move-only, since the views point into storage the object owns.
 class MapList {
  public:
-  // Bytes of loaded text per block: small enough to edit cheaply, large enough that
-  // searching a block is one long search.
-  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  // Bytes of loaded text per chunk: small enough to edit cheaply, large enough that
+  // searching a chunk is one long search.
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
 
   MapList() = default;
   MapList(MapList&&) noexcept = default;
@@ -49,16 +45,11 @@ class MapList {
   MapList(const MapList&) = delete;
   MapList& operator=(const MapList&) = delete;
 
-  // The largest file taken for a map list; no real one comes near.
-  static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
-
   // Splits bytes at CR, LF and CR LF; every other byte, NUL included, belongs to its line.
-  // blockBytes sets the size of the loaded blocks, small only in tests that make edits cross
-  // blocks.
-  static MapList FromBytes(std::string_view bytes, std::size_t blockBytes = kBlockBytes);
-  static MapList Load(const QString& path);
-  // Writes every line followed by CR LF; the previous file stays whole if anything fails.
-  void Save(const QString& path) const;
+  // chunkBytes sets the size of the loaded chunks, small only in tests that make edits cross
+  // chunks.
+  static MapList FromBytes(std::string_view bytes, std::size_t chunkBytes = kChunkBytes);
+  // Every line followed by CR LF.
   std::string ToBytes() const;
   // Hands the bytes a save writes to visit, in order.
   void VisitSavedBytes(const std::function<void(std::string_view)>& visit) const;
@@ -72,10 +63,10 @@ class MapList {
   void Insert(std::size_t index, std::vector<std::string> lines);
   void Erase(std::size_t first, std::size_t count);
 
-  // From StartRecording on, every Insert and Erase is kept until TakeRecording hands the
+  // From StartChangeLog on, every Insert and Erase is kept until TakeChangeLog hands the
   // changes over, so that they can be taken back, in reverse order, and made again.
-  void StartRecording();
-  std::vector<LineChange> TakeRecording();
+  void StartChangeLog();
+  std::vector<LineChange> TakeChangeLog();
   void Revert(const LineChange& change);
   void Reapply(const LineChange& change);
 
@@ -89,7 +80,7 @@ class MapList {
   // Hands every line that contains marker to visit, with its index, in file order.
   void VisitMarkedLines(std::string_view marker,
                         const std::function<void(std::size_t, std::string_view)>& visit) const;
-  // Hands to visit, in file order, every line of the blocks that may hold one of values
+  // Hands to visit, in file order, every line of the chunks that may hold one of values
   // between quotes, ASCII letters of either case taken as one: a superset of the lines that
   // hold them, found without reading most of a large file.
   void VisitLinesThatMayHold(std::initializer_list<std::string_view> values,
@@ -104,65 +95,81 @@ class MapList {
   std::string LiveLine(std::size_t index) const;
 
  private:
-  struct Block {
+  friend class MapListReader;
+
+  struct Chunk {
     std::string_view text;  // the loaded stretch, breaks included; empty once edited
     std::size_t count = 0;
     bool savedAsLoaded = false;                  // every line of text ends in CR LF
-    std::vector<std::string_view> lines;         // an edited block's lines
-    mutable std::optional<QuotedFilter> quoted;  // a loaded block's quoted values, once searched
+    std::vector<std::string_view> lines;         // an edited chunk's lines
+    mutable std::optional<QuotedFilter> quoted;  // a loaded chunk's quoted values, once searched
     bool startsInComment = false;
     bool endsInComment = false;
   };
-  // Where the last line read from a loaded block stands, so that reading on is one step.
+  // Where the last line read from a loaded chunk stands, so that reading on is one step.
   struct Cursor {
-    std::size_t block = std::size_t(-1);
+    std::size_t chunk = std::size_t(-1);
     std::size_t line = 0;
     std::size_t begin = 0;
     std::size_t end = 0;  // where its break starts
   };
 
-  // Bytes read from the file at a time: a piece that stays in the cache while it is cut.
-  static constexpr std::size_t kReadBytes = 4 * kBlockBytes;
-
-  static MapList Read(QFile& file);
-  void WriteTo(const QString& path) const;
-  void Cut(std::string_view text, std::size_t blockBytes);
-  // Cuts text from start on into loaded blocks as far as their ends are known (all of it
-  // atEnd) and returns where the next block starts.
-  std::size_t CutBlocks(std::string_view text, std::size_t start, std::size_t blockBytes,
+  void Cut(std::string_view text, std::size_t chunkBytes);
+  // Cuts text from start on into loaded chunks as far as their ends are known (all of it
+  // atEnd) and returns where the next chunk starts.
+  std::size_t CutChunks(std::string_view text, std::size_t start, std::size_t chunkBytes,
                         bool atEnd);
-  void AppendLoadedBlock(std::string_view stretch);
-  // Points the loaded blocks into the copy of their text at to.
+  void AppendLoadedChunk(std::string_view stretch);
+  // Points the loaded chunks into the copy of their text at to.
   void MoveLoadedText(const char* from, const char* to);
   void Renumber();
-  // Carries the comment state on from block from, after an edit there.
+  // Carries the comment state on from chunk from, after an edit there.
   void Restate(std::size_t from);
-  bool EndsInComment(const Block& block) const;
-  std::string_view BlockLine(std::size_t block, std::size_t line) const;
-  std::size_t BlockOf(std::size_t index) const;
-  std::string_view LoadedLine(std::size_t block, std::size_t line) const;
-  Block& Editable(std::size_t block);
-  // The first line of the block from local index start on that contains needle and whose
-  // text outside comments passes test(line, text), or npos; a loaded block is searched for
+  bool EndsInComment(const Chunk& chunk) const;
+  std::string_view ChunkLine(std::size_t chunk, std::size_t line) const;
+  std::size_t ChunkOf(std::size_t index) const;
+  std::string_view LoadedLine(std::size_t chunk, std::size_t line) const;
+  Chunk& Editable(std::size_t chunk);
+  // The first line of the chunk from local index start on that contains needle and whose
+  // text outside comments passes test(line, text), or npos; a loaded chunk is searched for
   // needle as one text.
   template <typename Test>
-  std::size_t FindInBlock(std::size_t block, std::size_t start, std::string_view needle,
+  std::size_t FindInChunk(std::size_t chunk, std::size_t start, std::string_view needle,
                           Test test) const;
-  // The first line from start on that passes test(index, text), searching the blocks that
+  // The first line from start on that passes test(index, text), searching the chunks that
   // skip leaves.
   template <typename Skip, typename Test>
   std::size_t FindFrom(std::size_t start, std::string_view needle, Skip skip, Test test) const;
-  static bool MayHoldQuoted(const Block& block, std::string_view value);
+  static bool MayHoldQuoted(const Chunk& chunk, std::string_view value);
   template <typename Write>
   void WriteLines(Write write) const;
 
   TextBuffer loaded_;
   std::string_view loadedText_;
   std::deque<std::string> inserted_;
-  std::vector<Block> blocks_;
-  std::vector<std::size_t> firsts_;  // each block's first index, then the number of lines
+  std::vector<Chunk> chunks_;
+  std::vector<std::size_t> firsts_;  // each chunk's first index, then the number of lines
   mutable Cursor cursor_;
-  std::optional<std::vector<LineChange>> recording_;
+  std::optional<std::vector<LineChange>> changeLog_;
+};
+
+// Builds a map list from text read piece by piece into the buffer its lines point into,
+// cutting each piece into chunks while it is still in the cache.
+class MapListReader {
+ public:
+  explicit MapListReader(std::size_t expectedBytes);
+  // Room for the next piece, at most bytes long; the buffer grows when it is full.
+  std::span<char> Room(std::size_t bytes);
+  // Takes in the bytes just put into Room.
+  void Took(std::size_t bytes);
+  std::size_t Size() const { return size_; }
+  MapList Finish() &&;
+
+ private:
+  MapList list_;
+  TextBuffer buffer_;
+  std::size_t size_ = 0;
+  std::size_t cut_ = 0;
 };
 
 }  // namespace rostrel

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include "document/fileio.h"
+#include "document/install/files.h"
 #include "localisation/programfiles.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"

@@ -1,6 +1,6 @@
 #include "localisation/problemtexts.h"
 
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 
 namespace rostrel {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "document/mapcheck.h"
+#include "document/entries/mapcheck.h"
 
 namespace rostrel {
 

@@ -142,36 +142,36 @@ TextTable::TextTable() {
 }
 
 void TextTable::FillLangKeys() {
-  entries_.clear();
+  rows_.clear();
   for (const DefaultText& d : kDefaults)
-    entries_.push_back({QString::fromLatin1(d.key), QString::fromUtf8(d.text), QString()});
+    rows_.push_back({QString::fromLatin1(d.key), QString::fromUtf8(d.text), QString()});
 }
 
-const TextTable::Entry* TextTable::Find(QStringView key) const {
-  for (const Entry& entry : entries_)
-    if (entry.key.compare(key, Qt::CaseInsensitive) == 0) return &entry;
+const TextTable::Row* TextTable::Find(QStringView key) const {
+  for (const Row& row : rows_)
+    if (row.key.compare(key, Qt::CaseInsensitive) == 0) return &row;
   return nullptr;
 }
 
-TextTable::Entry* TextTable::Find(QStringView key) {
-  return const_cast<Entry*>(std::as_const(*this).Find(key));
+TextTable::Row* TextTable::Find(QStringView key) {
+  return const_cast<Row*>(std::as_const(*this).Find(key));
 }
 
 QString TextTable::GetLangText(QStringView key) const {
-  const Entry* entry = Find(key);
-  if (!entry) return QStringLiteral("Error while loading translation of this text!");
-  return entry->translation.isEmpty() ? entry->defaultText : entry->translation;
+  const Row* row = Find(key);
+  if (!row) return QStringLiteral("Error while loading translation of this text!");
+  return row->translation.isEmpty() ? row->defaultText : row->translation;
 }
 
 bool TextTable::SetTranslation(QStringView key, const QString& text) {
-  Entry* entry = Find(key);
-  if (entry) entry->translation = text;
-  return entry != nullptr;
+  Row* row = Find(key);
+  if (row) row->translation = text;
+  return row != nullptr;
 }
 
 std::vector<QString> TextTable::Keys() const {
   std::vector<QString> keys;
-  for (const Entry& entry : entries_) keys.push_back(entry.key);
+  for (const Row& row : rows_) keys.push_back(row.key);
   return keys;
 }
 

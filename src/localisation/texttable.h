@@ -23,14 +23,14 @@ class TextTable {
   std::vector<QString> Keys() const;
 
  private:
-  struct Entry {
+  struct Row {
     QString key;
     QString defaultText;
     QString translation;
   };
-  Entry* Find(QStringView key);
-  const Entry* Find(QStringView key) const;
-  std::vector<Entry> entries_;
+  Row* Find(QStringView key);
+  const Row* Find(QStringView key) const;
+  std::vector<Row> rows_;
 };
 
 // The one table the running program shows its texts from.

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 #include "localisation/problemtexts.h"
 #include "localisation/texttable.h"
 

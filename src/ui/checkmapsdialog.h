@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "document/mapcheck.h"
+#include "document/entries/mapcheck.h"
 
 class QEvent;
 class QLabel;

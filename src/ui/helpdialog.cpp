@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "document/fileio.h"
-#include "document/textbytes.h"
+#include "document/install/files.h"
+#include "document/text/textbytes.h"
 #include "localisation/programfiles.h"
 #include "localisation/texttable.h"
 

@@ -15,11 +15,11 @@
 #include <QStyledItemDelegate>
 #include <QUndoStack>
 
-#include "document/addmap.h"
+#include "document/entries/addmap.h"
+#include "document/entries/mapcheck.h"
 #include "document/gamedocument.h"
-#include "document/mapcheck.h"
-#include "document/paths.h"
-#include "document/textbytes.h"
+#include "document/install/paths.h"
+#include "document/text/textbytes.h"
 #include "localisation/languagefile.h"
 #include "localisation/programfiles.h"
 #include "localisation/texttable.h"
@@ -434,7 +434,7 @@ void MainWindow::OnOptionsCheckMaps() {
     // A map opened from the check window reports its failures there, and the window stays.
     QDialog* shown = nullptr;
     CheckMapsDialog dialog(
-        CheckMaps(*document_),
+        document_->CheckMaps(),
         [this, &shown](const std::string& name) {
           RunCommand(shown, [&] {
             const int row = mapModel_->RowOf(name);
@@ -471,7 +471,7 @@ bool MainWindow::SaveDocument() {
     try {
       document_->Save();
       saved = true;
-    } catch (const ChangedOnDisk&) {
+    } catch (const FileChangedElsewhere&) {
       switch (AskChangedFileAtSave(this)) {
         case ChangedFileChoice::Overwrite:
           document_->Save(GameDocument::SaveMode::Overwrite);

@@ -5,7 +5,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 #include "ui/maplistmodel.h"
 

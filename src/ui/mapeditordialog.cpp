@@ -11,8 +11,8 @@
 #include <QPushButton>
 
 #include "document/gamedocument.h"
-#include "document/paths.h"
-#include "document/textbytes.h"
+#include "document/install/paths.h"
+#include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 #include "ui/standarddialogs.h"
 #include "ui/tgapreview.h"

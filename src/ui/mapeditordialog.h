@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
-#include "document/maprecord.h"
 #include "ui/fixeddialog.h"
 
 class QLabel;

@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QFontMetrics>
 
-#include "document/paths.h"
-#include "document/textbytes.h"
+#include "document/install/paths.h"
+#include "document/text/textbytes.h"
 
 namespace rostrel {
 

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "document/paths.h"
+#include "document/install/paths.h"
 #include "localisation/texttable.h"
 
 namespace rostrel {

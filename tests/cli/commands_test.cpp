@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cliharness.h"
-#include "document/maprecord.h"
+#include "document/entries/maprecord.h"
 
 namespace rostrel::cli::test {
 namespace {

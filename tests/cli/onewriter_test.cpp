@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cliharness.h"
-#include "document/installlock.h"
+#include "document/install/installlock.h"
 
 namespace rostrel::cli::test {
 namespace {

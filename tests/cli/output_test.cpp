@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "cliharness.h"
-#include "document/maprecord.h"
-#include "document/textbytes.h"
+#include "document/entries/maprecord.h"
+#include "document/text/textbytes.h"
 
 namespace rostrel::cli::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "document/addmap.h"
+#include "document/entries/addmap.h"
 #include "document/error.h"
-#include "document/folderset.h"
 #include "document/gamedocument.h"
+#include "document/install/folderset.h"
 #include "support/filebytes.h"
 #include "support/maplistlines.h"
 #include "support/sampleinstall.h"
@@ -126,8 +126,8 @@ TEST(GameDocument, UndoAndRedoRestoreEveryLine) {
   // A reference on the index's closing line is cut out of that line by a delete.
   const std::string lastReference = "Chaos'/>\r\n";
   text.erase(text.find(lastReference) + lastReference.size() - 2, 2);
-  for (const std::size_t blockBytes : {std::size_t(64), MapList::kBlockBytes}) {
-    GameDocument document(folders, MapList::FromBytes(text, blockBytes));
+  for (const std::size_t chunkBytes : {std::size_t(64), MapList::kChunkBytes}) {
+    GameDocument document(folders, MapList::FromBytes(text, chunkBytes));
     MapRecord changed = document.ReadRecord("Tin");
     changed[1] = "A new briefing";
     std::vector<std::string> states{document.Maps().ToBytes()};
@@ -186,8 +186,8 @@ TEST(GameDocument, NewNameIsCheckedAgainstEveryPartOfALargeList) {
   lines.push_back("</xomObjects>");
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  for (const std::size_t blockBytes : {std::size_t(64), MapList::kBlockBytes}) {
-    const GameDocument document(FolderSet{}, MapList::FromBytes(text, blockBytes));
+  for (const std::size_t chunkBytes : {std::size_t(64), MapList::kChunkBytes}) {
+    const GameDocument document(FolderSet{}, MapList::FromBytes(text, chunkBytes));
     for (const TakenCase& c : std::vector<TakenCase>{{"map7", NameCheck::Taken},
                                                      {"MAP299", NameCheck::Taken},
                                                      {"last", NameCheck::Taken},
@@ -198,6 +198,6 @@ TEST(GameDocument, NewNameIsCheckedAgainstEveryPartOfALargeList) {
                                                      {"Hidden", NameCheck::Accepted},
                                                      {"Map300", NameCheck::Accepted}})
       EXPECT_EQ(document.CheckNewMapName(c.name), c.check)
-          << c.name << " in blocks of " << blockBytes;
+          << c.name << " in blocks of " << chunkBytes;
   }
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <thread>
 
 #ifndef _WIN32
@@ -91,7 +90,7 @@ struct UnchangedSaveCase {
 
 class UnchangedSave : public ::testing::TestWithParam<UnchangedSaveCase> {};
 
-// A block left as loaded is written as it stands only when every line of it ends in CR LF.
+// A chunk left as loaded is written as it stands only when every line of it ends in CR LF.
 TEST_P(UnchangedSave, WritesCrLfAfterEveryLine) {
   EXPECT_EQ(MapList::FromBytes(GetParam().bytes).ToBytes(), GetParam().saved);
 }
@@ -103,162 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnchangedSaveCase{"NoFinalBreak", "a\r\nb\r\nc", "a\r\nb\r\nc\r\n"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(MapListSave, EveryLineEndsInCrLfTheLastOneToo) {
-  rostrel::test::SampleInstall install;
-  const QString path = install.Path("lf.xml");
-  rostrel::test::WriteBytes(path, "<a>\n  <b/>\n</a>");
-  MapList::Load(path).Save(path);
-  EXPECT_EQ(rostrel::test::ReadBytes(path), "<a>\r\n  <b/>\r\n</a>\r\n");
-}
-
-TEST(MapListSave, UnchangedFileChangesOnlyItsLineBreaks) {
-  rostrel::test::SampleInstall install;
-  const QString path = install.Path("data/tweak/scripts.xml");
-  const std::string original = rostrel::test::ReadBytes(path);
-  std::string mixed = original;
-  // Give the copy every kind of line break; saving must bring back the CR LF original.
-  for (std::size_t at = 0, n = 0; (at = mixed.find("\r\n", at)) != std::string::npos; ++n) {
-    if (n % 3 == 1) mixed.replace(at, 2, "\n");
-    if (n % 3 == 2) mixed.replace(at, 2, "\r");
-    at += 1;
-  }
-  ASSERT_NE(mixed, original);
-  rostrel::test::WriteBytes(path, mixed);
-  MapList::Load(path).Save(path);
-  EXPECT_EQ(rostrel::test::ReadBytes(path), original);
-}
-
-// A file of several blocks: edited blocks and blocks written as loaded must go out in order.
-TEST(MapListSave, EditedAndUnchangedBlocksKeepTheirOrder) {
-  rostrel::test::SampleInstall install;
-  const QString path = install.Path("big.xml");
-  Lines lines;
-  for (std::size_t i = 0; lines.size() * 40 < 4 * MapList::kBlockBytes; ++i)
-    lines.push_back("  <Line n='" + std::to_string(i) + "'>" + std::string(20, 'x') + "</Line>");
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  rostrel::test::WriteBytes(path, bytes);
-  MapList list = MapList::Load(path);
-  // One change in the first block and one in the third; the others stay as loaded.
-  list.Insert(1, {"<Inserted/>"});
-  lines.insert(lines.begin() + 1, "<Inserted/>");
-  const std::size_t third = lines.size() * 5 / 8;
-  list.Erase(third, 1);
-  lines.erase(lines.begin() + std::ptrdiff_t(third));
-  list.Save(path);
-  EXPECT_EQ(LinesOf(MapList::Load(path)), lines);
-}
-
-TEST(MapListSave, FailureLeavesDocumentReadyToSaveAgain) {
-  rostrel::test::SampleInstall install;
-  MapList list = ListOf({"<x>", "</x>"});
-  const QString missingFolder = install.Path("no/such/folder/scripts.xml");
-  try {
-    list.Save(missingFolder);
-    FAIL() << "saving into a missing folder succeeded";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("scripts.xml"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(LinesOf(list), (Lines{"<x>", "</x>"}));
-  const QString good = install.Path("again.xml");
-  list.Save(good);
-  EXPECT_EQ(rostrel::test::ReadBytes(good), "<x>\r\n</x>\r\n");
-}
-
-TEST(MapListLoad, MissingOrUnreadableFileNamesThePath) {
-  rostrel::test::SampleInstall install;
-  for (const QString& path : {install.Path("absent.xml"), install.Path("data/tweak")}) {
-    try {
-      MapList::Load(path);
-      FAIL() << "loading " << path.toStdString() << " succeeded";
-    } catch (const Error& e) {
-      EXPECT_NE(e.Message().indexOf(QFileInfo(path).fileName()), -1) << e.what();
-    }
-  }
-}
-
-TEST(MapListLoad, FileLargerThanAnyMapListIsRefusedWithItsSize) {
-  rostrel::test::SampleInstall install;
-  const QString path = install.Path("huge.xml");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(file.resize(qint64(MapList::kMaxFileBytes) + 1));  // sparse: costs no disk
-  file.close();
-  try {
-    MapList::Load(path);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("1073741825 bytes"), std::string::npos) << e.what();
-  }
-}
-
-TEST(MapListLoad, FailedAllocationIsReportedAsNotEnoughMemory) {
-  try {
-    rostrel::WithMemoryFor(QStringLiteral("to load the map list file x"),
-                           []() -> int { throw std::bad_alloc(); });
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "There is not enough memory to load the map list file x");
-  }
-}
-
-TEST(MapListLoad, LineOfSeveralMegabytesStaysWhole) {
-  const std::string longLine(5 << 20, 'x');
-  const MapList list = MapList::FromBytes("<a>\r\n" + longLine + "\r\n</a>");
-  ASSERT_EQ(list.Count(), 3u);
-  EXPECT_EQ(list.Line(1), longLine);
-  EXPECT_EQ(list.Line(2), "</a>");
-}
-
-TEST(MapListLoad, BinaryJunkLoadsAsLinesWithoutBreaksAndScansFailCleanly) {
-  std::mt19937 random(7);
-  std::string junk(1 << 16, '\0');
-  for (char& c : junk) c = char(1 + random() % 255);  // no NUL, so every byte is kept
-  const MapList list = MapList::FromBytes(junk);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < list.Count(); ++i) {
-    EXPECT_EQ(list.Line(i).find_first_of("\r\n"), std::string_view::npos);
-    kept += list.Line(i).size();
-  }
-  EXPECT_EQ(kept, std::size_t(std::count_if(junk.begin(), junk.end(),
-                                            [](char c) { return c != '\r' && c != '\n'; })));
-  EXPECT_THROW(list.FindMarkedLine("<XDataBank id='id-0'>", 0), Error);
-}
-
-#ifndef _WIN32  // a named pipe
-// A file whose size is not known ahead (a pipe), handed over in pieces, one of which ends
-// between the CR and the LF of a pair: the blocks are cut as the pieces come and move with the
-// buffer as it grows, and the list is the one the whole text makes.
-TEST(MapListLoad, TextReadInPiecesAsItComesIsTheWholeText) {
-  QTemporaryDir folder;
-  const QString pipe = folder.filePath("scripts.xml");
-  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  std::string text;
-  for (int i = 0; text.size() < 3 * MapList::kBlockBytes; ++i)
-    text += "      <ContainerResources href='Map" + std::to_string(i) + "'/>" +
-            (i % 7 == 0    ? "\n"
-             : i % 11 == 0 ? "\r"
-                           : "\r\n");
-  const std::size_t cut = text.find("\r\n", MapList::kBlockBytes - 10) + 1;
-  std::thread writer([&] {
-    QFile file(pipe);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    file.write(text.data(), qint64(cut));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    file.write(text.data() + cut, qint64(text.size() - cut));
-  });
-  const MapList loaded = MapList::Load(pipe);
-  writer.join();
-  const MapList whole = MapList::FromBytes(text);
-  EXPECT_EQ(loaded.LoadedText(), text);
-  EXPECT_EQ(LinesOf(loaded), LinesOf(whole));
-  EXPECT_EQ(loaded.ToBytes(), whole.ToBytes());
-  EXPECT_EQ(loaded.FindEntryLine("<ContainerResources", "Map2000"),
-            whole.FindEntryLine("<ContainerResources", "Map2000"));
-}
-#endif
-
-TEST(MapListEdit, InsertAndEraseBlocks) {
+TEST(MapListEdit, InsertAndEraseAcrossChunks) {
   MapList list = ListOf({"a", "d"});
   list.Insert(1, {"b", "c"});
   list.Insert(list.Count(), {"e"});
@@ -368,18 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"    <X id='a'b'c'>", "<X", "b", false},
         MatchCase{"    <X id='unclosed>", "<X", "unclosed>", false}));
 
-TEST(Extractors, QuotedValueAndElementText) {
+TEST(Extractors, QuotedValue) {
   EXPECT_EQ(rostrel::QuotedValue("      <ContainerResources href='MyOwnMap'/>"), "MyOwnMap");
   EXPECT_EQ(rostrel::QuotedValue("<a href='only one"), "");
   EXPECT_EQ(rostrel::QuotedValue("<a type='x' href='y'/>"), "x");
   EXPECT_EQ(rostrel::QuotedValue("<a href=''/>"), "");
   EXPECT_EQ(rostrel::QuotedValue("<?xml version=\"1.0\"?>"), "1.0");
   EXPECT_EQ(rostrel::QuotedValue("<a b=\"it's\" c='d'/>"), "it's");
-  EXPECT_EQ(rostrel::ElementText("      <Lock>0</Lock>"), "0");
-  EXPECT_EQ(rostrel::ElementText("      <Objectives></Objectives>"), "");
-  EXPECT_EQ(rostrel::ElementText("      <Lock>0"), "");
-  EXPECT_EQ(rostrel::ElementText("no markup"), "");
-  EXPECT_EQ(rostrel::ElementText("<Name>a &lt; b</Name>"), "a &lt; b");
 }
 
 TEST(Extractors, HrefValueStandsAnywhereAmongTheAttributes) {
@@ -393,8 +232,8 @@ TEST(Extractors, HrefValueStandsAnywhereAmongTheAttributes) {
   EXPECT_EQ(rostrel::HrefValue("<Value href=\"x-0\"/>"), "x-0");
 }
 
-// A file that holds commented-out entries, split into blocks of every size so that comments
-// open and close across blocks.
+// A file that holds commented-out entries, split into chunks of every size so that comments
+// open and close across chunks.
 const std::vector<std::string> kCommented = {
     "<!-- <XContainerResourceDetails id='A'> old copy",
     "<XContainerResourceDetails id='A'> -->",
@@ -408,14 +247,14 @@ const std::vector<std::string> kCommented = {
 TEST(Scans, CommentedOutLinesAreNoEntries) {
   std::string text;
   for (const std::string& line : kCommented) text += line + "\n";
-  for (std::size_t blockBytes : {1u, 5u, 40u, 64u * 1024u}) {
-    const MapList list = MapList::FromBytes(text, blockBytes);
-    EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "A"), 3u) << blockBytes;
-    EXPECT_EQ(list.FindMarkedLine("<XContainerResourceDetails", 4), 6u) << blockBytes;
+  for (std::size_t chunkBytes : {1u, 5u, 40u, 64u * 1024u}) {
+    const MapList list = MapList::FromBytes(text, chunkBytes);
+    EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "A"), 3u) << chunkBytes;
+    EXPECT_EQ(list.FindMarkedLine("<XContainerResourceDetails", 4), 6u) << chunkBytes;
     EXPECT_THROW(list.FindMarkedLine("-->", 0), Error) << "a comment's markers are no text";
-    EXPECT_TRUE(list.InCommentAt(4)) << blockBytes;
-    EXPECT_FALSE(list.InCommentAt(6)) << blockBytes;
-    EXPECT_EQ(list.LiveLine(3), "<XContainerResourceDetails id='A'>") << blockBytes;
+    EXPECT_TRUE(list.InCommentAt(4)) << chunkBytes;
+    EXPECT_FALSE(list.InCommentAt(6)) << chunkBytes;
+    EXPECT_EQ(list.LiveLine(3), "<XContainerResourceDetails id='A'>") << chunkBytes;
   }
 }
 

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "document/fileio.h"
+#include "document/install/maplistfile.h"
 #include "document/maplist.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
@@ -27,9 +27,9 @@ class BackupTest : public ::testing::Test {
 
   // Saves the map list with one more line; returns the bytes saved.
   std::string SaveEdited(const std::string& line) {
-    MapList list = MapList::Load(File());
+    MapList list = LoadMapListFile(File());
     list.Insert(2, {line});
-    list.Save(File());
+    SaveMapListFile(list, File());
     return list.ToBytes();
   }
 
@@ -68,11 +68,11 @@ TEST_F(BackupTest, RestoreBringsEachBackupBackByteForByte) {
   const std::string first = SaveEdited("<!-- first -->");
   const std::string second = SaveEdited("<!-- second -->");
 
-  RestoreBackup(File(), Backup::Previous);
+  RestoreMapListFile(File(), Backup::Previous);
   EXPECT_EQ(Bytes(File()), first);
   EXPECT_EQ(Bytes(Bak()), second);
 
-  RestoreBackup(File(), Backup::Original);
+  RestoreMapListFile(File(), Backup::Original);
   EXPECT_EQ(Bytes(File()), original);
   EXPECT_EQ(Bytes(Bak()), first);
   EXPECT_EQ(Bytes(Orig()), original);
@@ -81,7 +81,7 @@ TEST_F(BackupTest, RestoreBringsEachBackupBackByteForByte) {
 TEST_F(BackupTest, MissingBackupIsReportedAndNothingChanges) {
   const std::string before = Bytes(File());
   try {
-    RestoreBackup(File(), Backup::Original);
+    RestoreMapListFile(File(), Backup::Original);
     ADD_FAILURE() << "a missing backup was restored";
   } catch (const Error& e) {
     EXPECT_THAT(e.what(), ::testing::HasSubstr(QDir::toNativeSeparators(Orig()).toStdString()));

@@ -13,7 +13,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "document/fileio.h"
+#include "document/install/leftovers.h"
+#include "document/install/maplistfile.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
 

@@ -19,7 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "document/fileio.h"
+#include "document/install/maplistfile.h"
 #include "document/maplist.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
@@ -104,9 +104,9 @@ TEST_P(SavedIdentity, KeptByTheSavedFileAndItsBackups) {
   const std::string file = path.toStdString();
   if (std::string why = GetParam().setup(file); !why.empty()) GTEST_SKIP() << why;
   const Identity before = IdentityOf(file);
-  MapList list = MapList::Load(path);
+  MapList list = LoadMapListFile(path);
   list.Insert(2, {"<!-- saved -->"});
-  list.Save(path);
+  SaveMapListFile(list, path);
   EXPECT_EQ(test::ReadBytes(path), list.ToBytes());
   EXPECT_EQ(IdentityOf(file), before);
   EXPECT_EQ(IdentityOf(BackupPath(path, Backup::Original).toStdString()), before);
@@ -126,9 +126,9 @@ TEST(SavedIdentity, SymbolicLinkStaysALinkToItsFile) {
   const QString real = install.Path("scripts-kept-elsewhere.xml");
   ASSERT_TRUE(QFile::rename(link, real));
   ASSERT_TRUE(QFile::link(real, link));
-  MapList list = MapList::Load(link);
+  MapList list = LoadMapListFile(link);
   list.Insert(2, {"<!-- saved -->"});
-  list.Save(link);
+  SaveMapListFile(list, link);
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
   EXPECT_EQ(test::ReadBytes(real), list.ToBytes());

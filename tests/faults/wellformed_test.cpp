@@ -15,10 +15,10 @@
 #include <libxml/tree.h>
 #include <QString>
 
-#include "document/addmap.h"
+#include "document/entries/addmap.h"
+#include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
-#include "document/maprecord.h"
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 #include "entrysnapshot.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"

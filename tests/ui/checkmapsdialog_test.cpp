@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "document/entries/mapcheck.h"
 #include "document/gamedocument.h"
-#include "document/mapcheck.h"
 #include "localisation/texttable.h"
 #include "support/isolatedsettings.h"
 #include "support/sampleinstall.h"
@@ -28,7 +28,7 @@ MapCheck FaultySampleCheck() {
   install.Remove(QStringLiteral("data/maps/Tin.xan"));
   install.Remove(QStringLiteral("data/frontend/levels/WildTin.tga"));
   install.Write(kMapList, install.Read(kMapList).replace("<Level_Number>9</Level_Number>", ""));
-  return CheckMaps(*OpenGameFolder(install.Executable()).document);
+  return OpenGameFolder(install.Executable()).document->CheckMaps();
 }
 
 QTableWidget* Table(const CheckMapsDialog& dialog) {
@@ -107,7 +107,7 @@ class CheckMapsDialogTest : public QObject {
 
   void cleanCheckSaysSo() {
     test::SampleInstall install;
-    CheckMapsDialog dialog(CheckMaps(*OpenGameFolder(install.Executable()).document), {});
+    CheckMapsDialog dialog(OpenGameFolder(install.Executable()).document->CheckMaps(), {});
     dialog.show();
     QCOMPARE(Table(dialog)->rowCount(), 0);
     QVERIFY(!Table(dialog)->isVisible());

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "document/gamedocument.h"
-#include "document/textbytes.h"
+#include "document/text/textbytes.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"
 #include "support/isolatedsettings.h"

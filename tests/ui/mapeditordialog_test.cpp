@@ -9,9 +9,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
 #include "document/maplist.h"
-#include "document/maprecord.h"
 #include "localisation/texttable.h"
 #include "support/isolatedsettings.h"
 #include "support/sampleinstall.h"

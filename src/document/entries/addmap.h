@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/entries/maprecord.h"
+#include "document/maplist.h"
+
+namespace rostrel {
+
+enum class NameCheck { Accepted, Empty, Taken, Unsafe };
+
+// Whether name can become a new map beside the names taken. Names are compared as Windows
+// compares file names, letter case folded, since each names a databank file. A name is unsafe
+// when writing it would break the file's lines or the databank file's name.
+NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken);
+bool IsSafeMapName(std::string_view name);
+// The names an entry of the file already holds besides the listed ones: every container
+// block's id, and every record id made as a new map's is ("NAME-0") less its suffix.
+std::vector<std::string> NamesInEntries(const MapList& maps);
+// The id of a new map's record: "NAME-0".
+std::string NewDetailsId(std::string_view name);
+// Adds the names an entry's header on line holds, as NamesInEntries takes them.
+void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names);
+
+// The starter values of a new map's record.
+MapRecord StarterRecord(std::string_view name);
+// The line that closes the map index, where a new entry goes; throws when there is
+// none or when lines written around it would not stand on their own.
+std::size_t FindNewEntryPlace(const MapList& maps);
+// Writes a complete new entry: the reference line before the map index's closing line,
+// the container block and the record directly after it. Throws, changing nothing, when the
+// block's closing line cannot take it or the name is unsafe.
+void AddMapEntry(MapList& maps, std::string_view name);
+
+}  // namespace rostrel

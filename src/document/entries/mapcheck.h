@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <QString>
+
+#include "document/install/folderset.h"
+
+namespace rostrel {
+
+class MapList;
+
+// Error: the game cannot load the map. Warning: it will look or behave oddly.
+enum class Severity { Error, Warning };
+
+enum class ProblemKind {
+  // The entry.
+  NoContainer,
+  NoValueLine,
+  NoRecord,
+  ContainerUnclosed,
+  RecordUnclosed,
+  LeftOverContainer,
+  LeftOverRecord,
+  CaseTwin,
+  ListedTwice,
+  // The files.
+  NoMapFile,
+  NoImage,
+  NoScript,
+  NoDatabank,
+  // The fields.
+  MissingField,
+  RepeatedField,
+  InexactField,
+  FieldsOnRecordLine,
+};
+// The kind's name in machine-read output ("noMapFile").
+std::string_view ProblemKindName(ProblemKind kind);
+Severity SeverityOf(ProblemKind kind, std::string_view field = {});
+
+// One thing wrong with a map. map is the listed name, or the id of a block no name reaches.
+struct MapProblem {
+  std::string map;
+  Severity severity = Severity::Error;
+  ProblemKind kind = ProblemKind::NoContainer;
+  // The 1-based line of the map list it stands on; 0 for a missing file.
+  std::size_t line = 0;
+  // What the problem names: the missing file, the field, the details id of a missing record,
+  // or the other listed name equal to this one.
+  std::string detail;
+};
+
+struct MapCheck {
+  std::size_t mapsChecked = 0;
+  std::vector<MapProblem> problems;
+
+  std::size_t MapsWithProblems() const;
+  std::size_t Count(Severity severity) const;
+};
+
+// The file names below the install's folders, folded as Windows compares names. Maps, images
+// and scripts are found in subfolders too, as the editor's browse buttons find them; a
+// databank file in the databank folder itself, where the editor writes it.
+// Each name is held as UTF-8.
+struct InstallFiles {
+  using Names = std::unordered_set<std::string>;
+  Names maps;
+  Names images;
+  Names scripts;
+  Names databanks;
+};
+InstallFiles ListInstallFiles(const FolderSet& folders);
+
+// Checks every listed map's entry, fields and files, and reports the blocks no listed name
+// reaches. One pass over the map list and one look-up per file, so the time grows with the
+// size of the file. Throws when the map index cannot be read.
+MapCheck CheckMaps(const MapList& maps, const InstallFiles& files);
+
+}  // namespace rostrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include <QString>
+
+#include "document/install/folderset.h"
+
+namespace rostrel {
+
+// What follows the map file name in its databank file's name.
+inline constexpr std::string_view kDatabankExtension = ".xml";
+
+// The name of the databank file of a map file, found in the databank folder itself.
+QString DatabankFileName(std::string_view mapFileName);
+
+// Throws when the databank folder cannot hold the databank file of the map file name: a name
+// that would leave the folder, that Windows refuses, or that is too long.
+void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName);
+// Writes the starter databank for a map file into the install's databank folder, unless a
+// file of that name (in any letter case) is already there. An empty name writes nothing.
+// Returns whether a file was written; throws for a name CheckDatabankName refuses, and when
+// the file cannot be written.
+bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName);
+
+}  // namespace rostrel

@@ -1,0 +1,66 @@
+#include "document/install/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "document/install/platformfiles.h"
+
+namespace rostrel {
+
+QByteArray ReadWholeFile(const QString& path, const QString& what) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(what, file);
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw ReadFailure(what, file);
+  return bytes;
+}
+
+Error ReadFailure(const QString& what, const QFile& file) {
+  return Error(QStringLiteral("Cannot read the %1 %2: %3")
+                   .arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
+
+Error WriteFailure(const QString& what, const QString& path, const QString& why) {
+  return Error(
+      QStringLiteral("Cannot write the %1 %2: %3").arg(what, QDir::toNativeSeparators(path), why));
+}
+
+bool AnythingAt(const QString& path) {
+  const QFileInfo found(path);
+  return found.exists() || found.isSymLink();
+}
+
+QString LinkedFile(const QString& path) {
+  QFileInfo file(path);
+  for (int depth = 0; depth < 128 && file.isSymLink(); ++depth) file.setFile(file.symLinkTarget());
+  return file.isSymLink() ? path : file.filePath();
+}
+
+QString WriteAll(QFile& file, std::string_view bytes) {
+  // A write may come back short without a reason (a full disk, a file size limit); writing
+  // the rest then fails with the system's own reason.
+  while (!bytes.empty()) {
+    const qint64 written = file.write(bytes.data(), qint64(bytes.size()));
+    if (written < 0) return file.errorString();
+    if (written == 0) return QStringLiteral("the file system takes no more bytes");
+    bytes.remove_prefix(std::size_t(written));
+  }
+  return {};
+}
+
+bool CreateNewFile(const QString& path, const QString& what, std::string_view bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (AnythingAt(path)) return false;
+    throw WriteFailure(what, path, file.errorString());
+  }
+  QString why = WriteAll(file, bytes);
+  if (why.isEmpty() && !file.flush()) why = file.errorString();
+  if (why.isEmpty()) why = SyncToDisk(file);
+  if (why.isEmpty()) return true;
+  file.remove();
+  throw WriteFailure(what, path, why);
+}
+
+}  // namespace rostrel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+#include <QByteArray>
+#include <QString>
+
+#include "document/error.h"
+
+class QFile;
+
+namespace rostrel {
+
+// The whole content of the file at path, which holds what ("language file"); throws when it
+// cannot be read.
+QByteArray ReadWholeFile(const QString& path, const QString& what);
+// The failure to read file, which holds what.
+Error ReadFailure(const QString& what, const QFile& file);
+// The failure to write the file at path, which holds what, for the reason why.
+Error WriteFailure(const QString& what, const QString& path, const QString& why);
+
+// True when anything stands under path, a dangling symbolic link included.
+bool AnythingAt(const QString& path);
+// The end of path's chain of symbolic links: the file a save of path replaces, so that the
+// link itself stays as it is.
+QString LinkedFile(const QString& path);
+
+// Writes bytes to file; returns why it could not, empty when done.
+QString WriteAll(QFile& file, std::string_view bytes);
+
+// Creates the file at path holding bytes, with exclusive creation: when anything stands under
+// that name, a dangling symbolic link included, it writes nothing and returns false. Throws
+// when the file cannot be written, removing what it wrote.
+bool CreateNewFile(const QString& path, const QString& what, std::string_view bytes);
+
+}  // namespace rostrel

@@ -1,0 +1,63 @@
+#include "document/install/folderset.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "document/install/paths.h"
+
+namespace rostrel {
+
+namespace {
+
+// Builds every path from the game folder; locate turns a relative path spelled with "/" and
+// ending in "/" for folders into a path of this system.
+template <typename Locate>
+FolderSet FromGameDir(const QString& gameDir, Locate locate) {
+  FolderSet set;
+  set.GameDir = gameDir;
+  set.MapsDir = locate("data/maps/");
+  set.DatabanksDir = locate("data/databanks/");
+  set.TweakDir = locate("data/tweak/");
+  set.LevelsDir = locate("data/frontend/levels/");
+  set.ScriptsDir = locate("data/scripts/");
+  set.MapListFile = locate("data/tweak/scripts.xml");
+  return set;
+}
+
+}  // namespace
+
+FolderSet WindowsFolderSet(const QString& executablePath) {
+  QString gameDir = CutAfterLastSeparator(AsciiLower(executablePath));
+  gameDir.replace(u'/', u'\\');
+  return FromGameDir(gameDir,
+                     [&](QString relative) { return gameDir + relative.replace(u'/', u'\\'); });
+}
+
+FolderSet DeriveFolderSet(const QString& executablePath) {
+#ifdef Q_OS_WIN
+  return WindowsFolderSet(QDir::toNativeSeparators(executablePath));
+#else
+  // Linux folds no letter case, so the folder is kept as it stands and the install's own
+  // folders are found as Windows would find them.
+  const QString gameDir = CutAfterLastSeparator(QFileInfo(executablePath).absoluteFilePath());
+  return FromGameDir(gameDir,
+                     [&](const QString& relative) { return ResolveFolded(gameDir, relative); });
+#endif
+}
+
+QString MissingInstallPart(const FolderSet& folders) {
+  for (const QString& dir : {folders.MapsDir, folders.DatabanksDir, folders.TweakDir,
+                             folders.LevelsDir, folders.ScriptsDir})
+    if (!QFileInfo(dir).isDir()) return dir;
+  if (!QFileInfo(folders.MapListFile).isFile()) return folders.MapListFile;
+  return {};
+}
+
+QString InstallPartProblem(const QString& part) {
+  const QFileInfo info(part);
+  if (!info.exists() && !info.isSymLink()) return QStringLiteral("is missing");
+  return IsSeparator(part.back()) ? QStringLiteral("is not a folder")
+                                  : QStringLiteral("is not a regular file");
+}
+
+}  // namespace rostrel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace rostrel {
+
+// The temporary files that a save of path or of its backups left beside them when it was
+// stopped before its end: only names of Rostrel's own pattern (path.rostrel-save-XXXXXX).
+QStringList LeftoverTemporaries(const QString& path);
+// Removes those files. Throws when one of them cannot be removed.
+void RemoveLeftoverTemporaries(const QString& path);
+
+}  // namespace rostrel

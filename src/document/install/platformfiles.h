@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+namespace rostrel {
+
+// What the system does differently for the safe writer, one file a platform. Each returns
+// why it failed, empty when done.
+
+// The system's own text for one of its error codes.
+QString SystemMessage(int code);
+// Flushes what the system holds of the open file to the disk. A file system that cannot flush
+// at all is no failure.
+QString SyncToDisk(QFile& file);
+// Puts from in place of to in one step, replacing to.
+QString ReplaceFile(const QString& from, const QString& to);
+// Gives the open file the identity of the file at from (owner and group where the process may
+// set them, permission bits, extended attributes), or that of a new file when there is none.
+QString KeepIdentity(const QString& from, QFile& to);
+
+}  // namespace rostrel

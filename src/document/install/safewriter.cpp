@@ -1,0 +1,37 @@
+#include "document/install/safewriter.h"
+
+#include "document/install/files.h"
+#include "document/install/platformfiles.h"
+
+namespace rostrel {
+
+SafeWriter::SafeWriter(const QString& path, const QString& what, const QString& identityOf)
+    : path_(path),
+      target_(LinkedFile(path)),
+      identityOf_(identityOf.isEmpty() ? target_ : identityOf),
+      what_(what),
+      file_(target_ + kTemporaryMark + QStringLiteral("XXXXXX")) {
+  if (!file_.OpenUnbuffered()) Fail(file_.errorString());
+}
+
+void SafeWriter::Write(std::string_view bytes) {
+  if (QString why = WriteAll(file_, bytes); !why.isEmpty()) Fail(why);
+}
+
+void SafeWriter::Commit() {
+  if (!file_.flush()) Fail(file_.errorString());
+  if (QString why = KeepIdentity(identityOf_, file_); !why.isEmpty()) Fail(why);
+  if (QString why = SyncToDisk(file_); !why.isEmpty()) Fail(why);
+  // Asking for the name gives an unnamed temporary its name beside the target.
+  const QString temporary = file_.fileName();
+  file_.close();
+  if (QString why = ReplaceFile(temporary, target_); !why.isEmpty()) Fail(why);
+  file_.setAutoRemove(false);
+}
+
+void SafeWriter::Fail(const QString& why) {
+  // The temporary goes when the writer is dropped.
+  throw WriteFailure(what_, path_, why);
+}
+
+}  // namespace rostrel

@@ -1,0 +1,96 @@
+#include "document/text/linevalues.h"
+
+#include "document/mapformat.h"
+
+namespace rostrel {
+
+namespace {
+
+bool IsQuote(char c) {
+  return c == '\'' || c == '"';
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::size_t SkipBlanks(std::string_view line, std::size_t at) {
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  return at;
+}
+
+bool EndsName(char c) {
+  return IsBlank(c) || c == '=' || c == '>' || c == '/';
+}
+
+}  // namespace
+
+std::string_view QuotedValue(std::string_view line) {
+  const std::size_t open = line.find_first_of("'\"");
+  if (open == std::string_view::npos) return {};
+  const std::size_t close = line.find(line[open], open + 1);
+  if (close == std::string_view::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view marker,
+                                               std::string_view attribute) {
+  const std::size_t element = line.find(marker);
+  if (element == std::string_view::npos) return std::nullopt;
+  std::size_t at = element + marker.size();
+  // Attributes are name='value' pairs up to the end of the tag; anything else ends the walk.
+  while (at < line.size()) {
+    // Attributes stand apart from the element's name and from each other.
+    const std::size_t nameStart = SkipBlanks(line, at);
+    if (nameStart == at) return std::nullopt;
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < line.size() && !EndsName(line[nameEnd])) ++nameEnd;
+    if (nameEnd == nameStart) return std::nullopt;
+    const std::size_t equals = SkipBlanks(line, nameEnd);
+    if (equals >= line.size() || line[equals] != '=') return std::nullopt;
+    const std::size_t open = SkipBlanks(line, equals + 1);
+    if (open >= line.size() || !IsQuote(line[open])) return std::nullopt;
+    const std::size_t close = line.find(line[open], open + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (line.substr(nameStart, nameEnd - nameStart) == attribute)
+      return line.substr(open + 1, close - open - 1);
+    at = close + 1;
+  }
+  return std::nullopt;
+}
+
+std::string_view NamedValue(std::string_view line, std::string_view marker) {
+  return AttributeValue(line, marker, format::NamingAttribute(marker)).value_or(QuotedValue(line));
+}
+
+std::string_view HrefValue(std::string_view line) {
+  for (std::string_view marker : {format::kReference, format::kValue})
+    if (const auto href = AttributeValue(line, marker, format::kHref)) return *href;
+  return QuotedValue(line);
+}
+
+bool LineMatchesName(std::string_view line, std::string_view marker, std::string_view name) {
+  return !name.empty() && Contains(line, marker) && NamedValue(line, marker) == name;
+}
+
+std::size_t TagEnd(std::string_view line, std::size_t start) {
+  for (std::size_t at = start; at < line.size(); ++at) {
+    if (IsQuote(line[at])) {
+      at = line.find(line[at], at + 1);
+      if (at == std::string_view::npos) return at;
+    } else if (line[at] == '>') {
+      return at + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool ClosesOnItsLine(std::string_view line, std::string_view marker, std::string_view footer) {
+  const std::size_t element = line.find(marker);
+  if (element == std::string_view::npos) return false;
+  const std::size_t end = TagEnd(line, element);
+  if (end == std::string_view::npos) return false;
+  return line[end - 2] == '/' || line.find(footer, end) != std::string_view::npos;
+}
+
+}  // namespace rostrel

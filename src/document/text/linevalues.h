@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace rostrel {
+
+inline bool Contains(std::string_view line, std::string_view marker) {
+  return line.find(marker) != std::string_view::npos;
+}
+
+// True when text holds nothing but blanks and tabs.
+inline bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The characters between the line's first quote (single or double) and the next quote of
+// the same kind; empty when the line has no such pair.
+std::string_view QuotedValue(std::string_view line);
+// The value of the attribute of the first element that opens with marker on the line
+// ("<Value" and "href" in <Value type='x' href='y'/> give y), in either quote; none when the
+// element lacks it.
+std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view marker,
+                                               std::string_view attribute);
+// What a line with marker names: the value of the marker's naming attribute (href or id),
+// else the line's first quoted value.
+std::string_view NamedValue(std::string_view line, std::string_view marker);
+// The href value of a reference or value line, else its first quoted value.
+std::string_view HrefValue(std::string_view line);
+// True when the line holds marker and names exactly name (letter case included).
+bool LineMatchesName(std::string_view line, std::string_view marker, std::string_view name);
+// Whether the element that opens with marker on the line closes itself (<X id='a'/>) or is
+// closed on the same line by footer: a block with nothing in it.
+bool ClosesOnItsLine(std::string_view line, std::string_view marker, std::string_view footer);
+// The index just after the ">" that ends the tag opening at start, or npos when the line
+// does not end it; quoted attribute values may hold ">".
+std::size_t TagEnd(std::string_view line, std::size_t start);
+
+}  // namespace rostrel

@@ -1,0 +1,80 @@
+#include "document/text/textbuffer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace rostrel {
+
+namespace {
+
+#ifdef __linux__
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// Below this a file is read into ordinary heap memory.
+constexpr std::size_t kMappedFrom = 256 * 1024;
+
+std::size_t MappedSize(std::size_t capacity) {
+  return (capacity + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// Fresh pages from the kernel, on huge-page boundaries so that it can back them with huge
+// pages: every load then costs the same per byte, whatever memory came before.
+char* Allocate(std::size_t capacity) {
+  if (capacity < kMappedFrom) return static_cast<char*>(std::malloc(capacity));
+  const std::size_t size = MappedSize(capacity);
+  void* mapped =
+      mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  // Keep only the aligned part of the mapping.
+  char* const start = static_cast<char*>(mapped);
+  char* const aligned = start + (kHugePage - std::uintptr_t(start) % kHugePage) % kHugePage;
+  if (aligned > start) munmap(start, std::size_t(aligned - start));
+  munmap(aligned + size, std::size_t(start + size + kHugePage - (aligned + size)));
+  // Only advice: where the system has no huge pages, small ones serve.
+  madvise(aligned, size, MADV_HUGEPAGE);
+  return aligned;
+}
+
+void Release(char* data, std::size_t capacity) {
+  if (!data) return;
+  if (capacity < kMappedFrom)
+    std::free(data);
+  else
+    munmap(data, MappedSize(capacity));
+}
+#else
+char* Allocate(std::size_t capacity) {
+  return static_cast<char*>(std::malloc(capacity));
+}
+
+void Release(char* data, std::size_t) {
+  std::free(data);
+}
+#endif
+
+}  // namespace
+
+TextBuffer::TextBuffer(std::size_t capacity)
+    : data_(Allocate(capacity == 0 ? 1 : capacity)), capacity_(capacity == 0 ? 1 : capacity) {
+  if (!data_) throw std::bad_alloc();
+}
+
+TextBuffer::TextBuffer(TextBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+
+TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(capacity_, other.capacity_);
+  return *this;
+}
+
+TextBuffer::~TextBuffer() {
+  Release(data_, capacity_);
+}
+
+}  // namespace rostrel

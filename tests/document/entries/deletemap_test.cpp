@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "document/entries/addmap.h"
+#include "document/entries/deletemap.h"
+#include "document/install/maplistfile.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
+
+using namespace rostrel;
+using test::LinesOf;
+using test::ListOf;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines Entry(const std::string& name, const std::string& detailsId) {
+  return {"<XContainerResourceDetails id='" + name + "'>",
+          "<Value href='" + detailsId + "'/>",
+          "</XContainerResourceDetails>",
+          "<WXFE_LevelDetails id='" + detailsId + "'>",
+          "<Lock>0</Lock>",
+          "</WXFE_LevelDetails>"};
+}
+
+Lines Concat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const Lines kIndexOfM = {"<XDataBank>", "<ContainerResources href='M'/>", "</XDataBank>"};
+
+}  // namespace
+
+TEST(DeleteMap, RemovesReferenceContainerAndRecordOnly) {
+  MapList maps = LoadMapListFile(test::OriginalSamplePath("data/tweak/scripts.xml"));
+  const MapRecord wildTin = ReadMapRecord(maps, "Wild Tin");
+  const std::size_t before = maps.Count();
+  DeleteMapEntry(maps, "Tin");
+  EXPECT_EQ(maps.Count(), before - 1 - 5 - 14);
+  EXPECT_EQ(ReadMapRecord(maps, "Wild Tin"), wildTin);
+  EXPECT_THROW(LocateMapRecord(maps, "Tin"), Error);
+  for (std::size_t i = 0; i < maps.Count(); ++i)
+    EXPECT_EQ(maps.Line(i).find("'Tin"), std::string_view::npos) << maps.Line(i);
+}
+
+TEST(DeleteMap, AdjacentContainerBlocksStayWhole) {
+  const Lines index = {"<XDataBank>", "<ContainerResources href='A'/>",
+                       "<ContainerResources href='B'/>", "</XDataBank>"};
+  const Lines containers = {
+      "<XContainerResourceDetails id='A'>", "<Value href='A-0'/>", "</XContainerResourceDetails>",
+      "<XContainerResourceDetails id='B'>", "<Value href='B-0'/>", "</XContainerResourceDetails>"};
+  const Lines records = {"<WXFE_LevelDetails id='A-0'>", "</WXFE_LevelDetails>",
+                         "<WXFE_LevelDetails id='B-0'>", "<Lock>1</Lock>", "</WXFE_LevelDetails>"};
+  MapList maps = ListOf(Concat({index, containers, records}));
+  DeleteMapEntry(maps, "A");
+  EXPECT_EQ(LinesOf(maps), (Lines{"<XDataBank>", "<ContainerResources href='B'/>", "</XDataBank>",
+                                  "<XContainerResourceDetails id='B'>", "<Value href='B-0'/>",
+                                  "</XContainerResourceDetails>", "<WXFE_LevelDetails id='B-0'>",
+                                  "<Lock>1</Lock>", "</WXFE_LevelDetails>"}));
+}
+
+struct LayoutCase {
+  std::string name;
+  Lines before;
+  Lines after;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeleteLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Well-formed layouts other than the sample's: the delete takes exactly M's pieces.
+TEST_P(DeleteLayout, RemovesOnlyTheMapsOwnMarkup) {
+  MapList maps = ListOf(GetParam().before);
+  DeleteMapEntry(maps, "M");
+  EXPECT_EQ(LinesOf(maps), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteMap, DeleteLayout,
+    ::testing::Values(
+        LayoutCase{"SelfClosingRecord",
+                   Concat({kIndexOfM,
+                           {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                            "</XContainerResourceDetails>", "  <WXFE_LevelDetails id='M-0'/>"},
+                           Entry("N", "N-0")}),
+                   Concat({{"<XDataBank>", "</XDataBank>"}, Entry("N", "N-0")})},
+        LayoutCase{"RecordOnOneLine",
+                   Concat({kIndexOfM,
+                           {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                            "</XContainerResourceDetails>",
+                            "<WXFE_LevelDetails id='M-0'></WXFE_LevelDetails>"}}),
+                   {"<XDataBank>", "</XDataBank>"}},
+        LayoutCase{"ReferenceOnTheClosingLine",
+                   Concat({{"<XDataBank>", "<ContainerResources href='N'/>",
+                            "  <ContainerResources href='M'/></XDataBank>"},
+                           Entry("M", "M-0")}),
+                   {"<XDataBank>", "<ContainerResources href='N'/>", "  </XDataBank>"}},
+        LayoutCase{"CommentedOutOlderCopyStays",
+                   Concat({kIndexOfM, {"<!--"}, Entry("M", "M-0"), {"-->"}, Entry("M", "M-0")}),
+                   Concat({{"<XDataBank>", "</XDataBank>", "<!--"}, Entry("M", "M-0"), {"-->"}})},
+        LayoutCase{"DoubleQuotes",
+                   {"<XDataBank>", "<ContainerResources href=\"M\"/>", "</XDataBank>",
+                    "<XContainerResourceDetails id=\"M\">", "<Value href=\"M-0\"/>",
+                    "</XContainerResourceDetails>", "<WXFE_LevelDetails id=\"M-0\">",
+                    "</WXFE_LevelDetails>"},
+                   {"<XDataBank>", "</XDataBank>"}}),
+    [](const auto& info) { return info.param.name; });
+
+class FailedDelete : public ::testing::TestWithParam<std::pair<std::string, Lines>> {};
+
+TEST_P(FailedDelete, LeavesTheDocumentAsItWas) {
+  MapList maps = ListOf(GetParam().second);
+  EXPECT_THROW(DeleteMapEntry(maps, "M"), Error);
+  EXPECT_EQ(LinesOf(maps), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteMap, FailedDelete,
+    ::testing::Values(
+        std::pair{"NoReferenceLine", Entry("M", "M-0")},
+        std::pair{"NoContainerBlock", Concat({kIndexOfM, Entry("N", "N-0")})},
+        std::pair{"ContainerWithoutClosingLine",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "<WXFE_LevelDetails id='M-0'>", "</WXFE_LevelDetails>"}})},
+        std::pair{"ContainerWithoutValueLine",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "</XContainerResourceDetails>"},
+                          Entry("N", "N-0")})},
+        std::pair{"NoRecord", Concat({kIndexOfM,
+                                      {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                                       "</XContainerResourceDetails>"}})},
+        std::pair{"ContainerRunningIntoTheNextMapsBlock",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>"},
+                          Entry("N", "N-0"),
+                          {"<WXFE_LevelDetails id='M-0'/>"}})},
+        std::pair{"RecordInsideTheContainerBlock",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "<WXFE_LevelDetails id='M-0'>", "</WXFE_LevelDetails>",
+                           "</XContainerResourceDetails>"}})},
+        std::pair{"RecordSharingALineWithTheNextMap",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
+                           "</WXFE_LevelDetails><XContainerResourceDetails id='N'>"}})},
+        std::pair{"EntryClosingACommentItDidNotOpen",
+                  Concat({kIndexOfM,
+                          {"<!--"},
+                          {"--> <XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'/>"}})},
+        std::pair{"RecordWithoutFooter",
+                  Concat({kIndexOfM,
+                          {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                           "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
+                           "<Lock>0</Lock>"}})}),
+    [](const auto& info) { return info.param.first; });

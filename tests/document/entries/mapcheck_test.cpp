@@ -1,0 +1,328 @@
+#include <functional>
+#include <ostream>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+#include "document/entries/addmap.h"
+#include "document/entries/mapcheck.h"
+#include "document/error.h"
+#include "document/gamedocument.h"
+#include "document/install/maplistfile.h"
+#include "support/maplistlines.h"
+#include "support/sampleinstall.h"
+
+using namespace rostrel;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const QString kMapList = QStringLiteral("data/tweak/scripts.xml");
+
+// Lines of the sample's map list, counted from 1 as the check reports them.
+constexpr std::size_t kTinReference = 10;
+constexpr std::size_t kTinContainer = 77;
+constexpr std::size_t kTinValue = 78;
+constexpr std::size_t kTinRecord = 82;
+
+// A problem as a test expects it.
+struct Expected {
+  std::string map;
+  ProblemKind kind;
+  Severity severity;
+  std::size_t line;
+  std::string detail;
+  friend bool operator==(const Expected&, const Expected&) = default;
+  friend void PrintTo(const Expected& e, std::ostream* os) {
+    *os << e.map << " " << ProblemKindName(e.kind)
+        << (e.severity == Severity::Error ? " error" : " warning") << " line " << e.line << " '"
+        << e.detail << "'";
+  }
+};
+
+std::vector<Expected> Found(const MapCheck& check) {
+  std::vector<Expected> found;
+  for (const MapProblem& p : check.problems)
+    found.push_back({p.map, p.kind, p.severity, p.line, p.detail});
+  return found;
+}
+
+MapCheck CheckInstall(const test::SampleInstall& install) {
+  const OpenedInstall opened = OpenGameFolder(install.Executable());
+  if (!opened.document) throw Error(QStringLiteral("no install"));
+  return opened.document->CheckMaps();
+}
+
+// The map list changed line by line: index is 1-based, as reported.
+void EditLines(const test::SampleInstall& install, const std::function<void(Lines&)>& edit) {
+  Lines lines = install.MapListLines();
+  edit(lines);
+  QByteArray bytes;
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
+  install.Write(kMapList, bytes);
+}
+
+void InsertLine(Lines& lines, std::size_t before, const std::string& line) {
+  lines.insert(lines.begin() + std::ptrdiff_t(before - 1), line);
+}
+
+void EraseLines(Lines& lines, std::size_t first, std::size_t count = 1) {
+  const auto at = lines.begin() + std::ptrdiff_t(first - 1);
+  lines.erase(at, at + std::ptrdiff_t(count));
+}
+
+void MoveFile(const test::SampleInstall& install, const QString& from, const QString& to) {
+  QDir().mkpath(QFileInfo(install.Path(to)).path());
+  ASSERT_TRUE(QFile::rename(install.Path(from), install.Path(to))) << from.toStdString();
+}
+
+struct FaultCase {
+  std::string name;
+  std::function<void(const test::SampleInstall&)> make;
+  Expected expected;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FaultyInstall : public ::testing::TestWithParam<FaultCase> {};
+
+// Each install is the sample with one thing wrong, and the check says exactly that.
+TEST_P(FaultyInstall, ReportsItsOneProblem) {
+  test::SampleInstall install;
+  GetParam().make(install);
+  const MapCheck check = CheckInstall(install);
+  EXPECT_EQ(Found(check), std::vector<Expected>{GetParam().expected});
+}
+
+const auto kEditLines = [](std::function<void(Lines&)> edit) {
+  return [edit](const test::SampleInstall& install) { EditLines(install, edit); };
+};
+const auto kRemove = [](const char* file) {
+  return [file](const test::SampleInstall& install) { install.Remove(QString::fromUtf8(file)); };
+};
+
+using K = ProblemKind;
+constexpr Severity E = Severity::Error;
+constexpr Severity W = Severity::Warning;
+
+INSTANTIATE_TEST_SUITE_P(
+    MapCheck, FaultyInstall,
+    ::
+        testing::Values(FaultCase{"NameWithoutContainer",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 11, "      <ContainerResources href='Ghost'/>");
+                                  }),
+                                  {"Ghost", K::NoContainer, E, 11, ""}},
+                        // A commented-out block is no block.
+                        FaultCase{"ContainerOnlyInAComment",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 11, "      <ContainerResources href='Ghost'/>");
+                                    InsertLine(l, 14,
+                                               "<!-- <XContainerResourceDetails id='Ghost'/> -->");
+                                  }),
+                                  {"Ghost", K::NoContainer, E, 11, ""}},
+                        FaultCase{"ContainerWithoutValueLine",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 11, "      <ContainerResources href='Ghost'/>");
+                                    InsertLine(l, 14,
+                                               "    <XContainerResourceDetails id='Ghost'/>");
+                                  }),
+                                  {"Ghost", K::NoValueLine, E, 14, ""}},
+                        // The value line of the next block is not this block's.
+                        FaultCase{"ValueLineOnlyInTheNextBlock",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 11, "      <ContainerResources href='Ghost'/>");
+                                    InsertLine(l, 14, "    <XContainerResourceDetails id='Ghost'>");
+                                    InsertLine(l, 15, "    </XContainerResourceDetails>");
+                                  }),
+                                  {"Ghost", K::NoValueLine, E, 14, ""}},
+                        FaultCase{"NoRecordForTheDetailsId",
+                                  kEditLines([](Lines& l) { EraseLines(l, kTinRecord, 14); }),
+                                  {"Tin", K::NoRecord, E, kTinValue, "Tin-0"}},
+                        FaultCase{"ContainerWithoutClosingLine",
+                                  kEditLines([](Lines& l) { EraseLines(l, kTinContainer + 4); }),
+                                  {"Tin", K::ContainerUnclosed, E, kTinContainer, ""}},
+                        FaultCase{"RecordWithoutClosingLine",
+                                  kEditLines([](Lines& l) { EraseLines(l, kTinRecord + 13); }),
+                                  {"Tin", K::RecordUnclosed, E, kTinRecord, ""}},
+                        FaultCase{"ContainerNoNameReaches",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 13,
+                                               "    <XContainerResourceDetails id='Orphan'>");
+                                    InsertLine(l, 14, "      <Value href='Orphan-0'/>");
+                                    InsertLine(l, 15, "    </XContainerResourceDetails>");
+                                  }),
+                                  {"Orphan", K::LeftOverContainer, W, 13, ""}},
+                        FaultCase{"RecordNoNameReaches",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 13, "    <WXFE_LevelDetails id='Orphan-0'>");
+                                    InsertLine(l, 14, "    </WXFE_LevelDetails>");
+                                  }),
+                                  {"Orphan-0", K::LeftOverRecord, W, 13, ""}},
+                        // Only the first block of an id is ever found; the second is left over.
+                        FaultCase{"SecondContainerOfAnId",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 13, "    <XContainerResourceDetails id='Tin'>");
+                                    InsertLine(l, 14, "      <Value href='Tin-0'/>");
+                                    InsertLine(l, 15, "    </XContainerResourceDetails>");
+                                  }),
+                                  {"Tin", K::LeftOverContainer, W, kTinContainer + 3, ""}},
+                        // A complete entry whose files are the sample's own in another letter case.
+                        FaultCase{"NamesEqualWithCaseFolded",
+                                  [](const test::SampleInstall& install) {
+                                    MapList maps = LoadMapListFile(install.Path(kMapList));
+                                    AddMapEntry(maps, "TIN");
+                                    install.Write(kMapList,
+                                                  QByteArray::fromStdString(maps.ToBytes()));
+                                  },
+                                  {"TIN", K::CaseTwin, E, 12, "Tin"}},
+                        FaultCase{"NameListedTwice",
+                                  kEditLines([](Lines& l) {
+                                    InsertLine(l, 12, "      <ContainerResources href='Tin'/>");
+                                  }),
+                                  {"Tin", K::ListedTwice, W, 12, ""}},
+                        FaultCase{"NoMapFile",
+                                  kRemove("data/maps/Tin.xan"),
+                                  {"Tin", K::NoMapFile, E, 0, "Tin.xan"}},
+                        FaultCase{"MapFileOnlyInTheWrongFolder",
+                                  [](const test::SampleInstall& install) {
+                                    MoveFile(install, "data/maps/Tin.xan", "data/scripts/Tin.xan");
+                                  },
+                                  {"Tin", K::NoMapFile, E, 0, "Tin.xan"}},
+                        FaultCase{"NoImage",
+                                  kRemove("data/frontend/levels/WildTin.tga"),
+                                  {"Wild Tin", K::NoImage, W, 0, "WildTin.tga"}},
+                        FaultCase{"NoScriptOfSeveral",
+                                  kRemove("data/scripts/tinmines.lua"),
+                                  {"Wild Tin", K::NoScript, E, 0, "tinmines.lua"}},
+                        FaultCase{"NoDatabank",
+                                  kRemove("data/databanks/Tin.xml"),
+                                  {"Tin", K::NoDatabank, E, 0, "Tin.xml"}},
+                        // The editor writes and finds a databank file in the folder itself only.
+                        FaultCase{"DatabankOnlyInASubfolder",
+                                  [](const test::SampleInstall& install) {
+                                    MoveFile(install, "data/databanks/Tin.xml",
+                                             "data/databanks/old/Tin.xml");
+                                  },
+                                  {"Tin", K::NoDatabank, E, 0, "Tin.xml"}},
+                        FaultCase{"MissingField",
+                                  kEditLines([](Lines& l) { EraseLines(l, kTinRecord + 6); }),
+                                  {"Tin", K::MissingField, W, kTinRecord, "Objectives"}},
+                        // Without its map file name the game has no map to load, and no file is
+                        // looked for.
+                        FaultCase{"MissingMapFileName",
+                                  kEditLines([](Lines& l) { EraseLines(l, kTinRecord + 5); }),
+                                  {"Tin", K::MissingField, E, kTinRecord, "Level_FileName"}},
+                        FaultCase{"FieldGivenTwice",
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        InsertLine(l, kTinRecord + 10, "      <Lock>1</Lock>");
+                                      }),
+                                  {"Tin", K::RepeatedField, W, kTinRecord + 10, "Lock"}},
+                        FaultCase{
+                            "FieldTheEditorCannotRewrite",
+                            kEditLines(
+                                [](Lines& l) {
+                                  l[kTinRecord + 1] =
+                                      "      <Frontend_Briefing><![CDATA[1]]></Frontend_Briefing>";
+                                }),
+                            {"Tin", K::InexactField, W, kTinRecord + 2, "Frontend_Briefing"}},
+                        FaultCase{"FieldsOnTheRecordsHeaderLine",
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        EraseLines(l, kTinRecord, 14);
+                                        InsertLine(
+                                            l, kTinRecord,
+                                            "    <WXFE_LevelDetails id='Tin-0'><Lock>0</Lock>"
+                                            "</WXFE_LevelDetails>");
+                                      }),
+                                  {"Tin", K::FieldsOnRecordLine, W, kTinRecord, ""}}),
+    [](const auto& info) { return info.param.name; });
+
+// Files are found as Windows and the browse buttons find them: letter case folded (é and É
+// too), in subfolders, and an entry inside a comment is no entry.
+class CleanVariant : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(CleanVariant, ReportsNothing) {
+  test::SampleInstall install;
+  GetParam().make(install);
+  EXPECT_EQ(Found(CheckInstall(install)), std::vector<Expected>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapCheck, CleanVariant,
+    ::testing::Values(
+        FaultCase{"MapFileInOtherLetterCase",
+                  [](const test::SampleInstall& install) {
+                    MoveFile(install, "data/maps/Tin.xan", "data/maps/tIN.XAN");
+                    MoveFile(install, "data/databanks/Tin.xml", "data/databanks/TIN.XML");
+                  },
+                  {}},
+        FaultCase{"FilesDeepInSubfolders",
+                  [](const test::SampleInstall& install) {
+                    MoveFile(install, "data/maps/Tin.xan", "data/maps/a/b/Tin.xan");
+                    MoveFile(install, "data/scripts/stdvs.lua", "data/scripts/x/STDVS.lua");
+                  },
+                  {}},
+        FaultCase{"AccentedNameInOtherLetterCase",
+                  [](const test::SampleInstall& install) {
+                    EditLines(install, [](Lines& l) {
+                      l[kTinRecord + 4] = "      <Level_FileName>Caf\xc3\xa9</Level_FileName>";
+                    });
+                    MoveFile(install, "data/maps/Tin.xan", "data/maps/CAF\xc3\x89.xan");
+                    MoveFile(install, "data/databanks/Tin.xml", "data/databanks/caf\xc3\xa9.xml");
+                  },
+                  {}},
+        FaultCase{"BrokenEntryCommentedOut",
+                  [](const test::SampleInstall& install) {
+                    EditLines(install, [](Lines& l) {
+                      InsertLine(l, 11, "<!-- <ContainerResources href='Ghost'/>");
+                      InsertLine(l, 12, "<XContainerResourceDetails id='Ghost'/> -->");
+                    });
+                  },
+                  {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MapCheck, SampleReportsNothing) {
+  test::SampleInstall install;
+  const MapCheck check = CheckInstall(install);
+  EXPECT_EQ(check.mapsChecked, 5u);
+  EXPECT_EQ(Found(check), std::vector<Expected>{});
+  EXPECT_EQ(check.MapsWithProblems(), 0u);
+}
+
+TEST(MapCheck, ReportsSeveralProblemsInListOrderThenTheLeftOvers) {
+  test::SampleInstall install;
+  EditLines(install, [](Lines& l) {
+    InsertLine(l, kTinRecord + 10, "      <Lock>1</Lock>");
+    InsertLine(l, 13, "    <WXFE_LevelDetails id='Orphan-0'/>");
+    InsertLine(l, 11, "      <ContainerResources href='Ghost'/>");
+    InsertLine(l, 11, "      <ContainerResources href='tin'/>");
+  });
+  install.Remove("data/maps/Tin.xan");
+  install.Remove("data/frontend/levels/CarpetCapers.tga");
+  const MapCheck check = CheckInstall(install);
+  const std::size_t shift = 3;  // the lines inserted above Tin's entry
+  EXPECT_EQ(Found(check), (std::vector<Expected>{
+                              {"CarpetCapers", K::NoImage, W, 0, "CarpetCapers.tga"},
+                              {"Tin", K::RepeatedField, W, kTinRecord + shift + 10, "Lock"},
+                              {"Tin", K::NoMapFile, E, 0, "Tin.xan"},
+                              {"Tin", K::NoImage, W, 0, "CarpetCapers.tga"},
+                              {"tin", K::CaseTwin, E, 11, "Tin"},
+                              {"tin", K::NoContainer, E, 11, ""},
+                              {"Ghost", K::NoContainer, E, 12, ""},
+                              {"Orphan-0", K::LeftOverRecord, W, 15, ""},
+                          }));
+  EXPECT_EQ(check.mapsChecked, 7u);
+  EXPECT_EQ(check.MapsWithProblems(), 5u);
+  EXPECT_EQ(check.Count(Severity::Error), 4u);
+  EXPECT_EQ(check.Count(Severity::Warning), 4u);
+}
+
+TEST(MapCheck, MapIndexThatCannotBeReadFails) {
+  test::SampleInstall install;
+  EditLines(install, [](Lines& l) { EraseLines(l, 12); });
+  EXPECT_THROW(CheckInstall(install), Error);
+}
+
+}  // namespace
