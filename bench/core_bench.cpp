@@ -139,7 +139,7 @@ void BM_AddMap(benchmark::State& state) {
 std::vector<std::pair<std::size_t, std::vector<std::string>>> EntryRanges(const MapList& list,
                                                                           std::string_view name) {
   const std::size_t reference = list.FindEntryLine("<ContainerResources", name);
-  const MapRecordLocation at = LocateMapRecord(list, name);
+  const MapEntryLocation at = LocateMapEntry(list, name);
   const auto range = [&](std::size_t first, std::size_t last) {
     return std::pair(first, list.Lines(first, last - first + 1));
   };

@@ -66,7 +66,7 @@ struct History {
 void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::FuzzScript& script,
                       History& history) {
   MapRecord record;
-  for (std::string& field : record) field = EscapeXmlText(script.Text());
+  for (std::string& field : record.texts) field = EscapeXmlText(script.Text());
   history.Keep(document.WriteRecord(name, record), document);
   // The write found the whole record, so a read that fails now means the write broke it.
   try {

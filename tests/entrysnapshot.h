@@ -35,7 +35,7 @@ enum class Target { Existing, New };
 // that does stand would mean a second lookup beside the core's.
 struct EntryLocation {
   std::optional<std::size_t> reference;
-  std::optional<MapRecordLocation> blocks;
+  std::optional<MapEntryLocation> blocks;
 };
 
 inline EntryLocation LocateEntry(const MapList& maps, std::string_view name) {
@@ -45,7 +45,7 @@ inline EntryLocation LocateEntry(const MapList& maps, std::string_view name) {
   } catch (const Error&) {
   }
   try {
-    entry.blocks = LocateMapRecord(maps, name);
+    entry.blocks = LocateMapEntry(maps, name);
   } catch (const Error&) {
   }
   return entry;

@@ -82,7 +82,7 @@ QString CommandUsage(const CommandSyntax& syntax) {
 
 QString FieldNames() {
   QStringList names;
-  for (const MapField& field : MapFields()) names << TextFromBytes(field.name);
+  for (Field field : kFields) names << TextFromBytes(ElementOf(field));
   return names.join(QStringLiteral(", "));
 }
 
@@ -174,12 +174,12 @@ FieldValue ParseFieldValue(const QString& argument) {
   if (equals < 0)
     throw UsageError{QStringLiteral("\"%1\" is not of the form Field=value").arg(argument)};
   const QString name = argument.left(equals);
-  const std::size_t field = FieldIndex(BytesFromText(name));
-  if (field == kFieldCount) {
+  const std::optional<Field> field = FieldNamed(BytesFromText(name));
+  if (!field) {
     throw UsageError{
         QStringLiteral("Unknown field \"%1\"; the fields are %2").arg(name, FieldNames())};
   }
-  return {field,
+  return {*field,
           UnescapedArgument(argument.mid(equals + 1), QStringLiteral("The value of ") + name)};
 }
 
@@ -192,7 +192,7 @@ std::vector<FieldValue> ParseFieldValues(const QStringList& arguments) {
       return given.field == parsed.field;
     });
     if (repeated) {
-      const QString name = TextFromBytes(MapFields()[parsed.field].name);
+      const QString name = TextFromBytes(ElementOf(parsed.field));
       throw UsageError{QStringLiteral("The field %1 is given twice").arg(name)};
     }
     fields.push_back(parsed);

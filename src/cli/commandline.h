@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/entries/fields.h"
 #include "document/install/installlock.h"
 
 namespace rostrel::cli {
@@ -17,9 +18,9 @@ enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2, kOnlyWarnin
 
 enum class Command { List, Show, Add, Set, Delete, Restore, Check };
 
-// One Field=value argument: the field's index in the record and the value as typed.
+// One Field=value argument: the field and the value as typed.
 struct FieldValue {
-  std::size_t field;
+  Field field;
   QString value;
 };
 

@@ -122,8 +122,8 @@ ListedMap OpenListedMap(const Request& request,
 // The map's name and its fields as the editor shows them.
 QJsonObject RecordJson(std::string_view name, const MapRecord& record) {
   QJsonObject fields;
-  for (std::size_t field = 0; field < kFieldCount; ++field)
-    fields.insert(TextFromBytes(MapFields()[field].name), FieldForDisplay(record[field]));
+  for (Field field : kFields)
+    fields.insert(TextFromBytes(ElementOf(field)), FieldForDisplay(record[field]));
   return {{QStringLiteral("map"), TextFromBytes(name)}, {QStringLiteral("fields"), fields}};
 }
 
@@ -131,9 +131,9 @@ void ShowMap(const Request& request) {
   const auto [document, name] = OpenListedMap(request);
   const MapRecord record = document->ReadRecord(name);
   if (request.json) return PrintJson(RecordJson(name, record));
-  for (std::size_t field = 0; field < kFieldCount; ++field) {
+  for (Field field : kFields) {
     const QByteArray shown = FieldForDisplay(record[field]).toUtf8();
-    PrintEscapedLine(std::string(MapFields()[field].name) + "=",
+    PrintEscapedLine(std::string(ElementOf(field)) + "=",
                      std::string_view(shown.constData(), shown.size()));
   }
 }

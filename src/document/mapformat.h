@@ -26,6 +26,14 @@ constexpr std::string_view NamingAttribute(std::string_view marker) {
   return marker == kReference || marker == kValue ? kHref : kId;
 }
 
+// The markers of the two blocks of a map's entry: its container block and its level record.
+struct BlockMarkers {
+  std::string_view header;
+  std::string_view footer;
+};
+inline constexpr BlockMarkers kContainer{kContainerHeader, kContainerFooter};
+inline constexpr BlockMarkers kRecord{kRecordHeader, kRecordFooter};
+
 // What the container and record headers have in common, so one pass finds both.
 inline constexpr std::string_view kHeadersInCommon = "Details";
 static_assert(kContainerHeader.ends_with(kHeadersInCommon) &&
@@ -36,12 +44,5 @@ static_assert(kContainerHeader.ends_with(kHeadersInCommon) &&
 // of the objects.
 inline constexpr std::string_view kBlockBounds[] = {
     kMapIndexHeader, kContainerHeader, kRecordHeader, kReference, kMapIndexFooter, kObjectsFooter};
-
-// The level record's twelve fields, in their fixed order, by element name.
-inline constexpr std::string_view kFieldNames[] = {
-    "Frontend_Name",  "Frontend_Briefing", "Frontend_Image", "Level_ScriptName",
-    "Level_FileName", "Objectives",        "Level_Number",   "Level_Type",
-    "Lock",           "Theme_Type",        "Preview_Type",   "BonusTime",
-};
 
 }  // namespace rostrel::format

@@ -21,30 +21,6 @@ namespace rostrel {
 
 namespace {
 
-// The rows of the dialog, in the record's field order.
-struct Row {
-  const char* label;
-  const char16_t* key;
-  const char* edit;
-};
-constexpr std::array<Row, kFieldCount> kRows{{
-    {"lblMapName", u"[lblName]", "txtMapName"},
-    {"lblBriefing", u"[lblBriefing]", "txtBriefing"},
-    {"lblTga", u"[lblTGA]", "txtTga"},
-    {"lblScripts", u"[lblScripts]", "txtScripts"},
-    {"lblFileName", u"[lblFileName]", "txtFileName"},
-    {"lblObjectives", u"[lblObjectives]", "txtObjectives"},
-    {"lblNumber", u"[lblNumber]", "txtNumber"},
-    {"lblType", u"[lblType]", "txtType"},
-    {"lblLock", u"[lblLock]", "txtLock"},
-    {"lblThemeType", u"[lblThemeType]", "txtThemeType"},
-    {"lblPreviewType", u"[lblPreviewType]", "txtPreviewType"},
-    {"lblBonusTime", u"[lblBonusTime]", "txtBonusTime"},
-}};
-constexpr std::size_t kTgaRow = 2;
-constexpr std::size_t kScriptsRow = 3;
-constexpr std::size_t kFileNameRow = 4;
-
 constexpr int kRowPitch = 40;
 constexpr int kFullWidth = 500;
 constexpr int kBrowsedWidth = 473;
@@ -66,33 +42,35 @@ MapEditorDialog::MapEditorDialog(GameDocument& document, std::string mapName, QW
       mapFileDialog_{u"[OpenDialog Map title]", u"[OpenDialog Map filter]", {}} {
   setObjectName(QStringLiteral("frmMapEditor"));
   CreateControls();
-  for (std::size_t k = 0; k < kFieldCount; ++k) edits_[k]->setText(FieldForDisplay(record_[k]));
+  for (Field field : kFields) FieldEdit(field)->setText(FieldForDisplay(record_[field]));
+}
+
+QLineEdit* MapEditorDialog::FieldEdit(Field field) const {
+  return edits_[std::size_t(field)];
 }
 
 void MapEditorDialog::CreateControls() {
-  const auto addBrowseButton = [this](int y, const char* name, void (MapEditorDialog::*handler)()) {
-    QPushButton* button = PlaceButton(this, QString::fromLatin1(name), QRect(485, y, 21, 21));
+  // One row a field, in the record's order: its label, its box and, for a file, its button.
+  for (Field field : kFields) {
+    const FieldInfo& info = InfoOf(field);
+    const QString control = QString::fromLatin1(info.controlName);
+    const int top = 8 + kRowPitch * static_cast<int>(field);
+    QLabel* label = labels_[std::size_t(field)] = new QLabel(this);
+    label->setObjectName(QStringLiteral("lbl") + control);
+    label->setGeometry(8, top, kFullWidth, 17);
+    QLineEdit* edit = edits_[std::size_t(field)] = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("txt") + control);
+    const bool browsed = info.browse != BrowseFolder::None;
+    edit->setGeometry(8, top + 16, browsed ? kBrowsedWidth : kFullWidth, 21);
+    if (!browsed) continue;
+    QPushButton* button =
+        PlaceButton(this, QStringLiteral("but") + control, QRect(485, top + 16, 21, 21));
     button->setText(QStringLiteral("..."));
-    connect(button, &QPushButton::clicked, this, handler);
-  };
-  for (std::size_t k = 0; k < kFieldCount; ++k) {
-    const int top = 8 + kRowPitch * static_cast<int>(k);
-    labels_[k] = new QLabel(this);
-    labels_[k]->setObjectName(QString::fromLatin1(kRows[k].label));
-    labels_[k]->setGeometry(8, top, kFullWidth, 17);
-    edits_[k] = new QLineEdit(this);
-    edits_[k]->setObjectName(QString::fromLatin1(kRows[k].edit));
-    const bool browsed = k == kTgaRow || k == kScriptsRow || k == kFileNameRow;
-    edits_[k]->setGeometry(8, top + 16, browsed ? kBrowsedWidth : kFullWidth, 21);
-    if (k == kTgaRow) addBrowseButton(top + 16, "butTga", &MapEditorDialog::OnBrowseImage);
-    if (k == kScriptsRow) addBrowseButton(top + 16, "butScripts", &MapEditorDialog::OnBrowseScript);
-    if (k == kFileNameRow) {
-      addBrowseButton(top + 16, "butFileName", &MapEditorDialog::OnBrowseMapFile);
-    }
+    connect(button, &QPushButton::clicked, this, [this, folder = info.browse] { Browse(folder); });
   }
-  imageEdit_ = edits_[kTgaRow];
-  scriptsEdit_ = edits_[kScriptsRow];
-  mapFileEdit_ = edits_[kFileNameRow];
+  imageEdit_ = FieldEdit(Field::Image);
+  scriptsEdit_ = FieldEdit(Field::Scripts);
+  mapFileEdit_ = FieldEdit(Field::MapFile);
   // The image and the map file change only through their browse buttons.
   for (QLineEdit* edit : {imageEdit_, mapFileEdit_}) {
     edit->setReadOnly(true);
@@ -127,7 +105,8 @@ void MapEditorDialog::showEvent(QShowEvent* event) {
 }
 
 void MapEditorDialog::ApplyLanguage() {
-  for (std::size_t k = 0; k < kFieldCount; ++k) labels_[k]->setText(GetLangText(kRows[k].key));
+  for (Field field : kFields)
+    labels_[std::size_t(field)]->setText(GetLangText(InfoOf(field).labelKey));
   setWindowTitle(
       QStringLiteral("%1 \u2013 %2").arg(GetLangText(u"[EditorTitle]"), TextFromBytes(mapName_)));
   okButton_->setText(GetLangText(u"[butOk]"));
@@ -153,6 +132,19 @@ std::optional<QString> MapEditorDialog::BrowseInstallFile(BrowseDialog& dialog,
   return FileNameOf(lowered);
 }
 
+void MapEditorDialog::Browse(BrowseFolder folder) {
+  switch (folder) {
+    case BrowseFolder::Levels:
+      return OnBrowseImage();
+    case BrowseFolder::Scripts:
+      return OnBrowseScript();
+    case BrowseFolder::Maps:
+      return OnBrowseMapFile();
+    case BrowseFolder::None:
+      return;
+  }
+}
+
 void MapEditorDialog::OnBrowseImage() {
   if (const auto name = BrowseInstallFile(imageDialog_, document_.Folders().LevelsDir)) {
     imageEdit_->setText(*name);
@@ -175,9 +167,8 @@ void MapEditorDialog::OnBrowseMapFile() {
 
 MapRecord MapEditorDialog::EditedRecord() const {
   MapRecord edited;
-  for (std::size_t k = 0; k < kFieldCount; ++k) {
-    edited[k] = FieldFromDisplay(record_[k], edits_[k]->text());
-  }
+  for (Field field : kFields)
+    edited[field] = FieldFromDisplay(record_[field], FieldEdit(field)->text());
   return edited;
 }
 

@@ -47,6 +47,9 @@ class MapEditorDialog : public FixedDialog {
   };
 
   void CreateControls();
+  QLineEdit* FieldEdit(Field field) const;
+  // Picks a file for the field whose button uses folder.
+  void Browse(BrowseFolder folder);
   // Shows every text of the dialog as the text table has it now.
   void ApplyLanguage();
   void OnBrowseImage();

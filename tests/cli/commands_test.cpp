@@ -106,10 +106,10 @@ TEST_F(CliCommands, AddedMapOpensInTheCoreWithTheGivenValues) {
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
   MapRecord expected = StarterValues("Pack Map");
-  expected[0] = "Tom &amp; Jerry &lt;Den";
-  expected[1] = "";
-  expected[4] = "PackFile";
-  expected[11] = "900";
+  expected[Field::Name] = "Tom &amp; Jerry &lt;Den";
+  expected[Field::Briefing] = "";
+  expected[Field::MapFile] = "PackFile";
+  expected[Field::BonusTime] = "900";
   const auto document = Reopen();
   ASSERT_TRUE(document);
   EXPECT_EQ(document->ReadRecord("Pack Map"), expected);
@@ -187,7 +187,7 @@ TEST_F(CliCommands, DeleteRemovesOnlyThatMap) {
   ASSERT_TRUE(document);
   EXPECT_EQ(document->MapNames(), std::vector<std::string>({"ChuteToVictory", "CarpetCapers", "Tin",
                                                             "Caf\xC3\xA9 Chaos"}));
-  EXPECT_EQ(document->ReadRecord("Tin")[11], "300");
+  EXPECT_EQ(document->ReadRecord("Tin")[Field::BonusTime], "300");
 }
 
 // Output that cannot be written is a failure, not an empty success.

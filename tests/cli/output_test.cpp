@@ -102,8 +102,8 @@ TEST_F(CliOutput, SetTakesTheEscapes) {
   ASSERT_TRUE(document);
   const MapRecord record = document->ReadRecord("Tin");
   // The control character XML cannot hold is dropped, as the editor drops it.
-  EXPECT_EQ(FieldForDisplay(record[0]), QString::fromUtf8("a\\b\tcd\xC3\xA9"));
-  EXPECT_EQ(FieldForDisplay(record[5]), QStringLiteral("\r\n"));
+  EXPECT_EQ(FieldForDisplay(record[Field::Name]), QString::fromUtf8("a\\b\tcd\xC3\xA9"));
+  EXPECT_EQ(FieldForDisplay(record[Field::Objectives]), QStringLiteral("\r\n"));
 }
 
 // A backslash that starts no escape is refused before anything is read or written, so a

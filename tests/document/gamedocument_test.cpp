@@ -129,7 +129,7 @@ TEST(GameDocument, UndoAndRedoRestoreEveryLine) {
   for (const std::size_t chunkBytes : {std::size_t(64), MapList::kChunkBytes}) {
     GameDocument document(folders, MapList::FromBytes(text, chunkBytes));
     MapRecord changed = document.ReadRecord("Tin");
-    changed[1] = "A new briefing";
+    changed[Field::Briefing] = "A new briefing";
     std::vector<std::string> states{document.Maps().ToBytes()};
     std::vector<DocumentEdit> edits;
     const std::vector<std::function<DocumentEdit()>> steps{

@@ -26,7 +26,8 @@
 namespace rostrel::faults {
 namespace {
 
-using Texts = std::array<std::string, kFieldCount>;
+// What each field reads as once references are resolved, in the record's order.
+using Texts = MapRecord;
 
 // What the file must hold after the sequence: the listed maps in order and their fields as
 // text, references resolved.
@@ -74,7 +75,7 @@ std::string Holdable(const QString& text) {
 
 Texts Decoded(const MapRecord& raw) {
   Texts texts;
-  for (std::size_t f = 0; f < kFieldCount; ++f) texts[f] = DecodeXmlText(raw[f]);
+  for (Field f : kFields) texts[f] = DecodeXmlText(raw[f]);
   return texts;
 }
 
@@ -120,7 +121,7 @@ class Sequence {
     MapRecord record;
     OnOneMap("read", name, test::Target::Existing, [&] { record = document_.ReadRecord(name); });
     Texts& texts = expected_.fields[name];
-    for (std::size_t f = 0; f < kFieldCount; ++f) {
+    for (Field f : kFields) {
       if (random_() % 2 == 0) continue;
       const QString typed = RandomText(random_, 12);
       record[f] = FieldFromDisplay(record[f], typed);
@@ -195,8 +196,8 @@ Expected ParsedMaps(xmlDoc* doc) {
     Texts& texts = parsed.fields[name];
     for (xmlNode* child = records[detailsIds[name]]->children; child; child = child->next)
       if (child->type == XML_ELEMENT_NODE)
-        if (std::size_t f = FieldIndex(reinterpret_cast<const char*>(child->name)); f < kFieldCount)
-          texts[f] = Content(child);
+        if (const auto f = FieldNamed(reinterpret_cast<const char*>(child->name)))
+          texts[*f] = Content(child);
   }
   return parsed;
 }

@@ -41,7 +41,7 @@ class EditorFixture {
 
   // The lines of the map's record between its header and its footer.
   std::vector<std::string> RecordBody(const std::string& name) const {
-    const MapRecordLocation at = LocateMapRecord(document->Maps(), name);
+    const MapEntryLocation at = LocateMapEntry(document->Maps(), name);
     return document->Maps().Lines(at.recordHeader + 1, at.recordFooter - at.recordHeader - 1);
   }
 
@@ -443,7 +443,7 @@ class MapEditorTest : public QObject {
     closed->show();
     Edit(*closed, "txtBonusTime")->setText("1");
     QVERIFY(closed->close());
-    QCOMPARE(fixture.document->ReadRecord("Tin")[11], std::string("300"));
+    QCOMPARE(fixture.document->ReadRecord("Tin")[Field::BonusTime], std::string("300"));
   }
 
   // A record that cannot be read stops the construction, so no dialog is ever shown.

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "document/entries/mapentry.h"
 #include "document/install/databank.h"
 #include "document/install/paths.h"
 #include "document/mapformat.h"
@@ -65,11 +66,10 @@ std::string NewDetailsId(std::string_view name) {
 }
 
 void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names) {
-  if (Contains(line, kContainerHeader)) names.emplace_back(NamedValue(line, kContainerHeader));
-  if (!Contains(line, kRecordHeader)) return;
-  const std::string_view id = NamedValue(line, kRecordHeader);
-  if (id.ends_with(kNewDetailsSuffix))
-    names.emplace_back(id.substr(0, id.size() - kNewDetailsSuffix.size()));
+  if (const auto id = HeaderId(line, kContainer)) names.emplace_back(*id);
+  const auto id = HeaderId(line, kRecord);
+  if (id && id->ends_with(kNewDetailsSuffix))
+    names.emplace_back(id->substr(0, id->size() - kNewDetailsSuffix.size()));
 }
 
 std::vector<std::string> NamesInEntries(const MapList& maps) {
@@ -77,21 +77,6 @@ std::vector<std::string> NamesInEntries(const MapList& maps) {
   maps.VisitMarkedLines(kHeadersInCommon,
                         [&](std::size_t, std::string_view line) { AddEntryNamesOn(line, names); });
   return names;
-}
-
-MapRecord StarterRecord(std::string_view name) {
-  return {std::string(name),
-          "1",
-          "CarpetCapers.tga",
-          "stdvs,wormpot",
-          std::string(name),
-          "",
-          "3",
-          "0",
-          "0",
-          "5",
-          "0",
-          "600"};
 }
 
 std::size_t FindNewEntryPlace(const MapList& maps) {
@@ -123,7 +108,7 @@ void AddMapEntry(MapList& maps, std::string_view name) {
       Line({"    ", kRecordHeader, " id='", detailsId, "'>"}),
   };
   const MapRecord starter = StarterRecord(name);
-  for (std::size_t f = 0; f < kFieldCount; ++f) entry.push_back(FieldLine(f, starter[f]));
+  for (Field field : kFields) entry.push_back(FieldLine(field, starter[field]));
   entry.push_back(Line({"    ", kRecordFooter}));
   // The entry goes in first, so the closing line's index still holds for the reference line.
   maps.Insert(closing + 1, std::move(entry));

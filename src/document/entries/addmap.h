@@ -24,8 +24,6 @@ std::string NewDetailsId(std::string_view name);
 // Adds the names an entry's header on line holds, as NamesInEntries takes them.
 void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names);
 
-// The starter values of a new map's record.
-MapRecord StarterRecord(std::string_view name);
 // The line that closes the map index, where a new entry goes; throws when there is
 // none or when lines written around it would not stand on their own.
 std::size_t FindNewEntryPlace(const MapList& maps);

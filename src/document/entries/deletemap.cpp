@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/entries/mapentry.h"
 #include "document/entries/maprecord.h"
 #include "document/mapformat.h"
 #include "document/text/textbytes.h"
@@ -24,18 +25,12 @@ struct Piece {
 };
 
 Piece BlockPiece(const MapList& maps, std::size_t header, std::size_t footer,
-                 std::string_view marker, std::string_view footerMarker) {
+                 const BlockMarkers& block) {
   const std::string first = maps.LiveLine(header);
   const std::string last = maps.LiveLine(footer);
-  const std::string_view view = last;
-  std::size_t end = std::string_view::npos;
-  if (header == footer) {
-    end = TagEnd(view, view.find(marker));
-    if (view[end - 2] != '/') end = std::string_view::npos;
-  }
-  if (end == std::string_view::npos) end = view.find(footerMarker) + footerMarker.size();
-  return {header, footer, !IsBlankText(std::string_view(first).substr(0, first.find(marker))),
-          !IsBlankText(view.substr(end))};
+  const std::size_t end = BlockEnd(last, header == footer, block);
+  return {header, footer, !IsBlankText(std::string_view(first).substr(0, first.find(block.header))),
+          !IsBlankText(std::string_view(last).substr(end))};
 }
 
 // The reference line less its reference element, or nothing when the element is alone on it.
@@ -46,13 +41,8 @@ std::optional<std::string> LineLessReference(const MapList& maps, std::size_t in
     throw Error(QStringLiteral("The reference line of the map %1 shares its line with a "
                                "comment; change it in the file by hand")
                     .arg(QuotedText(name)));
-  const std::size_t start = line.find(kReference);
-  std::size_t end = TagEnd(line, start);
-  if (end == std::string_view::npos) end = line.size();
-  const std::string closing = "</" + std::string(kReference.substr(1)) + ">";
-  if (line[end - 2] != '/' && line.find(closing, end) != std::string_view::npos)
-    end = line.find(closing, end) + closing.size();
-  const std::string rest = std::string(line.substr(0, start)) + std::string(line.substr(end));
+  const std::string rest = std::string(line.substr(0, line.find(kReference))) +
+                           std::string(line.substr(ReferenceEnd(line)));
   if (IsBlankText(rest)) return std::nullopt;
   return rest;
 }
@@ -66,12 +56,11 @@ bool Covers(const std::vector<Piece>& pieces, std::size_t line, const Piece& sel
 }  // namespace
 
 void DeleteMapEntry(MapList& maps, std::string_view name) {
-  const std::size_t reference = maps.FindEntryLine(kReference, name);
-  const MapRecordLocation at = LocateMapRecord(maps, name);
+  const std::size_t reference = FindReferenceLine(maps, name);
+  const MapEntryLocation at = LocateMapEntry(maps, name);
   const std::optional<std::string> referenceRest = LineLessReference(maps, reference, name);
-  std::vector<Piece> pieces = {
-      BlockPiece(maps, at.containerHeader, at.containerFooter, kContainerHeader, kContainerFooter),
-      BlockPiece(maps, at.recordHeader, at.recordFooter, kRecordHeader, kRecordFooter)};
+  std::vector<Piece> pieces = {BlockPiece(maps, at.containerHeader, at.containerFooter, kContainer),
+                               BlockPiece(maps, at.recordHeader, at.recordFooter, kRecord)};
   if (!referenceRest) pieces.push_back({reference, reference, false, false});
   // A block's first or last line may hold markup of another entry only where the other
   // piece of this entry is that markup.

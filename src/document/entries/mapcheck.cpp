@@ -26,9 +26,6 @@ using namespace format;
 
 constexpr std::size_t kNone = std::size_t(-1);
 
-constexpr std::size_t kImageField = 2;
-constexpr std::size_t kScriptsField = 3;
-
 // What the pass saw of one field while its record was open.
 struct FieldSeen {
   std::size_t count = 0;
@@ -41,7 +38,7 @@ struct FieldSeen {
 struct FieldFinding {
   ProblemKind kind;
   std::size_t line;
-  std::size_t field;
+  Field field;
 };
 
 // A container block or a level record as the pass found it.
@@ -59,7 +56,7 @@ struct ContainerSeen : BlockSeen {
 };
 
 // The fields that name files, in the order they are looked for.
-constexpr std::array<std::size_t, 3> kFileFields = {kMapFileField, kImageField, kScriptsField};
+constexpr std::array<Field, 3> kFileFields = {Field::MapFile, Field::Image, Field::Scripts};
 
 // What the check needs of a record once its closing line is found: only the texts of the
 // fields that name files are kept, so that a large file's records take little memory.
@@ -70,9 +67,9 @@ struct RecordSeen : BlockSeen {
 };
 
 // Every container block and record of the file, in file order, found in one pass with the
-// rules the editor's look-ups use: a block found by its header's naming value (the first of
-// that value counts), ending at its closing line before the next block's bound, its details
-// id from its first value line up to that closing line.
+// rules of a map's entry that the editor's look-ups use: a block found by its header's id
+// (the first of that id counts), ending at its closing line before the next block's bound,
+// its details id from its first value line up to that closing line.
 class EntryScan {
  public:
   explicit EntryScan(const MapList& maps) : maps_(maps) {
@@ -114,14 +111,13 @@ class EntryScan {
     // bound, leave.
     std::erase_if(open_, [&](OpenBlock& open) { return !Continue(open, index, line); });
     if (!Contains(line, kHeadersInCommon)) return;
-    if (Contains(line, kContainerHeader)) {
-      ContainerSeen& container = Open(containers_, index, line, kContainerHeader);
-      if (!Closes(container, line, kContainerHeader, kContainerFooter))
-        open_.push_back({&container, nullptr, {}});
+    if (const auto id = HeaderId(line, kContainer)) {
+      ContainerSeen& container = Open(containers_, index, *id);
+      if (!Closes(container, line, kContainer)) open_.push_back({&container, nullptr, {}});
     }
-    if (Contains(line, kRecordHeader)) {
-      RecordSeen& record = Open(records_, index, line, kRecordHeader);
-      if (Closes(record, line, kRecordHeader, kRecordFooter))
+    if (const auto id = HeaderId(line, kRecord)) {
+      RecordSeen& record = Open(records_, index, *id);
+      if (Closes(record, line, kRecord))
         record.fieldsOnHeaderLine = HoldsFieldsOnHeaderLine(line);
       else
         open_.push_back({nullptr, &record, {}});
@@ -129,19 +125,17 @@ class EntryScan {
   }
 
   template <typename Seen>
-  static Seen& Open(Blocks<Seen>& blocks, std::size_t index, std::string_view line,
-                    std::string_view marker) {
+  static Seen& Open(Blocks<Seen>& blocks, std::size_t index, std::string_view id) {
     Seen& block = blocks.blocks.emplace_back();
-    block.id = NamedValue(line, marker);
+    block.id = id;
     block.header = index;
     blocks.firsts.emplace(block.id, &block);
     return block;
   }
 
   // Whether the block closes on its header's line.
-  static bool Closes(BlockSeen& block, std::string_view line, std::string_view marker,
-                     std::string_view footer) {
-    if (!ClosesOnItsLine(line, marker, footer)) return false;
+  static bool Closes(BlockSeen& block, std::string_view line, const BlockMarkers& markers) {
+    if (!ClosesOnHeaderLine(line, markers)) return false;
     block.footer = block.header;
     return true;
   }
@@ -149,11 +143,13 @@ class EntryScan {
   // Takes the line into the open block; false when the block's search ends on it.
   bool Continue(OpenBlock& open, std::size_t index, std::string_view line) {
     ContainerSeen* container = open.container;
-    if (container && container->valueLine == kNone && Contains(line, kValue)) {
-      container->valueLine = index;
-      container->detailsId = NamedValue(line, kValue);
+    if (container && container->valueLine == kNone) {
+      if (const auto id = DetailsIdOn(line)) {
+        container->valueLine = index;
+        container->detailsId = *id;
+      }
     }
-    if (Contains(line, container ? kContainerFooter : kRecordFooter)) {
+    if (IsClosingLine(line, container ? kContainer : kRecord)) {
       if (container)
         container->footer = index;
       else
@@ -169,11 +165,11 @@ class EntryScan {
                   std::array<FieldSeen, kFieldCount>& fields) {
     // A line that shares its text with a comment is not the field's own line.
     const bool whole = line.size() == maps_.Line(index).size();
-    const std::bitset<kFieldCount> opening = FieldsOpeningOn(line);
-    for (std::size_t f = 0; f < kFieldCount; ++f) {
-      if (!opening[f]) continue;
-      const std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, MapFields()[f]);
-      FieldSeen& seen = fields[f];
+    const FieldSet opening = FieldsOpeningOn(line);
+    for (Field field : kFields) {
+      if (!Holds(opening, field)) continue;
+      const std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, field);
+      FieldSeen& seen = fields[std::size_t(field)];
       if (++seen.count == 2) seen.second = index;
       if (!read->exact && seen.inexact == kNone) seen.inexact = index;
       seen.raw = read->raw;
@@ -183,18 +179,19 @@ class EntryScan {
   static void CloseRecord(OpenBlock& open, std::size_t footer) {
     RecordSeen& record = *open.record;
     record.footer = footer;
-    for (std::size_t f = 0; f < kFieldCount; ++f) {
-      const FieldSeen& seen = open.fields[f];
+    for (Field field : kFields) {
+      const FieldSeen& seen = open.fields[std::size_t(field)];
       if (seen.count == 0)
-        record.fieldFindings.push_back({ProblemKind::MissingField, record.header, f});
+        record.fieldFindings.push_back({ProblemKind::MissingField, record.header, field});
       if (seen.second != kNone)
-        record.fieldFindings.push_back({ProblemKind::RepeatedField, seen.second, f});
+        record.fieldFindings.push_back({ProblemKind::RepeatedField, seen.second, field});
       if (seen.inexact != kNone)
-        record.fieldFindings.push_back({ProblemKind::InexactField, seen.inexact, f});
+        record.fieldFindings.push_back({ProblemKind::InexactField, seen.inexact, field});
     }
-    for (std::size_t i = 0; i < kFileFields.size(); ++i)
-      if (open.fields[kFileFields[i]].count > 0)
-        record.fileFields[i] = std::move(open.fields[kFileFields[i]].raw);
+    for (std::size_t i = 0; i < kFileFields.size(); ++i) {
+      FieldSeen& seen = open.fields[std::size_t(kFileFields[i])];
+      if (seen.count > 0) record.fileFields[i] = std::move(seen.raw);
+    }
   }
 
   const MapList& maps_;
@@ -269,7 +266,7 @@ class Checker {
 
   void CheckFields(const std::string& name, const RecordSeen& record) {
     for (const FieldFinding& finding : record.fieldFindings)
-      Report(name, finding.kind, finding.line, std::string(MapFields()[finding.field].name));
+      Report(name, finding.kind, finding.line, std::string(ElementOf(finding.field)));
   }
 
   void RequireFile(const std::string& name, ProblemKind kind, const InstallFiles::Names& folder,
@@ -363,7 +360,7 @@ Severity SeverityOf(ProblemKind kind, std::string_view field) {
       return Severity::Warning;
     // Without its map file name the game has no map to load; any other field has a default.
     case ProblemKind::MissingField:
-      return field == MapFields()[kMapFileField].name ? Severity::Error : Severity::Warning;
+      return field == ElementOf(Field::MapFile) ? Severity::Error : Severity::Warning;
     default:
       return Severity::Error;
   }

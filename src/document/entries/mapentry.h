@@ -3,11 +3,17 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "document/mapformat.h"
 #include "document/maplist.h"
 
 namespace rostrel {
+
+// The grammar of a map's entry: its reference line in the map index, its container block and
+// its level record, each piece found by the value that names it. Every unit that reads an
+// entry's bounds takes them from here.
 
 // The map a line of the map index lists, if any: a reference on the closing line still
 // belongs to the index when it comes first.
@@ -17,5 +23,50 @@ std::optional<std::string_view> ListedNameOn(std::string_view line);
 // names found before.
 void VisitMapIndex(const MapList& maps,
                    const std::function<void(std::size_t, std::string_view)>& onName);
+// The line of the map index that lists name; throws when there is none.
+std::size_t FindReferenceLine(const MapList& maps, std::string_view name);
+// Where the reference element on the line ends: after its "/>" or its closing tag, else at
+// the end of its opening tag or of the line.
+std::size_t ReferenceEnd(std::string_view line);
+
+// The id a block's header on the line gives its block, when the header stands there.
+std::optional<std::string_view> HeaderId(std::string_view line, const format::BlockMarkers& block);
+// The details id a container's value line names, when the line is one: the id of the record.
+std::optional<std::string_view> DetailsIdOn(std::string_view line);
+// Whether the block whose header is on the line ends there: its header closes itself or the
+// line holds its footer too.
+bool ClosesOnHeaderLine(std::string_view line, const format::BlockMarkers& block);
+// Whether the line holds the block's closing line.
+bool IsClosingLine(std::string_view line, const format::BlockMarkers& block);
+// Whether the line ends the search for a block's closing line: it holds another block's
+// header, a reference, or the end of the map index or of the objects.
+bool BoundsBlock(std::string_view line);
+// Where the block's text ends on its last line (both of its text outside comments): after
+// the header's "/>" of a block on one line, else after its footer.
+std::size_t BlockEnd(std::string_view lastLine, bool oneLine, const format::BlockMarkers& block);
+// Whether a record header that closes on its line (its text outside comments) holds fields
+// on that line, which Rostrel cannot read.
+bool HoldsFieldsOnHeaderLine(std::string_view line);
+
+// The closing line of the block whose header is at header: the header itself when it closes
+// on its line, else the first later line with its footer. Throws when another block's header
+// or the end of the objects comes first, so a block never runs on into the next map's.
+std::size_t FindBlockFooter(const MapList& maps, std::size_t header,
+                            const format::BlockMarkers& block, std::string_view name);
+
+// Where a map's entry stands: its container block and its level record, both inclusive. A
+// block whose header closes itself is that one line.
+struct MapEntryLocation {
+  std::size_t containerHeader = 0;
+  std::size_t containerFooter = 0;
+  std::string detailsId;
+  std::size_t recordHeader = 0;
+  std::size_t recordFooter = 0;
+
+  bool OneLineRecord() const { return recordHeader == recordFooter; }
+};
+// Finds the map's container block, the details id its first value line names, and the record
+// of that id; throws when a piece is missing or never closes.
+MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name);
 
 }  // namespace rostrel

@@ -36,19 +36,20 @@ std::size_t ElementStart(std::string_view line, std::string_view name) {
 
 }  // namespace
 
-std::bitset<kFieldCount> FieldsOpeningOn(std::string_view line) {
-  std::bitset<kFieldCount> fields;
+FieldSet FieldsOpeningOn(std::string_view line) {
+  FieldSet fields;
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
     const std::size_t end = std::min(line.find_first_of(" \t/>", at + 1), line.size());
-    const std::size_t field = FieldIndex(line.substr(at + 1, end - at - 1));
-    if (field < kFieldCount) fields.set(field);
+    if (const auto field = FieldNamed(line.substr(at + 1, end - at - 1)))
+      fields.set(std::size_t(*field));
   }
   return fields;
 }
 
 std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
-                                           const MapField& field) {
-  const std::size_t start = ElementStart(line, field.name);
+                                           Field field) {
+  const FieldInfo& info = InfoOf(field);
+  const std::size_t start = ElementStart(line, info.element);
   if (start == std::string_view::npos) return std::nullopt;
   FieldLineRead read;
   read.line = index;
@@ -62,16 +63,16 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view l
   if (tag.ends_with("/>")) {
     element = tag;
   } else {
-    const std::size_t close = line.find(field.closeTag, tagEnd);
+    const std::size_t close = line.find(info.closeTag, tagEnd);
     const std::size_t end = close == std::string_view::npos ? line.size() : close;
     read.raw = line.substr(tagEnd, end - tagEnd);
     if (close != std::string_view::npos)
-      element = line.substr(start, close + field.closeTag.size() - start);
+      element = line.substr(start, close + info.closeTag.size() - start);
   }
   const bool plain = read.raw.find('<') == std::string::npos;
   const bool selfClosed = tag.ends_with("/>");
-  const bool bare = selfClosed ? Trimmed(tag.substr(0, tag.size() - 2)).substr(1) == field.name
-                               : tag == field.openTag;
+  const bool bare = selfClosed ? Trimmed(tag.substr(0, tag.size() - 2)).substr(1) == info.element
+                               : tag == info.openTag;
   read.exact = whole && plain && bare && !element.empty() && Trimmed(line) == element;
   read.indentation = Indentation(line);
   read.trailing = line.substr(line.find_last_not_of(" \t") + 1);
@@ -81,16 +82,18 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view l
 namespace {
 
 // Every line of the record's body on which each field opens, in file order.
-using FieldLines = std::array<std::vector<FieldLineRead>, kFieldCount>;
+struct FieldLines {
+  std::array<std::vector<FieldLineRead>, kFieldCount> lines;
 
-// A record standing on one line: its header closes itself or holds its footer.
-bool IsOneLineRecord(const MapRecordLocation& at) {
-  return at.recordHeader == at.recordFooter;
-}
+  std::vector<FieldLineRead>& operator[](Field field) { return lines[std::size_t(field)]; }
+  const std::vector<FieldLineRead>& operator[](Field field) const {
+    return lines[std::size_t(field)];
+  }
+};
 
-FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at, std::string_view name) {
+FieldLines ReadFieldLines(const MapList& maps, const MapEntryLocation& at, std::string_view name) {
   FieldLines fields;
-  if (IsOneLineRecord(at)) {
+  if (at.OneLineRecord()) {
     if (HoldsFieldsOnHeaderLine(maps.LiveLine(at.recordHeader)))
       throw Error(QStringLiteral("The record of the map %1 stands on one line with its fields, "
                                  "which Rostrel cannot read; change it in the file by hand")
@@ -101,9 +104,9 @@ FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at, std:
     if (index >= at.recordFooter) return false;
     // A line that shares its text with a comment is not the field's own line.
     const bool whole = live.size() == maps.Line(index).size();
-    const std::bitset<kFieldCount> opening = FieldsOpeningOn(live);
-    for (std::size_t f = 0; f < kFieldCount; ++f)
-      if (opening[f]) fields[f].push_back(*ReadFieldLine(index, live, whole, MapFields()[f]));
+    const FieldSet opening = FieldsOpeningOn(live);
+    for (Field field : kFields)
+      if (Holds(opening, field)) fields[field].push_back(*ReadFieldLine(index, live, whole, field));
     return true;
   });
   return fields;
@@ -113,26 +116,26 @@ std::string_view CurrentText(const std::vector<FieldLineRead>& lines) {
   return lines.empty() ? std::string_view() : std::string_view(lines.back().raw);
 }
 
-[[noreturn]] void RefuseField(std::size_t field, std::string_view name, const QString& why) {
+[[noreturn]] void RefuseField(Field field, std::string_view name, const QString& why) {
   throw Error(QStringLiteral("The field %1 of the map %2 cannot be changed: %3")
-                  .arg(TextFromBytes(MapFields()[field].name), QuotedText(name), why));
+                  .arg(TextFromBytes(ElementOf(field)), QuotedText(name), why));
 }
 
-void CheckWritable(std::size_t field, std::string_view text, std::string_view name) {
+void CheckWritable(Field field, std::string_view text, std::string_view name) {
   if (text.find_first_of("<\r\n") != std::string_view::npos)
     RefuseField(field, name, QStringLiteral("its new text holds \"<\" or a line break"));
 }
 
-std::string RewrittenLine(const FieldLineRead& read, std::size_t field, std::string_view text) {
+std::string RewrittenLine(const FieldLineRead& read, Field field, std::string_view text) {
   std::string line(read.indentation);
-  line.append(MapFields()[field].openTag).append(text).append(MapFields()[field].closeTag);
+  line.append(InfoOf(field).openTag).append(text).append(InfoOf(field).closeTag);
   line.append(read.trailing);
   return line;
 }
 
 // The edits for one changed field that the record already holds.
-void PlanFieldChange(const std::vector<FieldLineRead>& lines, std::size_t field,
-                     std::string_view text, std::string_view name, std::vector<LineEdit>& edits) {
+void PlanFieldChange(const std::vector<FieldLineRead>& lines, Field field, std::string_view text,
+                     std::string_view name, std::vector<LineEdit>& edits) {
   for (const FieldLineRead& read : lines)
     if (!read.exact)
       RefuseField(field, name,
@@ -146,21 +149,19 @@ void PlanFieldChange(const std::vector<FieldLineRead>& lines, std::size_t field,
 }
 
 // A record on one line becomes a full record: header, the twelve fields, footer.
-LineEdit ExpandOneLineRecord(const MapList& maps, const MapRecordLocation& at,
+LineEdit ExpandOneLineRecord(const MapList& maps, const MapEntryLocation& at,
                              const MapRecord& record, std::string_view name) {
   const std::string_view line = maps.Line(at.recordHeader);
   if (maps.LiveLine(at.recordHeader).size() != line.size())
     throw Error(QStringLiteral("The record of the map %1 shares its line with a comment; "
                                "change it in the file by hand")
                     .arg(QuotedText(name)));
-  const std::size_t end = TagEnd(line, line.find(kRecordHeader));
-  const bool closed = line[end - 2] == '/';
+  const OpeningTag header = FindOpeningTag(line, kRecordHeader);
   LineEdit edit{at.recordHeader, 1, {}};
-  edit.lines.push_back(closed ? std::string(line.substr(0, end - 2)) + ">"
-                              : std::string(line.substr(0, end)));
-  for (std::size_t f = 0; f < kFieldCount; ++f) edit.lines.push_back(FieldLine(f, record[f]));
-  const std::string_view tail =
-      closed ? line.substr(end) : line.substr(line.find(kRecordFooter, end) + kRecordFooter.size());
+  edit.lines.push_back(header.selfClosing ? std::string(line.substr(0, header.end - 2)) + ">"
+                                          : std::string(line.substr(0, header.end)));
+  for (Field field : kFields) edit.lines.push_back(FieldLine(field, record[field]));
+  const std::string_view tail = line.substr(BlockEnd(line, true, kRecord));
   edit.lines.push_back(std::string(Indentation(line)) + std::string(kRecordFooter) +
                        std::string(tail));
   return edit;
@@ -168,100 +169,30 @@ LineEdit ExpandOneLineRecord(const MapList& maps, const MapRecordLocation& at,
 
 }  // namespace
 
-const std::array<MapField, kFieldCount>& MapFields() {
-  static const std::array<std::string, 2 * kFieldCount> tags = [] {
-    std::array<std::string, 2 * kFieldCount> all;
-    for (std::size_t f = 0; f < kFieldCount; ++f) {
-      all[2 * f] = "<" + std::string(kFieldNames[f]) + ">";
-      all[2 * f + 1] = "</" + std::string(kFieldNames[f]) + ">";
-    }
-    return all;
-  }();
-  static const std::array<MapField, kFieldCount> fields = [] {
-    std::array<MapField, kFieldCount> all;
-    for (std::size_t f = 0; f < kFieldCount; ++f)
-      all[f] = {kFieldNames[f], tags[2 * f], tags[2 * f + 1]};
-    return all;
-  }();
-  return fields;
-}
-
-std::size_t FieldIndex(std::string_view name) {
-  for (std::size_t i = 0; i < kFieldCount; ++i)
-    if (MapFields()[i].name == name) return i;
-  return kFieldCount;
-}
-
-bool BoundsBlock(std::string_view line) {
-  return std::any_of(std::begin(kBlockBounds), std::end(kBlockBounds),
-                     [&](std::string_view bound) { return Contains(line, bound); });
-}
-
-bool HoldsFieldsOnHeaderLine(std::string_view line) {
-  const std::size_t end = TagEnd(line, line.find(kRecordHeader));
-  const bool closed = line[end - 2] == '/';
-  return !closed && !IsBlankText(line.substr(end, line.find(kRecordFooter, end) - end));
-}
-
-std::size_t FindBlockFooter(const MapList& maps, std::size_t header, std::string_view marker,
-                            std::string_view footer, std::string_view name) {
-  if (ClosesOnItsLine(maps.LiveLine(header), marker, footer)) return header;
-  std::optional<std::size_t> found;
-  maps.VisitLines(header + 1, [&](std::size_t index, std::string_view line) {
-    if (Contains(line, footer)) found = index;
-    return !found && !BoundsBlock(line);
-  });
-  if (found) return *found;
-  throw Error(QStringLiteral("The block %1 of the map %2 has no closing line %3 before the next "
-                             "block; change it in the file by hand")
-                  .arg(QuotedText(marker.substr(1)), QuotedText(name), QuotedText(footer)));
-}
-
-MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
-  MapRecordLocation at;
-  at.containerHeader = maps.FindEntryLine(kContainerHeader, name);
-  at.containerFooter =
-      FindBlockFooter(maps, at.containerHeader, kContainerHeader, kContainerFooter, name);
-  // The details id belongs to this block: a value line past its end is another map's.
-  std::optional<std::string> detailsId;
-  maps.VisitLines(at.containerHeader + 1, [&](std::size_t index, std::string_view line) {
-    if (index > at.containerFooter) return false;
-    if (Contains(line, kValue)) detailsId = NamedValue(line, kValue);
-    return !detailsId;
-  });
-  if (at.containerHeader == at.containerFooter || !detailsId)
-    throw Error(QStringLiteral("The container block of the map %1 has no line with %2")
-                    .arg(QuotedText(name), QuotedText(kValue)));
-  at.detailsId = *detailsId;
-  at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
-  at.recordFooter = FindBlockFooter(maps, at.recordHeader, kRecordHeader, kRecordFooter, name);
-  return at;
-}
-
 MapRecord ReadMapRecord(const MapList& maps, std::string_view name) {
-  const MapRecordLocation at = LocateMapRecord(maps, name);
+  const MapEntryLocation at = LocateMapEntry(maps, name);
   const FieldLines lines = ReadFieldLines(maps, at, name);
   MapRecord record;
-  for (std::size_t f = 0; f < kFieldCount; ++f) record[f] = CurrentText(lines[f]);
+  for (Field field : kFields) record[field] = CurrentText(lines[field]);
   return record;
 }
 
 std::vector<LineEdit> PlanRecordWrite(const MapList& maps, std::string_view name,
                                       const MapRecord& record) {
-  const MapRecordLocation at = LocateMapRecord(maps, name);
+  const MapEntryLocation at = LocateMapEntry(maps, name);
   const FieldLines lines = ReadFieldLines(maps, at, name);
   std::vector<LineEdit> edits;
   LineEdit missing{at.recordFooter, 0, {}};
-  for (std::size_t f = 0; f < kFieldCount; ++f) {
-    if (record[f] == CurrentText(lines[f])) continue;
-    CheckWritable(f, record[f], name);
-    if (IsOneLineRecord(at)) continue;
-    if (lines[f].empty())
-      missing.lines.push_back(FieldLine(f, record[f]));
+  for (Field field : kFields) {
+    if (record[field] == CurrentText(lines[field])) continue;
+    CheckWritable(field, record[field], name);
+    if (at.OneLineRecord()) continue;
+    if (lines[field].empty())
+      missing.lines.push_back(FieldLine(field, record[field]));
     else
-      PlanFieldChange(lines[f], f, record[f], name, edits);
+      PlanFieldChange(lines[field], field, record[field], name, edits);
   }
-  if (IsOneLineRecord(at)) {
+  if (at.OneLineRecord()) {
     if (record != MapRecord{}) edits.push_back(ExpandOneLineRecord(maps, at, record, name));
     return edits;
   }
@@ -285,14 +216,14 @@ bool WriteMapRecord(MapList& maps, std::string_view name, const MapRecord& recor
 }
 
 std::string MapFileName(const MapRecord& record) {
-  return DecodeXmlText(record[kMapFileField]);
+  return DecodeXmlText(record[Field::MapFile]);
 }
 
-std::string FieldLine(std::size_t field, std::string_view text) {
+std::string FieldLine(Field field, std::string_view text) {
   std::string line = "      ";
-  line.append(MapFields()[field].openTag);
+  line.append(InfoOf(field).openTag);
   line.append(text);
-  line.append(MapFields()[field].closeTag);
+  line.append(InfoOf(field).closeTag);
   return line;
 }
 

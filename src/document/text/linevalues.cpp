@@ -85,12 +85,13 @@ std::size_t TagEnd(std::string_view line, std::size_t start) {
   return std::string_view::npos;
 }
 
-bool ClosesOnItsLine(std::string_view line, std::string_view marker, std::string_view footer) {
-  const std::size_t element = line.find(marker);
-  if (element == std::string_view::npos) return false;
-  const std::size_t end = TagEnd(line, element);
-  if (end == std::string_view::npos) return false;
-  return line[end - 2] == '/' || line.find(footer, end) != std::string_view::npos;
+OpeningTag FindOpeningTag(std::string_view line, std::string_view marker) {
+  OpeningTag tag;
+  tag.start = line.find(marker);
+  if (tag.start == std::string_view::npos) return tag;
+  tag.end = TagEnd(line, tag.start);
+  tag.selfClosing = tag.Ends() && line[tag.end - 2] == '/';
+  return tag;
 }
 
 }  // namespace rostrel

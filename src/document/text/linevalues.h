@@ -29,9 +29,15 @@ std::string_view NamedValue(std::string_view line, std::string_view marker);
 std::string_view HrefValue(std::string_view line);
 // True when the line holds marker and names exactly name (letter case included).
 bool LineMatchesName(std::string_view line, std::string_view marker, std::string_view name);
-// Whether the element that opens with marker on the line closes itself (<X id='a'/>) or is
-// closed on the same line by footer: a block with nothing in it.
-bool ClosesOnItsLine(std::string_view line, std::string_view marker, std::string_view footer);
+// The opening tag of the first element that opens with marker on a line.
+struct OpeningTag {
+  std::size_t start = std::string_view::npos;  // where marker stands; npos when it does not
+  std::size_t end = std::string_view::npos;    // just after its ">"; npos when the line lacks it
+  bool selfClosing = false;                    // <X id='a'/>
+
+  bool Ends() const { return end != std::string_view::npos; }
+};
+OpeningTag FindOpeningTag(std::string_view line, std::string_view marker);
 // The index just after the ">" that ends the tag opening at start, or npos when the line
 // does not end it; quoted attribute values may hold ">".
 std::size_t TagEnd(std::string_view line, std::size_t start);

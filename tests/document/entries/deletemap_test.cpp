@@ -39,7 +39,7 @@ TEST(DeleteMap, RemovesReferenceContainerAndRecordOnly) {
   DeleteMapEntry(maps, "Tin");
   EXPECT_EQ(maps.Count(), before - 1 - 5 - 14);
   EXPECT_EQ(ReadMapRecord(maps, "Wild Tin"), wildTin);
-  EXPECT_THROW(LocateMapRecord(maps, "Tin"), Error);
+  EXPECT_THROW(LocateMapEntry(maps, "Tin"), Error);
   for (std::size_t i = 0; i < maps.Count(); ++i)
     EXPECT_EQ(maps.Line(i).find("'Tin"), std::string_view::npos) << maps.Line(i);
 }

@@ -19,7 +19,7 @@ MapList Sample() {
 
 MapRecord Numbered(const std::string& prefix) {
   MapRecord record;
-  for (std::size_t f = 0; f < kFieldCount; ++f) record[f] = prefix + std::to_string(f + 1);
+  for (Field f : kFields) record[f] = prefix + std::to_string(std::size_t(f) + 1);
   return record;
 }
 
@@ -37,14 +37,14 @@ TEST(MapRecord, ReadsRecordsOfEveryLayout) {
             (MapRecord{"Wild Tin", "FETXT.Wild.Tin.Brief", "WildTin.tga", "stdvs,wormpot,tinmines",
                        "WildTin", "M.Tin.Obj", "7", "1", "FE.Lock.Tin", "3", "0", "900"}));
   // "Tin" ends "Wild Tin", which stands first in the file; each keeps its own record.
-  EXPECT_EQ(ReadMapRecord(maps, "Tin")[6], "8");
+  EXPECT_EQ(ReadMapRecord(maps, "Tin")[Field::Number], "8");
   // Field texts come raw, as the file holds them.
-  EXPECT_EQ(ReadMapRecord(maps, "CarpetCapers")[0], "Bombs &amp; Carpets");
+  EXPECT_EQ(ReadMapRecord(maps, "CarpetCapers")[Field::Name], "Bombs &amp; Carpets");
 }
 
 TEST(MapRecord, LocatesContainerBlockAndRecord) {
   const MapList maps = Sample();
-  const MapRecordLocation at = LocateMapRecord(maps, "Wild Tin");
+  const MapEntryLocation at = LocateMapEntry(maps, "Wild Tin");
   EXPECT_EQ(at.detailsId, "WildTin.Level");
   EXPECT_NE(maps.Line(at.containerHeader).find("id='Wild Tin'"), std::string_view::npos);
   EXPECT_NE(maps.Line(at.containerFooter).find("</XContainerResourceDetails>"),
@@ -56,7 +56,7 @@ TEST(MapRecord, LocatesContainerBlockAndRecord) {
 TEST(MapRecord, WriteChangesEachFieldOnItsOwnLineAndNothingElse) {
   MapList maps = Sample();
   const Lines before = LinesOf(maps);
-  const MapRecordLocation at = LocateMapRecord(maps, "Wild Tin");
+  const MapEntryLocation at = LocateMapEntry(maps, "Wild Tin");
   ASSERT_TRUE(WriteMapRecord(maps, "Wild Tin", Numbered("v")));
   EXPECT_EQ(ReadMapRecord(maps, "Wild Tin"), Numbered("v"));
   // Every field stood on a line of its own, so the lines keep their places and their tabs,
@@ -76,7 +76,7 @@ TEST(MapRecord, WriteChangesEachFieldOnItsOwnLineAndNothingElse) {
 struct FieldCase {
   std::string name;
   Lines body;  // the record's lines between header and footer
-  std::size_t field;
+  Field field;
   std::string text;
   Lines written;  // the body afterwards; empty when the change is refused
   friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
@@ -110,7 +110,8 @@ TEST_P(FieldWrite, ChangesOnlyTheFieldsLineOrRefuses) {
   EXPECT_EQ(ReadMapRecord(maps, "M"), record);
 }
 
-constexpr std::size_t kBriefing = 1, kObjectives = 5, kNumber = 6, kLock = 8;
+constexpr Field kBriefing = Field::Briefing, kObjectives = Field::Objectives,
+                kNumber = Field::Number, kLock = Field::Lock;
 
 INSTANTIATE_TEST_SUITE_P(
     MapRecord, FieldWrite,
@@ -191,7 +192,7 @@ TEST_P(OneLineRecord, ReadsEmptyAndBecomesAFullRecordWhenWritten) {
   EXPECT_EQ(ReadMapRecord(maps, "M"), record);
   Lines expected(lines.begin(), lines.begin() + 3);
   expected.push_back("    <WXFE_LevelDetails id='M-0'>");
-  for (std::size_t f = 0; f < kFieldCount; ++f) expected.push_back(FieldLine(f, record[f]));
+  for (Field f : kFields) expected.push_back(FieldLine(f, record[f]));
   expected.push_back("    </WXFE_LevelDetails>");
   expected.insert(expected.end(), lines.begin() + 4, lines.end());
   EXPECT_EQ(LinesOf(maps), expected);
@@ -280,16 +281,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(MapRecord, FieldNamesAndLines) {
-  EXPECT_EQ(MapFields()[0].name, "Frontend_Name");
-  EXPECT_EQ(MapFields()[11].name, "BonusTime");
-  EXPECT_EQ(FieldIndex("Level_FileName"), 4u);
-  EXPECT_EQ(FieldIndex("level_filename"), kFieldCount);
-  EXPECT_EQ(FieldLine(8, "0"), "      <Lock>0</Lock>");
+  EXPECT_EQ(ElementOf(kFields.front()), "Frontend_Name");
+  EXPECT_EQ(ElementOf(kFields.back()), "BonusTime");
+  EXPECT_EQ(FieldNamed("Level_FileName"), Field::MapFile);
+  EXPECT_EQ(FieldNamed("level_filename"), std::nullopt);
+  EXPECT_EQ(FieldLine(Field::Lock, "0"), "      <Lock>0</Lock>");
 }
 
 TEST(MapRecord, MapFileNameIsTheFieldAsTheGameReadsIt) {
   MapRecord record = StarterRecord("M");
   EXPECT_EQ(MapFileName(record), "M");
-  record[kMapFileField] = "Tom&amp;Jerry";
+  record[Field::MapFile] = "Tom&amp;Jerry";
   EXPECT_EQ(MapFileName(record), "Tom&Jerry");
 }
