@@ -128,7 +128,7 @@ void BM_AddMap(benchmark::State& state) {
   MapList& list = Loaded(Maps(state));
   const std::string name = "BenchmarkAddedMap";
   for (auto _ : state) {
-    state.SetIterationTime(Seconds([&] { AddMapEntry(list, name); }));
+    state.SetIterationTime(Seconds([&] { AddMapEntry(list, name, StarterRecord(name)); }));
     // Deleting an added map gives back the document as it was before.
     DeleteMapEntry(list, name);
   }

@@ -67,7 +67,7 @@ void WriteAndReadBack(GameDocument& document, const std::string& name, fuzz::Fuz
                       History& history) {
   MapRecord record;
   for (std::string& field : record.texts) field = EscapeXmlText(script.Text());
-  history.Keep(document.WriteRecord(name, record), document);
+  history.Keep(document.StoreRecord(name, record), document);
   // The write found the whole record, so a read that fails now means the write broke it.
   try {
     if (document.ReadRecord(name) != record) fuzz::Broken("a written record reads back otherwise");

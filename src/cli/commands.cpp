@@ -49,40 +49,12 @@ void RequireListedMap(const GameDocument& document, std::string_view name) {
   }
 }
 
-void RequireNewMapName(const GameDocument& document, std::string_view name) {
-  switch (document.CheckNewMapName(name)) {
-    case NameCheck::Accepted:
-      return;
-    case NameCheck::Empty:
-      throw Error(QStringLiteral("A new map needs a name"));
-    case NameCheck::Taken:
-      throw Error(QStringLiteral("A map or entry named %1 is in the map list already (letter "
-                                 "case aside)")
-                      .arg(QuotedText(name)));
-    case NameCheck::Unsafe:
-      throw Error(QStringLiteral("%1 cannot be a map name: quotes, markup and path characters, "
-                                 "control characters, names Windows refuses for files and names "
-                                 "too long for a databank file would break the map list or the "
-                                 "databank file")
-                      .arg(QuotedText(name)));
-  }
-}
-
 // Given values are what the editor would show; a field not given, or given as it already
 // shows, keeps its bytes as they stand in the file.
 void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) {
   for (const FieldValue& given : fields) {
     record[given.field] = FieldFromDisplay(record[given.field], given.value);
   }
-}
-
-// Writes the given fields into the map's record and saves; the map file gets its databank
-// file, as the editor's OK gives it.
-void StoreFieldValuesAndSave(GameDocument& document, std::string_view name,
-                             const std::vector<FieldValue>& fields) {
-  MapRecord record = document.ReadRecord(name);
-  ApplyFieldValues(record, fields);
-  document.StoreRecordAndSave(name, record);
 }
 
 void PrintJson(const QJsonObject& object) {
@@ -138,23 +110,25 @@ void ShowMap(const Request& request) {
   }
 }
 
+// The map file of a new or changed map gets its databank file, as in the editor.
 void AddMap(const Request& request) {
   const auto document = OpenInstall(request.executable, request.lockWait);
   const std::string name = BytesFromText(request.map);
-  RequireNewMapName(*document, name);
-  document->AddMap(name);
-  StoreFieldValuesAndSave(*document, name, request.fields);
+  MapRecord record = StarterRecord(name);
+  ApplyFieldValues(record, request.fields);
+  document->AddMap(name, record, GameDocument::AndSave::Yes);
 }
 
 void SetFields(const Request& request) {
   const auto [document, name] = OpenListedMap(request, request.lockWait);
-  StoreFieldValuesAndSave(*document, name, request.fields);
+  MapRecord record = document->ReadRecord(name);
+  ApplyFieldValues(record, request.fields);
+  document->StoreRecord(name, record, GameDocument::AndSave::Yes);
 }
 
 void DeleteMap(const Request& request) {
   const auto [document, name] = OpenListedMap(request, request.lockWait);
-  document->DeleteMap(name);
-  document->Save();
+  document->DeleteMap(name, GameDocument::AndSave::Yes);
 }
 
 void RestoreMapList(const Request& request) {

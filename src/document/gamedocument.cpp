@@ -69,24 +69,35 @@ MapRecord GameDocument::ReadRecord(std::string_view name) const {
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
-DocumentEdit GameDocument::WriteRecord(std::string_view name, const MapRecord& record) {
-  return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
-    return Logged([&] {
-      if (WriteMapRecord(maps_, name, record)) modified_ = true;
-    });
-  });
+void GameDocument::RequireNewMapName(std::string_view name) const {
+  switch (CheckNewMapName(name)) {
+    case NameCheck::Accepted:
+      return;
+    case NameCheck::Empty:
+      throw Error(QStringLiteral("A new map needs a name"));
+    case NameCheck::Taken:
+      throw Error(QStringLiteral("A map or entry named %1 is in the map list already (letter "
+                                 "case aside)")
+                      .arg(QuotedText(name)));
+    case NameCheck::Unsafe:
+      throw Error(QStringLiteral("%1 cannot be a map name: quotes, markup and path characters, "
+                                 "control characters, names Windows refuses for files and names "
+                                 "too long for a databank file would break the map list or the "
+                                 "databank file")
+                      .arg(QuotedText(name)));
+  }
 }
 
-DocumentEdit GameDocument::AddMap(std::string_view name) {
-  return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
-    return Logged([&] {
-      AddMapEntry(maps_, name);
-      modified_ = true;
-    });
-  });
+void GameDocument::CheckDatabankName(std::string_view mapFileName) const {
+  if (!folders_.DatabanksDir.isEmpty()) rostrel::CheckDatabankName(folders_, mapFileName);
 }
 
-DocumentEdit GameDocument::Logged(const std::function<void()>& change) {
+void GameDocument::MakeDatabank(std::string_view mapFileName, CreatedFiles& made) const {
+  if (folders_.DatabanksDir.isEmpty()) return;
+  if (const auto path = CreateDatabank(folders_, mapFileName)) made.Add(*path);
+}
+
+DocumentEdit GameDocument::Change(const std::function<void()>& change) {
   maps_.StartChangeLog();
   try {
     change();
@@ -94,48 +105,64 @@ DocumentEdit GameDocument::Logged(const std::function<void()>& change) {
     maps_.TakeChangeLog();
     throw;
   }
-  return {maps_.TakeChangeLog()};
+  DocumentEdit edit{maps_.TakeChangeLog(), state_, state_};
+  if (!edit.Empty()) edit.after = state_ = ++lastState_;
+  return edit;
 }
 
-DocumentEdit GameDocument::DeleteMap(std::string_view name) {
-  return WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
-    return Logged([&] {
-      DeleteMapEntry(maps_, name);
-      modified_ = true;
-    });
-  });
+void GameDocument::Finish(const DocumentEdit& edit, AndSave save, CreatedFiles& made) {
+  if (save == AndSave::Yes) {
+    try {
+      Save();
+    } catch (...) {
+      Undo(edit);
+      throw;
+    }
+  }
+  made.Keep();
 }
 
-DocumentEdit GameDocument::AddMapWithDatabank(std::string_view name) {
+DocumentEdit GameDocument::AddMap(std::string_view name, AndSave save) {
+  return AddMap(name, StarterRecord(name), save);
+}
+
+DocumentEdit GameDocument::AddMap(std::string_view name, const MapRecord& record, AndSave save) {
   return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
-    if (!IsSafeMapName(name))
-      throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
+    RequireNewMapName(name);
     FindNewEntryPlace(maps_);
-    CreateDatabank(name);
-    return Logged([&] {
-      AddMapEntry(maps_, name);
-      modified_ = true;
-    });
+    RequireWritableRecord(record, name);
+    const std::string mapFileName = MapFileName(record);
+    CheckDatabankName(mapFileName);
+    CreatedFiles made;
+    MakeDatabank(mapFileName, made);
+    const DocumentEdit edit = Change([&] { AddMapEntry(maps_, name, record); });
+    Finish(edit, save, made);
+    return edit;
   });
 }
 
-GameDocument::CheckedRecord GameDocument::CheckRecord(std::string_view name,
-                                                      const MapRecord& record) const {
-  CheckedRecord checked{PlanRecordWrite(maps_, name, record), MapFileName(record)};
-  CheckDatabankName(checked.mapFileName);
-  return checked;
-}
-
-void GameDocument::Apply(const CheckedRecord& checked) {
-  ApplyLineEdits(maps_, checked.edits);
-  if (!checked.edits.empty()) modified_ = true;
-}
-
-DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& record) {
+DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& record,
+                                       AndSave save) {
   return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
-    const CheckedRecord checked = CheckRecord(name, record);
-    CreateDatabank(checked.mapFileName);
-    return Logged([&] { Apply(checked); });
+    const std::vector<LineEdit> edits = PlanRecordWrite(maps_, name, record);
+    const std::string mapFileName = MapFileName(record);
+    CheckDatabankName(mapFileName);
+    CreatedFiles made;
+    MakeDatabank(mapFileName, made);
+    const DocumentEdit edit = Change([&] { ApplyLineEdits(maps_, edits); });
+    Finish(edit, save, made);
+    return edit;
+  });
+}
+
+DocumentEdit GameDocument::DeleteMap(std::string_view name, AndSave save) {
+  return WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
+    // Every line of the entry is found before the first one goes, so the checks and the
+    // change are one step; a delete makes no files.
+    CreatedFiles made;
+    const DocumentEdit edit = Change([&] { DeleteMapEntry(maps_, name); });
+    Finish(edit, save, made);
+    return edit;
   });
 }
 
@@ -143,32 +170,15 @@ void GameDocument::Undo(const DocumentEdit& edit) {
   WithMemoryFor(QStringLiteral("to undo the change"), [&] {
     for (auto change = edit.changes.rbegin(); change != edit.changes.rend(); ++change)
       maps_.Revert(*change);
-    modified_ = true;
+    state_ = edit.before;
   });
 }
 
 void GameDocument::Redo(const DocumentEdit& edit) {
   WithMemoryFor(QStringLiteral("to redo the change"), [&] {
     for (const LineChange& change : edit.changes) maps_.Reapply(change);
-    modified_ = true;
+    state_ = edit.after;
   });
-}
-
-void GameDocument::StoreRecordAndSave(std::string_view name, const MapRecord& record) {
-  WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
-    const CheckedRecord checked = CheckRecord(name, record);
-    Apply(checked);
-    Save();
-    CreateDatabank(checked.mapFileName);
-  });
-}
-
-void GameDocument::CheckDatabankName(std::string_view mapFileName) const {
-  rostrel::CheckDatabankName(folders_, mapFileName);
-}
-
-bool GameDocument::CreateDatabank(std::string_view mapFileName) const {
-  return rostrel::CreateDatabank(folders_, mapFileName);
 }
 
 const FileStamp& GameDocument::Stamp() const {
@@ -188,10 +198,6 @@ bool GameDocument::LooksChangedOnDisk() const {
 bool GameDocument::ChangedOnDisk() const {
   const FileStamp now = StampOfFile(folders_.MapListFile);
   return now.size != Stamp().size || now.hash != Stamp().hash;
-}
-
-void GameDocument::HoldLock(std::chrono::milliseconds wait) {
-  lock_.Acquire(wait);
 }
 
 void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait,
@@ -220,7 +226,7 @@ void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
     maps_.VisitSavedBytes([&](std::string_view bytes) { saved.Add(bytes); });
     stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
     stampHashed_ = true;
-    modified_ = false;
+    MarkSaved();
   });
 }
 
@@ -231,7 +237,8 @@ void GameDocument::Restore(Backup which) {
     maps_ = std::move(restored.maps_);
     stamp_ = restored.stamp_;
     stampHashed_ = false;
-    modified_ = false;
+    state_ = ++lastState_;
+    MarkSaved();
   });
 }
 

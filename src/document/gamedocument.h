@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "document/entries/mapcheck.h"
 #include "document/entries/maprecord.h"
 #include "document/install/backups.h"
+#include "document/install/createdfiles.h"
 #include "document/install/filestamp.h"
 #include "document/install/folderset.h"
 #include "document/install/installlock.h"
@@ -23,9 +25,12 @@ namespace rostrel {
 
 struct OpenedInstall;
 
-// The lines one command changed, so that it can be taken back and made again.
+// The lines one command changed, so that it can be taken back and made again, and the
+// states of the document before and after it.
 struct DocumentEdit {
   std::vector<LineChange> changes;
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
   bool Empty() const { return changes.empty(); }
 };
 
@@ -39,13 +44,17 @@ class FileChangedElsewhere : public Error {
 class GameDocument {
  public:
   enum class SaveMode { RefuseChangedFile, Overwrite };
+  // Whether a command saves the map list once its change is made.
+  enum class AndSave { No, Yes };
 
   // stamp is what the map list file was when maps was read from it.
   GameDocument(FolderSet folders, MapList maps, FileStamp stamp = {});
 
   const FolderSet& Folders() const { return folders_; }
   const MapList& Maps() const { return maps_; }
-  bool IsModified() const { return modified_; }
+  // Whether the document differs from the file as last loaded or saved: an undo back to that
+  // state makes it unmodified again.
+  bool IsModified() const { return state_ != savedState_; }
 
   // Hands each map name of the map index to onName in file order; throws when the index
   // or its closing line is missing, after handing on the names found before.
@@ -57,37 +66,35 @@ class GameDocument {
   MapCheck CheckMaps() const;
   // Whether name can become a new map: new to the listed names and to every entry's ids.
   NameCheck CheckNewMapName(std::string_view name) const;
-
   MapRecord ReadRecord(std::string_view name) const;
-  DocumentEdit WriteRecord(std::string_view name, const MapRecord& record);
-  DocumentEdit AddMap(std::string_view name);
-  DocumentEdit DeleteMap(std::string_view name);
 
-  // The editor's commands, each done whole or not at all: every check that can refuse comes
-  // before the first change, and the databank file for the map file name is made before the
-  // document changes. Each returns what it changed, for the editor's undo history.
-  DocumentEdit AddMapWithDatabank(std::string_view name);
-  DocumentEdit StoreRecord(std::string_view name, const MapRecord& record);
+  // The commands a user gives, each done whole or not at all, in one order: every check that
+  // can refuse, then the files the command needs (the databank file of its map file name),
+  // then the change to the document, then the save when asked for. A step that fails takes
+  // back what the steps before it made. Each returns what it changed, for the editor's undo
+  // history; an edit that changes nothing is empty and leaves the document as it was.
+  //
+  // Adds a map whose new entry holds record, the starter values unless given.
+  DocumentEdit AddMap(std::string_view name, AndSave save = AndSave::No);
+  DocumentEdit AddMap(std::string_view name, const MapRecord& record, AndSave save = AndSave::No);
+  // Makes the map's record hold record, changing only the fields that differ.
+  DocumentEdit StoreRecord(std::string_view name, const MapRecord& record,
+                           AndSave save = AndSave::No);
+  // Removes the map's reference, container block and record; its files stay on disk.
+  DocumentEdit DeleteMap(std::string_view name, AndSave save = AndSave::No);
   // Takes an edit back, or makes it again, restoring the lines byte for byte. Only the
   // edit made last, or undone last, may be given.
   void Undo(const DocumentEdit& edit);
   void Redo(const DocumentEdit& edit);
-  // For the editor's undo history, which knows when the document is back as last saved.
-  void SetModified(bool modified) { modified_ = modified; }
-  // The command line's: the record is written and the map list saved, and only then is the
-  // databank file made, so a command refused on the way leaves no file behind.
-  void StoreRecordAndSave(std::string_view name, const MapRecord& record);
 
   // Writes the document to the install's map list file under the install's lock, waiting up
-  // to lockWait for another Rostrel to finish its save. Throws
-  // FileChangedElsewhere, writing nothing, when the file changed since it was loaded or last saved,
-  // unless told to overwrite it.
+  // to lockWait for another Rostrel to finish its save. Throws FileChangedElsewhere, writing
+  // nothing, when the file changed since it was loaded or last saved, unless told to
+  // overwrite it.
   void Save(SaveMode mode = SaveMode::RefuseChangedFile,
             std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
   // Puts a backup of the map list back in place of the file, as a save would, and reads it.
   void Restore(Backup which);
-  // Holds the install's lock from now on, so no other Rostrel saves before this one does.
-  void HoldLock(std::chrono::milliseconds wait);
   // Whether the file's size or time differ from what was loaded or saved: a cheap look.
   bool LooksChangedOnDisk() const;
   // Whether the file's bytes differ from what was loaded or last saved.
@@ -96,33 +103,38 @@ class GameDocument {
  private:
   friend OpenedInstall OpenGameFolder(const QString&, std::optional<std::chrono::milliseconds>);
 
-  // A record write checked in full, with the databank file its map file name wants.
-  struct CheckedRecord {
-    std::vector<LineEdit> edits;
-    std::string mapFileName;
-  };
   // Runs replace under the install's lock, after checking the file is as this document last
   // saw it (unless told to overwrite it), and takes its stamp afterwards.
   void ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait,
                    const std::function<void()>& replace);
-  CheckedRecord CheckRecord(std::string_view name, const MapRecord& record) const;
   // The listed names and the entries' names that may equal name as Windows compares names:
   // every one for a name outside ASCII, else those on the few lines that may hold it.
   std::vector<std::string> NamesThatMayTake(std::string_view name) const;
-  // Throws when the databank folder cannot hold a databank file for the map file name.
+  // Throws, saying why, unless name can become a new map.
+  void RequireNewMapName(std::string_view name) const;
+  // The databank file of a map file name, checked and made where the document has a databank
+  // folder: a map list held without its install (in tests) has none, and so writes nowhere.
   void CheckDatabankName(std::string_view mapFileName) const;
-  bool CreateDatabank(std::string_view mapFileName) const;
-  void Apply(const CheckedRecord& checked);
-  // Runs change with the map list logging what it changes; a change that fails keeps
+  void MakeDatabank(std::string_view mapFileName, CreatedFiles& made) const;
+  // The change step of a command: runs change with the map list logging what it changes, and
+  // moves the document to a new state when anything changed. A change that fails keeps
   // nothing of the log.
-  DocumentEdit Logged(const std::function<void()>& change);
+  DocumentEdit Change(const std::function<void()>& change);
+  // The last step of a command: saves when asked, taking the edit back when the save fails,
+  // and then keeps the files the command made.
+  void Finish(const DocumentEdit& edit, AndSave save, CreatedFiles& made);
+  void MarkSaved() { savedState_ = state_; }
 
   // The stamp of the file as loaded or saved; its hash is taken when first needed.
   const FileStamp& Stamp() const;
 
   FolderSet folders_;
   MapList maps_;
-  bool modified_ = false;
+  // Each change moves the document to a state never used before, so that the state saved
+  // last comes back only by undoing or redoing to it.
+  std::uint64_t state_ = 0;
+  std::uint64_t savedState_ = 0;
+  std::uint64_t lastState_ = 0;
   mutable FileStamp stamp_;
   mutable bool stampHashed_ = false;
   InstallLock lock_;

@@ -119,8 +119,11 @@ void MainWindow::CreateControls() {
   mapList_->installEventFilter(this);
 
   undoStack_ = new QUndoStack(this);
-  connect(undoStack_, &QUndoStack::cleanChanged, this, &MainWindow::OnCleanChanged);
-  connect(undoStack_, &QUndoStack::indexChanged, this, &MainWindow::ShowUndoTexts);
+  // The document knows whether it is modified; each step through the history may change it.
+  connect(undoStack_, &QUndoStack::indexChanged, this, [this] {
+    ShowUndoTexts();
+    ShowModified();
+  });
 }
 
 QMenu* MainWindow::AddMenu(const QString& name) {
@@ -327,7 +330,7 @@ void MainWindow::AddNamedMap() {
         prompt = GetLangText(u"[InputNameBox unsafe]");
         break;
       case NameCheck::Accepted: {
-        DocumentEdit edit = document_->AddMapWithDatabank(name);
+        DocumentEdit edit = document_->AddMap(name);
         // The new entry's reference comes last in the map index.
         PushChange(MapCommand::Kind::Add, name, mapModel_->rowCount(), std::move(edit));
         return;
@@ -485,10 +488,7 @@ bool MainWindow::SaveDocument() {
           break;
       }
     }
-    if (saved) {
-      changeElsewhereNoticed_ = false;
-      undoStack_->setClean();
-    }
+    if (saved) changeElsewhereNoticed_ = false;
   });
   ShowModified();
   return saved;
@@ -510,11 +510,6 @@ void MainWindow::NoticeChangeElsewhere() {
   } else if (AskReloadChangedFile(this)) {
     ReloadDocument();
   }
-}
-
-void MainWindow::OnCleanChanged(bool clean) {
-  if (document_) document_->SetModified(!clean);
-  ShowModified();
 }
 
 void MainWindow::ShowModified() {

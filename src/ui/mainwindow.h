@@ -91,8 +91,6 @@ class MainWindow : public QMainWindow {
   // Asks about unsaved changes; true when the command that asked may go on.
   bool MaybeSave();
   bool SaveDocument();
-  // The document is modified when the undo history is not where it was last saved.
-  void OnCleanChanged(bool clean);
   void ShowModified();
   void ShowUndoTexts();
   void EnableDocumentCommands();

@@ -58,18 +58,35 @@ const SaveCase kSaveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, CliSaveFailure, ::testing::ValuesIn(kSaveCases),
                          [](const auto& info) { return info.param.label; });
 
-// A file size limit stops a save with its own reason, not as a full disk.
-TEST_F(SampleInstallTest, SaveStoppedByAFileSizeLimitSaysSo) {
+// A file size limit stops a save with its own reason, not as a full disk. The limit lets a
+// databank file (under 2 KiB) through and stops the map list's backup (over 4 KiB), so a
+// command that made a databank file for its map fails after it: the file goes again.
+class CliSaveStoppedByAFileSizeLimit : public SampleInstallTest,
+                                       public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(CliSaveStoppedByAFileSizeLimit, SaysSoAndLeavesNoFileItMade) {
   const QByteArray before = MapListBytes();
+  const QStringList databanks = DatabankFiles();
   const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 2; exec \"$@\"");
   const ProgramRun run =
       RunProgram(QStringLiteral("bash"), QStringList{"-c", script, "bash", CliProgram()} +
-                                             WithExecutable({"set", "GAME", "Tin", "Lock=1"}));
+                                             WithExecutable(GetParam().arguments));
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.contains("File too large")) << run.err.toStdString();
   EXPECT_FALSE(run.err.contains("disk is full")) << run.err.toStdString();
   EXPECT_EQ(MapListBytes(), before);
+  EXPECT_EQ(DatabankFiles(), databanks);
 }
+
+const SaveCase kCommandsThatMakeFiles[] = {
+    {"SetOnAMapWithItsDatabankFile", {"set", "GAME", "Tin", "Lock=1"}},
+    {"AddWithANewDatabankFile", {"add", "GAME", "Fresh"}},
+    {"SetANewMapFile", {"set", "GAME", "Tin", "Level_FileName=Brand New"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliSaveStoppedByAFileSizeLimit,
+                         ::testing::ValuesIn(kCommandsThatMakeFiles),
+                         [](const auto& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace rostrel::cli::test

@@ -106,7 +106,7 @@ TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {
   auto document = OpenGameFolder(install.Executable()).document;
   ASSERT_NE(document, nullptr);
   const MapRecord before = document->ReadRecord("Tin");
-  document->WriteRecord("Tin", before);
+  document->StoreRecord("Tin", before);
   EXPECT_FALSE(document->IsModified()) << "rewriting the same twelve lines is no change";
   document->AddMap("Fresh");
   EXPECT_TRUE(document->IsModified());
@@ -134,7 +134,7 @@ TEST(GameDocument, UndoAndRedoRestoreEveryLine) {
     std::vector<DocumentEdit> edits;
     const std::vector<std::function<DocumentEdit()>> steps{
         [&] { return document.DeleteMap("CarpetCapers"); },
-        [&] { return document.AddMapWithDatabank("Fresh"); },
+        [&] { return document.AddMap("Fresh"); },
         [&] { return document.StoreRecord("Tin", changed); },
         [&] { return document.DeleteMap("Caf\xc3\xa9 Chaos"); },
         [&] { return document.DeleteMap("Fresh"); },
@@ -161,6 +161,24 @@ TEST(GameDocument, AnEditThatChangesNothingHasNothingToUndo) {
   auto document = OpenGameFolder(install.Executable()).document;
   EXPECT_TRUE(document->StoreRecord("Tin", document->ReadRecord("Tin")).Empty());
   EXPECT_FALSE(document->IsModified());
+}
+
+// The document is modified exactly when it differs from the state last saved: undoing back
+// to that state clears the mark, and a new edit made after an undo is a change even though
+// as many edits stand in the history as when it was saved.
+TEST(GameDocument, ModifiedFollowsTheHistoryBackToTheSavedState) {
+  test::SampleInstall install;
+  auto document = OpenGameFolder(install.Executable()).document;
+  const DocumentEdit added = document->AddMap("Fresh");
+  document->Save();
+  EXPECT_FALSE(document->IsModified());
+  document->Undo(added);
+  EXPECT_TRUE(document->IsModified()) << "the saved file holds the map the undo took away";
+  document->Redo(added);
+  EXPECT_FALSE(document->IsModified()) << "redone back to what was saved";
+  document->Undo(added);
+  document->AddMap("Other");
+  EXPECT_TRUE(document->IsModified()) << "a new edit in place of the saved one";
 }
 
 struct TakenCase {

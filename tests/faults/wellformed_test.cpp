@@ -18,6 +18,7 @@
 #include "document/entries/addmap.h"
 #include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
+#include "document/install/paths.h"
 #include "document/text/textbytes.h"
 #include "entrysnapshot.h"
 #include "support/filebytes.h"
@@ -117,17 +118,24 @@ class Sequence {
   }
 
   // Each field is left as the editor showed it or replaced by a random text, as a user would.
+  // A map file name that no databank file can take is refused, as in the editor.
   void Edit(const std::string& name) {
     MapRecord record;
     OnOneMap("read", name, test::Target::Existing, [&] { record = document_.ReadRecord(name); });
-    Texts& texts = expected_.fields[name];
+    Texts texts = expected_.fields[name];
     for (Field f : kFields) {
       if (random_() % 2 == 0) continue;
       const QString typed = RandomText(random_, 12);
       record[f] = FieldFromDisplay(record[f], typed);
       texts[f] = Holdable(typed);
     }
-    OnOneMap("write", name, test::Target::Existing, [&] { document_.WriteRecord(name, record); });
+    try {
+      OnOneMap("write", name, test::Target::Existing, [&] { document_.StoreRecord(name, record); });
+    } catch (const Error&) {
+      if (IsSafeFileName(MapFileName(record))) throw;
+      return;
+    }
+    expected_.fields[name] = texts;
   }
 
   void Delete(const std::string& name) {

@@ -94,10 +94,11 @@ std::size_t FindNewEntryPlace(const MapList& maps) {
   return closing;
 }
 
-void AddMapEntry(MapList& maps, std::string_view name) {
+void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record) {
   if (!IsSafeMapName(name))
     throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
   const std::size_t closing = FindNewEntryPlace(maps);
+  RequireWritableRecord(record, name);
   const std::string detailsId = NewDetailsId(name);
   std::vector<std::string> entry = {
       Line({"    ", kContainerHeader, " id='", name, "'>"}),
@@ -107,8 +108,7 @@ void AddMapEntry(MapList& maps, std::string_view name) {
       Line({"    ", kContainerFooter}),
       Line({"    ", kRecordHeader, " id='", detailsId, "'>"}),
   };
-  const MapRecord starter = StarterRecord(name);
-  for (Field field : kFields) entry.push_back(FieldLine(field, starter[field]));
+  for (Field field : kFields) entry.push_back(FieldLine(field, record[field]));
   entry.push_back(Line({"    ", kRecordFooter}));
   // The entry goes in first, so the closing line's index still holds for the reference line.
   maps.Insert(closing + 1, std::move(entry));

@@ -27,9 +27,10 @@ void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names);
 // The line that closes the map index, where a new entry goes; throws when there is
 // none or when lines written around it would not stand on their own.
 std::size_t FindNewEntryPlace(const MapList& maps);
-// Writes a complete new entry: the reference line before the map index's closing line,
-// the container block and the record directly after it. Throws, changing nothing, when the
-// block's closing line cannot take it or the name is unsafe.
-void AddMapEntry(MapList& maps, std::string_view name);
+// Writes a complete new entry whose record holds record: the reference line before the map
+// index's closing line, the container block and the record directly after it. Throws,
+// changing nothing, when the index's closing line cannot take it, the name is unsafe or a
+// field's text cannot stand on its line.
+void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record);
 
 }  // namespace rostrel

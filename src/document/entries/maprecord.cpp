@@ -215,6 +215,10 @@ bool WriteMapRecord(MapList& maps, std::string_view name, const MapRecord& recor
   return !edits.empty();
 }
 
+void RequireWritableRecord(const MapRecord& record, std::string_view name) {
+  for (Field field : kFields) CheckWritable(field, record[field], name);
+}
+
 std::string MapFileName(const MapRecord& record) {
   return DecodeXmlText(record[Field::MapFile]);
 }

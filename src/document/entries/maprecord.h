@@ -38,6 +38,10 @@ inline bool Holds(const FieldSet& fields, Field field) {
 std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
                                            Field field);
 
+// Throws, naming the field and the map, when a field's text cannot stand on one line as the
+// element's text: it holds "<" or a line break.
+void RequireWritableRecord(const MapRecord& record, std::string_view name);
+
 // Lines first to first + count replaced by lines.
 struct LineEdit {
   std::size_t first = 0;

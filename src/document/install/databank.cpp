@@ -89,15 +89,18 @@ void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName) {
                          TextFromBytes(mapFileName)));
 }
 
-bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
+std::optional<QString> CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
   CheckDatabankName(folders, mapFileName);
-  if (mapFileName.empty()) return false;
+  if (mapFileName.empty()) return std::nullopt;
   // The game finds files in any letter case, so one that differs only in case counts.
-  if (AnythingAt(ResolveFolded(folders.DatabanksDir, DatabankFileName(mapFileName)))) return false;
+  if (AnythingAt(ResolveFolded(folders.DatabanksDir, DatabankFileName(mapFileName))))
+    return std::nullopt;
   std::string bytes;
   for (std::string_view line : kStarterDatabank) (bytes += line) += "\r\n";
   // Created, never replaced: anything that appeared meanwhile, a link included, stays.
-  return CreateNewFile(DatabankPath(folders, mapFileName), QStringLiteral("databank file"), bytes);
+  const QString path = DatabankPath(folders, mapFileName);
+  if (!CreateNewFile(path, QStringLiteral("databank file"), bytes)) return std::nullopt;
+  return path;
 }
 
 }  // namespace rostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include <QString>
@@ -19,8 +20,8 @@ QString DatabankFileName(std::string_view mapFileName);
 void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName);
 // Writes the starter databank for a map file into the install's databank folder, unless a
 // file of that name (in any letter case) is already there. An empty name writes nothing.
-// Returns whether a file was written; throws for a name CheckDatabankName refuses, and when
-// the file cannot be written.
-bool CreateDatabank(const FolderSet& folders, std::string_view mapFileName);
+// Returns the path of the file written, if one was; throws for a name CheckDatabankName
+// refuses, and when the file cannot be written.
+std::optional<QString> CreateDatabank(const FolderSet& folders, std::string_view mapFileName);
 
 }  // namespace rostrel

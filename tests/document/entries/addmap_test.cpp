@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 TEST(AddMap, EntryGoesAroundTheDatabankBlocksClosingLine) {
   MapList maps = ListOf({"<xomObjects>", "    <XDataBank id='id-0'>", "    </XDataBank>",
                          "    <XStringResourceDetails id='S'>", "</xomObjects>"});
-  AddMapEntry(maps, "MyOwnMap");
+  AddMapEntry(maps, "MyOwnMap", StarterRecord("MyOwnMap"));
   const Lines expected = {"<xomObjects>",
                           "    <XDataBank id='id-0'>",
                           "      <ContainerResources href='MyOwnMap'/>",
@@ -51,7 +51,7 @@ TEST(AddMap, AddThenDeleteRestoresTheDocumentLineForLine) {
   const Lines original = LinesOf(maps);
   // Names that end or start the sample's own names must not disturb them.
   for (const char* name : {"Victory", "Chute", "Wild", "Tin 2", "Caf\xc3\xa9"}) {
-    AddMapEntry(maps, name);
+    AddMapEntry(maps, name, StarterRecord(name));
     DeleteMapEntry(maps, name);
     ASSERT_EQ(LinesOf(maps), original) << name;
   }
@@ -59,14 +59,14 @@ TEST(AddMap, AddThenDeleteRestoresTheDocumentLineForLine) {
 
 TEST(AddMap, WithoutDatabankClosingLineNothingChanges) {
   MapList maps = ListOf({"<XDataBank id='id-0'>", "<ContainerResources href='A'/>"});
-  EXPECT_THROW(AddMapEntry(maps, "New"), Error);
+  EXPECT_THROW(AddMapEntry(maps, "New", StarterRecord("New")), Error);
   EXPECT_EQ(LinesOf(maps), (Lines{"<XDataBank id='id-0'>", "<ContainerResources href='A'/>"}));
 }
 
 TEST(AddMap, UnsafeNameIsRefusedBeforeAnyChange) {
   MapList maps = ListOf({"<XDataBank>", "</XDataBank>"});
   for (const char* name : {"it's", "a<b", "Tom&Jerry", "a/b", "CON", "dot."})
-    EXPECT_THROW(AddMapEntry(maps, name), Error) << name;
+    EXPECT_THROW(AddMapEntry(maps, name, StarterRecord(name)), Error) << name;
   EXPECT_EQ(maps.Count(), 2u);
 }
 
@@ -123,7 +123,7 @@ TEST(AddMap, ClosingLineSharedWithOtherMarkupTakesNoEntry) {
                              Lines{"<XDataBank>", "</XDataBank> <!-- the entries below are old"},
                              Lines{"<XDataBank>", "<!--", "--> </XDataBank>"}}) {
     MapList maps = ListOf(lines);
-    EXPECT_THROW(AddMapEntry(maps, "New"), Error) << lines.back();
+    EXPECT_THROW(AddMapEntry(maps, "New", StarterRecord("New")), Error) << lines.back();
     EXPECT_EQ(LinesOf(maps), lines);
   }
 }

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                         FaultCase{"NamesEqualWithCaseFolded",
                                   [](const test::SampleInstall& install) {
                                     MapList maps = LoadMapListFile(install.Path(kMapList));
-                                    AddMapEntry(maps, "TIN");
+                                    AddMapEntry(maps, "TIN", StarterRecord("TIN"));
                                     install.Write(kMapList,
                                                   QByteArray::fromStdString(maps.ToBytes()));
                                   },
