@@ -440,7 +440,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(&window, Qt::Key_Insert);
 
     QStringList prompts;
-    for (const DialogScript::Input& input : script.InputRequests()) {
+    for (const InputRequest& input : script.InputRequests()) {
       QCOMPARE(input.caption, GetLangText(u"[InputNameBox title]"));
       prompts << input.prompt;
     }
