@@ -15,6 +15,18 @@ using namespace rostrel::test;
 
 Q_DECLARE_METATYPE(rostrel::ChangedFileChoice)
 
+namespace {
+
+// Adds the map "From Elsewhere" to the install's map list through a second document, as
+// another program would while the window has the list open.
+void AddMapElsewhere(const SampleInstall& install) {
+  std::unique_ptr<GameDocument> elsewhere = OpenGameFolder(install.Executable()).document;
+  elsewhere->AddMap("From Elsewhere");
+  elsewhere->Save();
+}
+
+}  // namespace
+
 // The map list file changed by another program while the main window has it open.
 class MainWindowElsewhereTest : public MainWindowTest {
   Q_OBJECT
@@ -35,9 +47,7 @@ class MainWindowElsewhereTest : public MainWindowTest {
     QFETCH(ChangedFileChoice, answer);
     test::SelectRow(Maps(Window()), 0);
     Action(Window(), "mnuEditDelete")->trigger();
-    std::unique_ptr<GameDocument> elsewhere = OpenGameFolder(Install().Executable()).document;
-    elsewhere->AddMap("From Elsewhere");
-    elsewhere->Save();
+    AddMapElsewhere(Install());
     const QByteArray changed = Install().Read(kMapList);
 
     Script().NextChangedFileChoice(answer);
@@ -76,9 +86,7 @@ class MainWindowElsewhereTest : public MainWindowTest {
       test::SelectRow(Maps(Window()), 0);
       Action(Window(), "mnuEditDelete")->trigger();
     }
-    std::unique_ptr<GameDocument> elsewhere = OpenGameFolder(Install().Executable()).document;
-    elsewhere->AddMap("From Elsewhere");
-    elsewhere->Save();
+    AddMapElsewhere(Install());
 
     Script().NextChangedFileChoice(ChangedFileChoice::Reload);
     for (int activation = 0; activation < 2; ++activation) {
