@@ -36,6 +36,8 @@ class FreshStart {
 // File > Open, or opened nothing yet.
 class MainWindowFixture : public FreshStart {
  public:
+  // Opened for the tests of what is done to an open install; Closed for those of the start and
+  // of opening, which open the install themselves.
   enum class Start { Opened, Closed };
 
   explicit MainWindowFixture(Start start, const Preparation& prepare = {});
@@ -55,7 +57,8 @@ class MainWindowTest : public QObject {
  protected:
   explicit MainWindowTest(MainWindowFixture::Start start) : start_(start) {}
 
-  // Ends the fixture the test was given and makes a new one, prepared before its window.
+  // Ends the fixture the test was given and makes a new one that starts the same way, prepared
+  // before its window is made.
   void StartAgain(const Preparation& prepare);
 
   SampleInstall& Install() const { return fixture_->install; }
