@@ -102,12 +102,10 @@ void LoadLanguageFile(TextTable& table, const QString& path) {
 }
 
 void InitLanguage(TextTable& table, const SettingsStore& settings) {
-  for (const QString& name :
-       {settings.Read(SettingsStore::Value::LangFile), QStringLiteral("Rus.lng")}) {
-    if (name.isEmpty()) continue;
-    const QString path = ResolveLanguageFile(name);
-    if (QFileInfo(path).isFile()) return LoadLanguageFile(table, path);
-  }
+  const QString remembered = settings.Read(SettingsStore::Value::LangFile);
+  if (remembered.isEmpty()) return;
+  const QString path = ResolveLanguageFile(remembered);
+  if (QFileInfo(path).isFile()) LoadLanguageFile(table, path);
 }
 
 }  // namespace rostrel

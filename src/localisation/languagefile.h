@@ -14,8 +14,8 @@ void ApplyLanguageText(TextTable& table, std::string_view bytes);
 // Reads a language file's assignments into the table's translations; throws when it cannot
 // be read.
 void LoadLanguageFile(TextTable& table, const QString& path);
-// Loads the remembered language file, or else Rus.lng, if either exists; a relative name is
-// looked for in the working folder, then in the program's folders (FindProgramFile).
+// Loads the remembered language file if it exists, else leaves the table as it is; a relative
+// name is looked for in the working folder, then in the program's folders (FindProgramFile).
 void InitLanguage(TextTable& table, const SettingsStore& settings);
 
 }  // namespace rostrel

@@ -58,22 +58,22 @@ std::optional<QString> DialogScript::AnswerFile(const FileRequest& request) {
   return TakeFront(files_, std::optional<QString>());
 }
 
-std::optional<QString> DialogScript::AnswerText(const Input& input) {
+std::optional<QString> DialogScript::AnswerText(const InputRequest& input) {
   inputRequests_.push_back(input);
   return TakeFront(texts_, std::optional<QString>());
 }
 
-SaveChoice DialogScript::AnswerSaveQuestion(const Message& question) {
+SaveChoice DialogScript::AnswerSaveQuestion(const DialogMessage& question) {
   messages_.push_back(question);
   return TakeFront(saveChoices_, SaveChoice::Cancel);
 }
 
-ChangedFileChoice DialogScript::AnswerChangedFileQuestion(const Message& question) {
+ChangedFileChoice DialogScript::AnswerChangedFileQuestion(const DialogMessage& question) {
   messages_.push_back(question);
   return TakeFront(changedFileChoices_, ChangedFileChoice::Cancel);
 }
 
-void DialogScript::Show(const Message& message) {
+void DialogScript::Show(const DialogMessage& message) {
   messages_.push_back(message);
 }
 

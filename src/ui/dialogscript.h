@@ -4,10 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include <QMessageBox>
 #include <QString>
 
-#include "ui/standarddialogs.h"
+#include "ui/dialogrequests.h"
 
 namespace rostrel {
 
@@ -16,17 +15,6 @@ namespace rostrel {
 // the innermost one answers, and the one around it takes over again when it ends.
 class DialogScript {
  public:
-  struct Input {
-    QString caption;
-    QString prompt;
-    QString text;  // what the box held when it opened
-  };
-  struct Message {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-  };
-
   DialogScript();
   ~DialogScript();
   DialogScript(const DialogScript&) = delete;
@@ -43,15 +31,15 @@ class DialogScript {
 
   // What the dialogs were asked, in order; the questions count among the messages.
   const std::vector<FileRequest>& FileRequests() const { return fileRequests_; }
-  const std::vector<Input>& InputRequests() const { return inputRequests_; }
-  const std::vector<Message>& Messages() const { return messages_; }
+  const std::vector<InputRequest>& InputRequests() const { return inputRequests_; }
+  const std::vector<DialogMessage>& Messages() const { return messages_; }
 
   // Called by the standard dialogs in place of showing one.
   std::optional<QString> AnswerFile(const FileRequest& request);
-  std::optional<QString> AnswerText(const Input& input);
-  SaveChoice AnswerSaveQuestion(const Message& question);
-  ChangedFileChoice AnswerChangedFileQuestion(const Message& question);
-  void Show(const Message& message);
+  std::optional<QString> AnswerText(const InputRequest& input);
+  SaveChoice AnswerSaveQuestion(const DialogMessage& question);
+  ChangedFileChoice AnswerChangedFileQuestion(const DialogMessage& question);
+  void Show(const DialogMessage& message);
 
  private:
   std::deque<std::optional<QString>> files_;
@@ -60,8 +48,8 @@ class DialogScript {
   std::deque<ChangedFileChoice> changedFileChoices_;
 
   std::vector<FileRequest> fileRequests_;
-  std::vector<Input> inputRequests_;
-  std::vector<Message> messages_;
+  std::vector<InputRequest> inputRequests_;
+  std::vector<DialogMessage> messages_;
 };
 
 }  // namespace rostrel

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
-#include <QStyledItemDelegate>
 #include <QUndoStack>
 
 #include "document/entries/addmap.h"
@@ -28,46 +27,10 @@
 #include "ui/helpdialog.h"
 #include "ui/mapeditordialog.h"
 #include "ui/maplistmodel.h"
+#include "ui/mapnamedelegate.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {
-
-namespace {
-
-// Underlines the map name under the mouse, so a double-click target is plain to see, and
-// gives every name the size of the widest, so that the list lays out 100,000 names of one
-// size, found once, without cutting any short.
-class MapNameDelegate : public QStyledItemDelegate {
- public:
-  explicit MapNameDelegate(MapListModel* model, QObject* parent)
-      : QStyledItemDelegate(parent), model_(model) {
-    // Found again when the names change: a few milliseconds for 100,000 names.
-    const auto forget = [this] { widest_ = {}; };
-    connect(model, &QAbstractItemModel::modelReset, this, forget);
-    connect(model, &QAbstractItemModel::rowsInserted, this, forget);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (!widest_.isValid()) {
-      const int row = model_->WidestRow(option.fontMetrics);
-      widest_ = QStyledItemDelegate::sizeHint(option, row < 0 ? index : model_->index(row));
-    }
-    return widest_;
-  }
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (option->state & QStyle::State_MouseOver) option->font.setUnderline(true);
-  }
-
- private:
-  MapListModel* model_;
-  mutable QSize widest_;  // the widest name's, once asked for
-};
-
-}  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));

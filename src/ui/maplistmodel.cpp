@@ -5,7 +5,6 @@
 #include <array>
 
 #include <QAbstractItemView>
-#include <QByteArray>
 #include <QFontMetrics>
 
 #include "document/install/paths.h"
@@ -39,15 +38,8 @@ int MapListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant MapListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const std::string& name = Name(index.row());
-  switch (role) {
-    case Qt::DisplayRole:
-      return TextFromBytes(name);
-    case kNameBytesRole:
-      return QByteArray(name.data(), qsizetype(name.size()));
-    default:
-      return {};
-  }
+  if (role != Qt::DisplayRole) return {};
+  return TextFromBytes(Name(index.row()));
 }
 
 void MapListModel::Reset(std::vector<std::string> names) {

@@ -20,9 +20,6 @@ class MapListModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
 
-  // The role that gives a row's name as the document's bytes (a QByteArray).
-  static constexpr int kNameBytesRole = Qt::UserRole;
-
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 

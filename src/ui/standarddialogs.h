@@ -5,21 +5,14 @@
 
 #include <QString>
 
+#include "ui/dialogrequests.h"
+
 class QWidget;
 
 namespace rostrel {
 
 // The title of the application, the caption of every failure box.
 QString ApplicationTitle();
-
-// A file-open dialog: its filter in the text table's notation, pairs of a description and a
-// pattern separated by "|", as in "*.lng|*.lng".
-struct FileRequest {
-  QString title;
-  QString filter;
-  QString folder;
-  QString fileName;
-};
 
 // "Maps|*.xan|All|*.*" becomes "Maps (*.xan);;All (*.*)"; patterns joined by ";" are
 // separated by blanks, as Qt writes them. A description that is its pattern, or ends with it
@@ -39,11 +32,9 @@ void ShowNotice(QWidget* parent, const QString& text);
 // Text and caption both the given text, OK, no icon.
 void ShowInvalidFolder(QWidget* parent, const QString& text);
 
-enum class SaveChoice { Save, Discard, Cancel };
 // Asks whether unsaved changes are to be saved, discarded, or the command cancelled.
 SaveChoice AskSaveChanges(QWidget* parent);
 
-enum class ChangedFileChoice { Overwrite, Reload, Cancel };
 // At a save, the map list file changed elsewhere since it was read: overwrite it with the
 // document, reload it (dropping the document's changes) or cancel the save.
 ChangedFileChoice AskChangedFileAtSave(QWidget* parent);

@@ -162,25 +162,32 @@ class InWorkingFolder : public ::testing::Test {
   QString previous_;
 };
 
-TEST_F(InWorkingFolder, InitLanguagePrefersTheRememberedFileThenRusLng) {
+TEST_F(InWorkingFolder, InitLanguageLoadsOnlyTheRememberedFile) {
   SettingsStore settings;
   TextTable table;
   InitLanguage(table, settings);
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File") << "no file: defaults";
 
+  // A language file that happens to lie where the program starts is no choice of the user's.
   test::WriteBytes(dir_.filePath("Rus.lng"), "[mnuFile]=Rus\n");
   InitLanguage(table, settings);
-  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Rus");
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File") << "a stray Rus.lng in the working folder";
 
   test::WriteBytes(dir_.filePath("chosen.lng"), "[mnuFile]=Chosen\n");
   settings.Write(SettingsStore::Value::LangFile, dir_.filePath("chosen.lng"));
   InitLanguage(table, settings);
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Chosen");
 
+  test::WriteBytes(dir_.filePath("relative.lng"), "[mnuFile]=Relative\n");
+  settings.Write(SettingsStore::Value::LangFile, "relative.lng");
+  InitLanguage(table, settings);
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Relative")
+      << "a relative name, in the working folder";
+
   settings.Write(SettingsStore::Value::LangFile, dir_.filePath("gone.lng"));
   TextTable fresh;
   InitLanguage(fresh, settings);
-  EXPECT_EQ(fresh.GetLangText(u"[mnuFile]"), "Rus") << "a remembered file that is gone";
+  EXPECT_EQ(fresh.GetLangText(u"[mnuFile]"), "File") << "a remembered file that is gone";
 }
 
 namespace {

@@ -44,5 +44,5 @@ TEST_F(InstalledTree, ShippedLanguageFolderIsTheFirstHoldingLanguageFiles) {
 TEST(ProgramFiles, NoApplicationObjectMeansNoProgramFolder) {
   EXPECT_TRUE(ExecutableFolder().isEmpty());
   EXPECT_TRUE(ProgramFolders().isEmpty());
-  EXPECT_EQ(QDir::cleanPath(FindProgramFile("Rus.lng")), "Rus.lng") << "the working folder";
+  EXPECT_EQ(QDir::cleanPath(FindProgramFile("English.lng")), "English.lng") << "the working folder";
 }

@@ -1,0 +1,123 @@
+#include "support/mainwindowfixture.h"
+
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+
+#include "document/gamedocument.h"
+#include "document/text/textbytes.h"
+#include "localisation/texttable.h"
+#include "support/isolatedsettings.h"
+#include "support/windowhelpers.h"
+#include "ui/mapeditordialog.h"
+
+namespace rostrel::test {
+
+FreshStart::FreshStart(const Preparation& prepare) {
+  ClearSettings();
+  Texts().FillLangKeys();
+  if (prepare) prepare(install);
+}
+
+MainWindowFixture::MainWindowFixture(Start start, const Preparation& prepare)
+    : FreshStart(prepare) {
+  if (start == Start::Opened) Open(install.Executable());
+}
+
+void MainWindowFixture::Open(const QString& executable) {
+  script.NextFile(executable);
+  Action(window, "mnuFileOpen")->trigger();
+}
+
+void MainWindowTest::StartAgain(const Preparation& prepare) {
+  // The window of the first fixture goes before the next one starts, as between two tests.
+  fixture_.reset();
+  fixture_ = std::make_unique<MainWindowFixture>(start_, prepare);
+}
+
+void MainWindowTest::initTestCase() {
+  IsolateSettings();
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void MainWindowTest::init() {
+  fixture_ = std::make_unique<MainWindowFixture>(start_);
+}
+
+void MainWindowTest::cleanup() {
+  fixture_.reset();
+  DropPendingModalActions();
+}
+
+QAction* Action(const MainWindow& window, const char* name) {
+  return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QListView* Maps(const MainWindow& window) {
+  return window.findChild<QListView*>(QStringLiteral("lstMaps"));
+}
+
+QString Caption(const QWidget& window) {
+  return window.windowTitle().remove(QStringLiteral("[*]")).trimmed();
+}
+
+QString StoredSetting(const QString& name) {
+  return StoredSettings().value(name).toString();
+}
+
+QStringList DocumentNames(const MainWindow& window) {
+  QStringList names;
+  for (const std::string& name : window.Document()->MapNames()) names << TextFromBytes(name);
+  return names;
+}
+
+void ShowActive(MainWindow& window) {
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+namespace {
+
+const std::vector<const char*> kMenuEntries{
+    "mnuFile",         "mnuFileOpen", "mnuFileSave",        "mnuFileClose",    "mnuEdit",
+    "mnuEditUndo",     "mnuEditRedo", "mnuEditAdd",         "mnuEditDelete",   "mnuEditFind",
+    "mnuEditFindNext", "mnuOptions",  "mnuOptionsLanguage", "mnuOptionsCheck", "mnuHelp",
+    "mnuHelpHelp"};
+
+}  // namespace
+
+QString MenuText(const MainWindow& window, const char* name) {
+  if (const QMenu* menu = window.findChild<QMenu*>(QString::fromLatin1(name))) return menu->title();
+  return Action(window, name)->text();
+}
+
+void VerifyMainTexts(const MainWindow& window) {
+  QString title = GetLangText(u"[MainTitle]");
+  if (window.Document())
+    title += QStringLiteral(" \u2013 ") + QDir::cleanPath(window.Document()->Folders().GameDir);
+  QCOMPARE(Caption(window), title);
+  for (const char* name : kMenuEntries) {
+    QCOMPARE(MenuText(window, name), GetLangText(u'[' + QString::fromLatin1(name) + u']'));
+  }
+  QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblMaps"))->text(), GetLangText(u"[lblMaps]"));
+}
+
+bool EditorOpensOn(const std::function<void()>& action) {
+  bool opened = false;
+  WhenModal<MapEditorDialog>([&](MapEditorDialog* editor) {
+    opened = true;
+    editor->reject();
+  });
+  action();
+  QCoreApplication::processEvents();
+  DropPendingModalActions();
+  return opened;
+}
+
+}  // namespace rostrel::test
