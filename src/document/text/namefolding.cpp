@@ -81,7 +81,10 @@ FoldedSearch::FoldedSearch(const QString& text)
       ascii_(IsAsciiText(folded_)) {}
 
 bool FoldedSearch::FoundIn(std::string_view nameBytes) const {
-  if (!(ascii_ && IsAsciiBytes(nameBytes))) return FoldedBytes(nameBytes).contains(folded_);
+  const bool asciiName = IsAsciiBytes(nameBytes);
+  // An ASCII name folds to ASCII, so it cannot hold a text that folds beyond ASCII.
+  if (asciiName && !ascii_) return false;
+  if (!asciiName) return FoldedBytes(nameBytes).contains(folded_);
   const auto found =
       std::search(nameBytes.begin(), nameBytes.end(), asciiBytes_.begin(), asciiBytes_.end(),
                   [](char inName, char wanted) { return AsciiUpper(inName) == wanted; });
