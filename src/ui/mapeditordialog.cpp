@@ -12,6 +12,7 @@
 
 #include "document/gamedocument.h"
 #include "document/install/paths.h"
+#include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 #include "ui/standarddialogs.h"
@@ -124,12 +125,11 @@ std::optional<QString> MapEditorDialog::BrowseInstallFile(BrowseDialog& dialog,
   const std::optional<QString> path = ChooseFile(this, request);
   if (!path) return std::nullopt;
   dialog.fileName = FileNameOf(*path);
-  const QString lowered = AsciiLower(*path);
-  if (!IsInsideFolder(lowered, folder)) {
+  if (!IsInsideFolder(*path, folder)) {
     ShowNotice(this, GetLangText(u"[Browse outside]").arg(QDir::toNativeSeparators(folder)));
     return std::nullopt;
   }
-  return FileNameOf(lowered);
+  return AsciiLower(FileNameOf(*path));
 }
 
 void MapEditorDialog::Browse(BrowseFolder folder) {

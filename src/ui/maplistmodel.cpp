@@ -7,30 +7,10 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 
-#include "document/install/paths.h"
+#include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
 
 namespace rostrel {
-
-namespace {
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-QChar AsciiLower(QChar c) {
-  return c.unicode() < 0x80 ? QChar(AsciiLower(char(c.unicode()))) : c;
-}
-
-// Whether text holds lowerWanted, each of text's ASCII letters taken in lower case.
-template <typename Text>
-bool ContainsFolded(const Text& text, const Text& lowerWanted) {
-  const auto found = std::search(text.begin(), text.end(), lowerWanted.begin(), lowerWanted.end(),
-                                 [](auto a, auto b) { return AsciiLower(a) == b; });
-  return found != text.end() || lowerWanted.size() == 0;
-}
-
-}  // namespace
 
 int MapListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(names_.size());
@@ -90,19 +70,11 @@ int MapListModel::WidestRow(const QFontMetrics& metrics) const {
 }
 
 int MapListModel::FindContaining(const QString& text, int start) const {
-  const QString lowerText = rostrel::AsciiLower(text);
-  // ASCII text stands in a name's bytes as in its shown text, whether the name is UTF-8 or
-  // not, so those bytes are searched without converting 100,000 names.
-  const bool ascii = IsAsciiText(lowerText);
-  const std::string lowerBytes = lowerText.toStdString();
-  const auto contains = [&](const std::string& name) {
-    return ascii ? ContainsFolded(name, lowerBytes)
-                 : ContainsFolded(TextFromBytes(name), lowerText);
-  };
+  const FoldedSearch search(text);
   const int count = rowCount();
   for (int step = 0; step < count; ++step) {
     const int row = (start + step) % count;
-    if (contains(Name(row))) return row;
+    if (search.FoundIn(Name(row))) return row;
   }
   return -1;
 }

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "document/install/paths.h"
+#include "document/text/namefolding.h"
 #include "localisation/texttable.h"
 
 namespace rostrel {
@@ -32,13 +32,12 @@ QString ProblemHtml(const QString& imageName, const QString& why) {
 
 QString FindLevelImage(const QString& levelsDir, const QString& imageName) {
   if (imageName.isEmpty() || levelsDir.isEmpty()) return {};
-  const QString wanted = AsciiLower(imageName);
   // The folder itself first, then its subfolders, in a fixed order.
   QStringList found;
   QDirIterator it(levelsDir, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (AsciiLower(it.fileName()) == wanted) found << path;
+    if (SameFileName(it.fileName(), imageName)) found << path;
   }
   std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
     return std::pair(a.count(u'/'), a) < std::pair(b.count(u'/'), b);

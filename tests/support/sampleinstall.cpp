@@ -36,12 +36,12 @@ QString OriginalSamplePath(const QString& relative) {
   return QStringLiteral(ROSTREL_SAMPLE_DIR "/Skarrow/") + relative;
 }
 
-SampleInstall::SampleInstall() {
+SampleInstall::SampleInstall(const QString& folderName) : folderName_(folderName) {
   CopyTree(QStringLiteral(ROSTREL_SAMPLE_DIR "/Skarrow"), Root());
 }
 
 QString SampleInstall::Root() const {
-  return dir_.filePath(QStringLiteral("Skarrow"));
+  return dir_.filePath(folderName_);
 }
 
 QString SampleInstall::Executable() const {

@@ -16,7 +16,8 @@ QString OriginalSamplePath(const QString& relative);
 // throws when the file system refuses it.
 class SampleInstall {
  public:
-  SampleInstall();
+  // The install goes into a folder of this name within the temporary folder.
+  explicit SampleInstall(const QString& folderName = QStringLiteral("Skarrow"));
   // The install's folder, without a separator at its end.
   QString Root() const;
   QString Executable() const;
@@ -31,6 +32,7 @@ class SampleInstall {
 
  private:
   QTemporaryDir dir_;
+  QString folderName_;
 };
 
 }  // namespace rostrel::test

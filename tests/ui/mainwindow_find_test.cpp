@@ -68,7 +68,8 @@ class MainWindowFindTest : public MainWindowTest {
     QTest::newRow("letter case folded, wraps") << "TIN" << -1 << QList<int>{2, 3, 2};
     QTest::newRow("from the selected map") << "c" << 1 << QList<int>{4, 0, 1};
     QTest::newRow("not ASCII") << "Café" << 0 << QList<int>{4, 4};
-    QTest::newRow("only ASCII letters folded") << "CAFÉ" << 0 << QList<int>{0};
+    QTest::newRow("letters beyond ASCII folded") << "CAFÉ" << 0 << QList<int>{4, 4};
+    QTest::newRow("long s folded onto S") << "chaoſ" << 0 << QList<int>{4, 4};
     QTest::newRow("no match") << "Zebra" << 3 << QList<int>{3, 3};
   }
   void findMap() {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "document/entries/mapcheck.h"
 #include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
 #include "document/maplist.h"
@@ -410,6 +411,34 @@ class MapEditorTest : public QObject {
       QVERIFY(TooltipPicture(tooltip).isNull());
       QVERIFY(tooltip.contains(GetLangText(problemKey)));
     }
+  }
+
+  // Names beyond ASCII fold as Windows folds them, as the map check does: a file chosen with
+  // the install's folder typed in other letter case is inside it, and the preview finds an
+  // image whose name differs from the field's in the case of é.
+  void namesBeyondAsciiFoldAsWindowsDoes() {
+    test::SampleInstall install(QString::fromUtf8("Spiele Ärger"));
+    install.Write(QString::fromUtf8("data/frontend/levels/Été.tga"),
+                  install.Read("data/frontend/levels/WildTin.tga"));
+    std::unique_ptr<GameDocument> document = OpenGameFolder(install.Executable()).document;
+    QVERIFY(document);
+    DialogScript script;
+    MapEditorDialog editor(*document, "ChuteToVictory");
+    QLineEdit* image = Edit(editor, "txtTga");
+    // Windows's file dialog gives back a folder typed in its name box as it was typed.
+    QString typed = install.Path(QString::fromUtf8("data/frontend/levels/Été.tga"));
+    typed.replace(QString::fromUtf8("Ärger"), QString::fromUtf8("ärger"));
+    script.NextFile(typed);
+    Button(editor, "butTga")->click();
+    QCOMPARE(script.Messages().size(), 0u);
+    QCOMPARE(image->text(), QString::fromUtf8("Été.tga"));
+
+    image->setText(QString::fromUtf8("éTÉ.TGA"));
+    QCOMPARE(TooltipPicture(HoveredToolTip(image)).size(), QSize(96, 64));
+    Button(editor, "butOk")->click();
+    QVERIFY(document->IsModified());
+    for (const MapProblem& problem : document->CheckMaps().problems)
+      QVERIFY2(problem.kind != ProblemKind::NoImage, problem.detail.c_str());
   }
 
   // No button is the default: Enter presses only a focused button, and Esc does nothing.

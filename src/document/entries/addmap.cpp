@@ -1,13 +1,12 @@
 #include "document/entries/addmap.h"
 
-#include <algorithm>
-
 #include <QString>
 
 #include "document/entries/mapentry.h"
 #include "document/install/databank.h"
 #include "document/install/paths.h"
 #include "document/mapformat.h"
+#include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
 
 namespace rostrel {
@@ -24,25 +23,6 @@ std::string Line(std::initializer_list<std::string_view> parts) {
 
 constexpr std::string_view kNewDetailsSuffix = "-0";
 
-QString FoldedName(std::string_view name) {
-  return WindowsFolded(TextFromBytes(name));
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-// Whether other is name to Windows, folded being name folded. Two ASCII names, nearly all of
-// them, are compared as they stand, so that checking 100,000 names builds no text; any other
-// name may still fold onto an ASCII one (dotless i onto I), so it is folded in full.
-bool FoldsTogether(std::string_view name, bool nameIsAscii, const QString& folded,
-                   std::string_view other) {
-  if (nameIsAscii && IsAsciiBytes(other))
-    return std::equal(name.begin(), name.end(), other.begin(), other.end(),
-                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
-  return FoldedName(other) == folded;
-}
-
 }  // namespace
 
 bool IsSafeMapName(std::string_view name) {
@@ -54,10 +34,9 @@ bool IsSafeMapName(std::string_view name) {
 
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken) {
   if (name.empty()) return NameCheck::Empty;
-  const QString folded = FoldedName(name);
-  const bool ascii = IsAsciiBytes(name);
+  const FoldedName folded(name);
   for (const std::string& other : taken)
-    if (FoldsTogether(name, ascii, folded, other)) return NameCheck::Taken;
+    if (folded.SameAs(other)) return NameCheck::Taken;
   return IsSafeMapName(name) ? NameCheck::Accepted : NameCheck::Unsafe;
 }
 

@@ -13,9 +13,9 @@
 #include "document/entries/mapentry.h"
 #include "document/entries/maprecord.h"
 #include "document/install/databank.h"
-#include "document/install/paths.h"
 #include "document/mapformat.h"
 #include "document/maplist.h"
+#include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
 
 namespace rostrel {
@@ -200,11 +200,6 @@ class EntryScan {
   std::vector<OpenBlock> open_;
 };
 
-// A name as Windows compares it, in UTF-8: short names need no memory of their own.
-std::string Folded(const QString& name) {
-  return WindowsFolded(name).toStdString();
-}
-
 // The names of the files below folder, folded; in subfolders too when deep.
 InstallFiles::Names FoldedFileNames(const QString& folder, bool deep) {
   InstallFiles::Names names;
@@ -212,7 +207,7 @@ InstallFiles::Names FoldedFileNames(const QString& folder, bool deep) {
                   deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
   while (it.hasNext()) {
     it.next();
-    names.insert(Folded(it.fileName()));
+    names.insert(FoldedKey(it.fileName()));
   }
   return names;
 }
@@ -238,7 +233,7 @@ class Checker {
 
   void CheckListed(std::size_t reference, const std::string& name) {
     if (!listed_.insert(name).second) return Report(name, ProblemKind::ListedTwice, reference);
-    const auto [twin, isNew] = folded_.emplace(Folded(TextFromBytes(name)), name);
+    const auto [twin, isNew] = folded_.emplace(FoldedKey(TextFromBytes(name)), name);
     if (!isNew) Report(name, ProblemKind::CaseTwin, reference, twin->second);
     CheckEntry(reference, name);
   }
@@ -271,7 +266,7 @@ class Checker {
 
   void RequireFile(const std::string& name, ProblemKind kind, const InstallFiles::Names& folder,
                    const QString& fileName) {
-    if (!folder.contains(Folded(fileName))) Report(name, kind, kNone, BytesFromText(fileName));
+    if (!folder.contains(FoldedKey(fileName))) Report(name, kind, kNone, BytesFromText(fileName));
   }
 
   void CheckFiles(const std::string& name, const RecordSeen& record) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "document/install/paths.h"
+#include "document/text/namefolding.h"
 
 namespace rostrel {
 

@@ -7,40 +7,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "document/text/textbytes.h"
+#include "document/text/namefolding.h"
 
 namespace rostrel {
-
-QString AsciiLower(const QString& text) {
-  QString lower = text;
-  for (QChar& c : lower)
-    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
-  return lower;
-}
-
-std::string AsciiLowerBytes(std::string_view bytes) {
-  std::string lower(bytes);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-  return lower;
-}
-
-QString WindowsFolded(const QString& text) {
-  // ASCII, as most names are, folds the same by the full mapping, which Qt does in one pass.
-  if (IsAsciiText(text)) return text.toUpper();
-  QString folded;
-  folded.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    // A surrogate pair folds as the one character it stands for; a lone surrogate stays.
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      ++i;
-    }
-    folded += QStringView(QChar::fromUcs4(QChar::toUpper(c)));
-  }
-  return folded;
-}
 
 bool IsSeparator(QChar c) {
   return c == u'/' || c == u'\\';
@@ -60,25 +29,14 @@ QString FileNameOf(const QString& path) {
   return path.mid(LastSeparator(path) + 1);
 }
 
-static QString Comparable(const QString& path) {
-  QString folded = AsciiLower(path);
-  folded.replace(u'\\', u'/');
-  return folded;
-}
-
-bool IsInsideFolder(const QString& path, const QString& folder) {
-  return !folder.isEmpty() && Comparable(path).startsWith(Comparable(folder));
-}
-
 // The name in dir that equals name as Windows compares names, preferring an exact match;
 // empty when there is none.
 static QString FoldedNameIn(const QDir& dir, const QString& name) {
   if (QFileInfo::exists(dir.filePath(name))) return name;
-  const QString wanted = WindowsFolded(name);
   const QStringList names =
       dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& inDir : names)
-    if (WindowsFolded(inDir) == wanted) return inDir;
+    if (SameFileName(inDir, name)) return inDir;
   return {};
 }
 

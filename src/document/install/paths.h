@@ -12,23 +12,15 @@ namespace rostrel {
 // bytes, and a name within this many bytes is within NTFS's 255 UTF-16 units too.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 
-// Path rules of a Windows install: both slash and backslash separate folders. The folder set
-// folds letter case for ASCII A to Z only.
-QString AsciiLower(const QString& text);
-std::string AsciiLowerBytes(std::string_view bytes);
-// The text with each character mapped to its simple uppercase, as Windows compares file
-// names: é and É fold together, while ß stays ß (no mapping to several characters).
-QString WindowsFolded(const QString& text);
+// Path rules of a Windows install: both slash and backslash separate folders.
 bool IsSeparator(QChar c);
 // The path up to and including its last separator (empty when it has none).
 QString CutAfterLastSeparator(const QString& path);
 // The part of the path after its last separator.
 QString FileNameOf(const QString& path);
-// True when path lies inside folder (which ends in a separator), comparing as Windows does.
-bool IsInsideFolder(const QString& path, const QString& folder);
 
 // Finds relative (components separated by "/") below base, matching each component against
-// the names on disk with letter case folded, as Windows would (WindowsFolded). Components
+// the names on disk with letter case folded, as Windows would (SameFileName). Components
 // that do not exist are kept as given. base must end in a separator.
 QString ResolveFolded(const QString& base, const QString& relative);
 

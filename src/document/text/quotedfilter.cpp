@@ -2,24 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "document/text/linebreaks.h"
+#include "document/text/namefolding.h"
 
 namespace rostrel {
 
 namespace {
-
-// Eight bytes at once with a..z made A..Z: a byte whose high bit is clear and that lies in
-// 'a'..'z' loses 0x20.
-std::uint64_t AsciiUpper(std::uint64_t bytes) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
-  const std::uint64_t low = bytes & ~kHigh;
-  const std::uint64_t atLeastA = low + 0x1f1f1f1f1f1f1f1f;  // high bit set from 'a' on
-  const std::uint64_t pastZ = low + 0x0505050505050505;     // high bit set past 'z'
-  const std::uint64_t lower = atLeastA & ~pastZ & ~bytes & kHigh;
-  return bytes - (lower >> 2);
-}
 
 // The length and the first and last eight bytes tell values apart well enough for a filter,
 // at the same cost for every length; the hash's two halves pick the value's two bits.
@@ -28,22 +17,11 @@ std::uint64_t Hash(std::string_view value) {
   std::memcpy(&head, value.data(), std::min<std::size_t>(value.size(), sizeof head));
   if (value.size() > sizeof tail)
     std::memcpy(&tail, value.data() + value.size() - sizeof tail, sizeof tail);
-  head = AsciiUpper(head);
-  tail = AsciiUpper(tail);
+  head = AsciiUpperWord(head);
+  tail = AsciiUpperWord(tail);
   const std::uint64_t mixed =
       head * 0x9e3779b97f4a7c15 ^ (tail + value.size()) * 0xc2b2ae3d27d4eb4f;
   return mixed ^ mixed >> 29;
-}
-
-// Whether text holds U+0131 or U+017F in UTF-8, looked for by their rare lead bytes.
-bool HoldsLetterFoldingOntoAscii(std::string_view text) {
-  const char* const end = text.data() + text.size();
-  for (const auto& [lead, trail] : {std::pair{'\xc4', '\xb1'}, std::pair{'\xc5', '\xbf'}}) {
-    for (auto at = static_cast<const char*>(std::memchr(text.data(), lead, text.size())); at;
-         at = static_cast<const char*>(std::memchr(at + 1, lead, std::size_t(end - at - 1))))
-      if (at + 1 < end && at[1] == trail) return true;
-  }
-  return false;
 }
 
 }  // namespace

@@ -8,26 +8,11 @@
 using namespace rostrel;
 
 TEST(PathRules, WindowsStylePaths) {
-  EXPECT_EQ(AsciiLower("C:\\Games\\Install\\Game.EXE"), "c:\\games\\install\\game.exe");
-  EXPECT_EQ(AsciiLower(QString::fromUtf8("D:\\SPIELE\\ÄRGER\\Über.EXE")),
-            QString::fromUtf8("d:\\spiele\\Ärger\\Über.exe"));
-  // Both ends of A to Z fold, and their neighbours do not.
-  EXPECT_EQ(AsciiLower("@AZ[`az{"), "@az[`az{");
-  EXPECT_EQ(AsciiLowerBytes("@AZ[`az{"), "@az[`az{");
   EXPECT_EQ(CutAfterLastSeparator("C:\\Games\\Install\\Game.EXE"), "C:\\Games\\Install\\");
   EXPECT_EQ(CutAfterLastSeparator("/home/Ann/Games/Skarrow.exe"), "/home/Ann/Games/");
   EXPECT_EQ(CutAfterLastSeparator("Game.exe"), "");
   EXPECT_EQ(FileNameOf("c:\\games\\data\\scripts\\sub\\stdvs.lua"), "stdvs.lua");
   EXPECT_EQ(FileNameOf("/a/b/c.tga"), "c.tga");
-}
-
-TEST(PathRules, InsideFolderComparesAsWindowsDoes) {
-  const QString levels = "c:\\games\\install\\data\\frontend\\levels\\";
-  EXPECT_TRUE(IsInsideFolder("C:\\Games\\Install\\Data\\Frontend\\Levels\\A.tga", levels));
-  EXPECT_TRUE(IsInsideFolder("c:/games/install/data/frontend/levels/sub/a.tga", levels));
-  EXPECT_FALSE(IsInsideFolder("c:\\games\\install\\data\\frontend\\a.tga", levels));
-  EXPECT_FALSE(IsInsideFolder("c:\\games\\install\\data\\frontend\\levelsX\\a.tga", levels));
-  EXPECT_FALSE(IsInsideFolder("/x/a.tga", ""));
 }
 
 struct SafeNameCase {
@@ -60,30 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
         SafeNameCase{"lpt\xc2\xb3.x", false}, SafeNameCase{"CONIN", true},
         SafeNameCase{"CONOUT", true}, SafeNameCase{"COM\xc2\xb9\xc2\xb9", true},
         SafeNameCase{"COM\xc2\xb5", true}, SafeNameCase{"LPT\xc2\xb9x", true}));
-
-struct FoldCase {
-  QString text;
-  QString folded;
-  friend void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.text.toStdString(); }
-};
-
-class WindowsFolding : public ::testing::TestWithParam<FoldCase> {};
-
-TEST_P(WindowsFolding, EachCharacterTakesItsSimpleUppercase) {
-  EXPECT_EQ(WindowsFolded(GetParam().text), GetParam().folded);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    PathRules, WindowsFolding,
-    ::testing::Values(FoldCase{"azAZ", "AZAZ"}, FoldCase{"@[`{", "@[`{"},
-                      FoldCase{QString::fromUtf8("é"), QString::fromUtf8("É")},
-                      FoldCase{QString::fromUtf8("É"), QString::fromUtf8("É")},
-                      FoldCase{QString::fromUtf8("straße"), QString::fromUtf8("STRAßE")},
-                      FoldCase{QString::fromUtf8("σς"), QString::fromUtf8("ΣΣ")},
-                      // Outside the BMP: U+10428 DESERET SMALL LONG I, then a lone surrogate.
-                      FoldCase{QString::fromUcs4(U"\U00010428a"),
-                               QString::fromUcs4(U"\U00010400A")},
-                      FoldCase{QString(QChar(0xd801)) + "a", QString(QChar(0xd801)) + "A"}));
 
 TEST(ResolveFolded, FindsEachComponentInAnyLetterCase) {
   QTemporaryDir dir;
