@@ -1,6 +1,5 @@
 #include "document/gamedocument.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "document/entries/deletemap.h"
@@ -26,13 +25,29 @@ void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onN
   ListMapReferences([&](std::size_t, std::string_view name) { onName(name); });
 }
 
+namespace {
+
+// The map index is read from the map list alone; its failure names the file it is missing in.
+template <typename Work>
+decltype(auto) NamingMapListFile(const QString& mapListFile, Work&& work) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (Error& failure) {
+    if (failure.Kind() == Failure::MapIndexUnclosed) failure.Add(PathValue(mapListFile));
+    throw;
+  }
+}
+
+}  // namespace
+
 void GameDocument::ListMapReferences(
     const std::function<void(std::size_t, std::string_view)>& onName) const {
-  VisitMapIndex(maps_, onName);
+  NamingMapListFile(folders_.MapListFile, [&] { VisitMapIndex(maps_, onName); });
 }
 
 MapCheck GameDocument::CheckMaps() const {
-  return rostrel::CheckMaps(maps_, ListInstallFiles(folders_));
+  return NamingMapListFile(folders_.MapListFile,
+                           [&] { return rostrel::CheckMaps(maps_, ListInstallFiles(folders_)); });
 }
 
 std::vector<std::string> GameDocument::MapNames() const {
@@ -65,12 +80,12 @@ std::vector<std::string> GameDocument::NamesThatMayTake(std::string_view name) c
 }
 
 MapRecord GameDocument::ReadRecord(std::string_view name) const {
-  return WithMemoryFor(QStringLiteral("to read the map %1").arg(QuotedText(name)),
+  return WithMemoryFor(Failure::NoMemoryToReadMap, {QuotedBytesValue(name)},
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
 DocumentEdit GameDocument::WriteRecord(std::string_view name, const MapRecord& record) {
-  return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
+  return WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
     return Logged([&] {
       if (WriteMapRecord(maps_, name, record)) modified_ = true;
     });
@@ -78,7 +93,7 @@ DocumentEdit GameDocument::WriteRecord(std::string_view name, const MapRecord& r
 }
 
 DocumentEdit GameDocument::AddMap(std::string_view name) {
-  return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
+  return WithMemoryFor(Failure::NoMemoryToAddMap, {QuotedBytesValue(name)}, [&] {
     return Logged([&] {
       AddMapEntry(maps_, name);
       modified_ = true;
@@ -98,7 +113,7 @@ DocumentEdit GameDocument::Logged(const std::function<void()>& change) {
 }
 
 DocumentEdit GameDocument::DeleteMap(std::string_view name) {
-  return WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
+  return WithMemoryFor(Failure::NoMemoryToDeleteMap, {QuotedBytesValue(name)}, [&] {
     return Logged([&] {
       DeleteMapEntry(maps_, name);
       modified_ = true;
@@ -107,9 +122,8 @@ DocumentEdit GameDocument::DeleteMap(std::string_view name) {
 }
 
 DocumentEdit GameDocument::AddMapWithDatabank(std::string_view name) {
-  return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
-    if (!IsSafeMapName(name))
-      throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
+  return WithMemoryFor(Failure::NoMemoryToAddMap, {QuotedBytesValue(name)}, [&] {
+    if (!IsSafeMapName(name)) throw Error(Failure::UnusableMapName, {QuotedBytesValue(name)});
     FindNewEntryPlace(maps_);
     CreateDatabank(name);
     return Logged([&] {
@@ -132,7 +146,7 @@ void GameDocument::Apply(const CheckedRecord& checked) {
 }
 
 DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& record) {
-  return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
+  return WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
     const CheckedRecord checked = CheckRecord(name, record);
     CreateDatabank(checked.mapFileName);
     return Logged([&] { Apply(checked); });
@@ -140,7 +154,7 @@ DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& r
 }
 
 void GameDocument::Undo(const DocumentEdit& edit) {
-  WithMemoryFor(QStringLiteral("to undo the change"), [&] {
+  WithMemoryFor(Failure::NoMemoryToUndo, {}, [&] {
     for (auto change = edit.changes.rbegin(); change != edit.changes.rend(); ++change)
       maps_.Revert(*change);
     modified_ = true;
@@ -148,14 +162,14 @@ void GameDocument::Undo(const DocumentEdit& edit) {
 }
 
 void GameDocument::Redo(const DocumentEdit& edit) {
-  WithMemoryFor(QStringLiteral("to redo the change"), [&] {
+  WithMemoryFor(Failure::NoMemoryToRedo, {}, [&] {
     for (const LineChange& change : edit.changes) maps_.Reapply(change);
     modified_ = true;
   });
 }
 
 void GameDocument::StoreRecordAndSave(std::string_view name, const MapRecord& record) {
-  WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
+  WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
     const CheckedRecord checked = CheckRecord(name, record);
     Apply(checked);
     Save();
@@ -201,10 +215,8 @@ void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait
   try {
     RemoveLeftoverTemporaries(folders_.MapListFile);
     if (mode == SaveMode::RefuseChangedFile && ChangedOnDisk())
-      throw FileChangedElsewhere(
-          QStringLiteral("The map list file %1 was changed by another program since it was "
-                         "opened or last saved; nothing was saved")
-              .arg(QDir::toNativeSeparators(folders_.MapListFile)));
+      throw FileChangedElsewhere(Failure::MapListChangedElsewhere,
+                                 {PathValue(folders_.MapListFile)});
     replace();
   } catch (...) {
     if (!heldBefore) lock_.Release();

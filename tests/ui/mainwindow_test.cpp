@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -304,8 +305,15 @@ class MainWindowTest : public QObject {
 
     Open(window, script, broken.Executable());
     QCOMPARE(script.Messages().size(), 1u);
-    QCOMPARE(script.Messages()[0].caption, GetLangText(u"[Error Bad File]"));
-    QCOMPARE(script.Messages()[0].text, GetLangText(u"[Error Bad File]"));
+    // The message names the folder and the part of the install it lacks.
+    const QString text = script.Messages()[0].text;
+    QCOMPARE(script.Messages()[0].caption, QStringLiteral("Rostrel by Quorin"));
+    QVERIFY2(text.startsWith(
+                 QStringLiteral("The folder %1 is not a game install: ")
+                     .arg(QDir::toNativeSeparators(QFileInfo(broken.Executable()).absolutePath()))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(broken.Path(missing))), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(" is missing.")), qPrintable(text));
     QCOMPARE(script.Messages()[0].icon, QMessageBox::NoIcon);
     QCOMPARE(window.Document(), before);
     QCOMPARE(test::Captions(Maps(window)), captions);

@@ -22,9 +22,7 @@ void VisitMapIndex(const MapList& maps,
     closed = Contains(line, kMapIndexFooter);
     return !closed;
   });
-  if (!closed)
-    throw Error(
-        QStringLiteral("No line with %1 closes the map index").arg(QuotedText(kMapIndexFooter)));
+  if (!closed) throw Error(Failure::MapIndexUnclosed, {QuotedBytesValue(kMapIndexFooter)});
 }
 
 }  // namespace rostrel

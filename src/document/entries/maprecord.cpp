@@ -92,9 +92,7 @@ FieldLines ReadFieldLines(const MapList& maps, const MapRecordLocation& at, std:
   FieldLines fields;
   if (IsOneLineRecord(at)) {
     if (HoldsFieldsOnHeaderLine(maps.LiveLine(at.recordHeader)))
-      throw Error(QStringLiteral("The record of the map %1 stands on one line with its fields, "
-                                 "which Rostrel cannot read; change it in the file by hand")
-                      .arg(QuotedText(name)));
+      throw Error(Failure::FieldsOnRecordLine, {QuotedBytesValue(name)});
     return fields;
   }
   maps.VisitLines(at.recordHeader + 1, [&](std::size_t index, std::string_view live) {
@@ -113,14 +111,16 @@ std::string_view CurrentText(const std::vector<FieldLineRead>& lines) {
   return lines.empty() ? std::string_view() : std::string_view(lines.back().raw);
 }
 
-[[noreturn]] void RefuseField(std::size_t field, std::string_view name, const QString& why) {
-  throw Error(QStringLiteral("The field %1 of the map %2 cannot be changed: %3")
-                  .arg(TextFromBytes(MapFields()[field].name), QuotedText(name), why));
+[[noreturn]] void RefuseField(Failure why, std::size_t field, std::string_view name,
+                              FailureValues more = {}) {
+  FailureValues values = {TextFromBytes(MapFields()[field].name), QuotedBytesValue(name)};
+  values.insert(values.end(), more.begin(), more.end());
+  throw Error(why, std::move(values));
 }
 
 void CheckWritable(std::size_t field, std::string_view text, std::string_view name) {
   if (text.find_first_of("<\r\n") != std::string_view::npos)
-    RefuseField(field, name, QStringLiteral("its new text holds \"<\" or a line break"));
+    RefuseField(Failure::FieldTextUnfit, field, name);
 }
 
 std::string RewrittenLine(const FieldLineRead& read, std::size_t field, std::string_view text) {
@@ -135,11 +135,7 @@ void PlanFieldChange(const std::vector<FieldLineRead>& lines, std::size_t field,
                      std::string_view text, std::string_view name, std::vector<LineEdit>& edits) {
   for (const FieldLineRead& read : lines)
     if (!read.exact)
-      RefuseField(field, name,
-                  QStringLiteral("line %1 does not hold it as one element around plain text "
-                                 "(a CDATA section, attributes, a text over several lines or a "
-                                 "comment); change it in the file by hand")
-                      .arg(read.line + 1));
+      RefuseField(Failure::FieldLineInexact, field, name, {NumberValue(read.line + 1)});
   // Earlier lines of the field go, so every reader of the record sees the new text.
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) edits.push_back({lines[i].line, 1, {}});
   edits.push_back({lines.back().line, 1, {RewrittenLine(lines.back(), field, text)}});
@@ -150,9 +146,7 @@ LineEdit ExpandOneLineRecord(const MapList& maps, const MapRecordLocation& at,
                              const MapRecord& record, std::string_view name) {
   const std::string_view line = maps.Line(at.recordHeader);
   if (maps.LiveLine(at.recordHeader).size() != line.size())
-    throw Error(QStringLiteral("The record of the map %1 shares its line with a comment; "
-                               "change it in the file by hand")
-                    .arg(QuotedText(name)));
+    throw Error(Failure::RecordSharesComment, {QuotedBytesValue(name)});
   const std::size_t end = TagEnd(line, line.find(kRecordHeader));
   const bool closed = line[end - 2] == '/';
   LineEdit edit{at.recordHeader, 1, {}};
@@ -212,9 +206,8 @@ std::size_t FindBlockFooter(const MapList& maps, std::size_t header, std::string
     return !found && !BoundsBlock(line);
   });
   if (found) return *found;
-  throw Error(QStringLiteral("The block %1 of the map %2 has no closing line %3 before the next "
-                             "block; change it in the file by hand")
-                  .arg(QuotedText(marker.substr(1)), QuotedText(name), QuotedText(footer)));
+  throw Error(Failure::BlockUnclosed, {QuotedBytesValue(marker.substr(1)), QuotedBytesValue(name),
+                                       QuotedBytesValue(footer)});
 }
 
 MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
@@ -230,8 +223,7 @@ MapRecordLocation LocateMapRecord(const MapList& maps, std::string_view name) {
     return !detailsId;
   });
   if (at.containerHeader == at.containerFooter || !detailsId)
-    throw Error(QStringLiteral("The container block of the map %1 has no line with %2")
-                    .arg(QuotedText(name), QuotedText(kValue)));
+    throw Error(Failure::ContainerWithoutValue, {QuotedBytesValue(name), QuotedBytesValue(kValue)});
   at.detailsId = *detailsId;
   at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindBlockFooter(maps, at.recordHeader, kRecordHeader, kRecordFooter, name);
