@@ -20,6 +20,7 @@
 #include "document/gamedocument.h"
 #include "document/mapformat.h"
 #include "document/maplist.h"
+#include "localisation/failuretexts.h"
 
 namespace rostrel::test {
 
@@ -81,7 +82,7 @@ inline Reading ReadingOf(const GameDocument& document, std::string_view name) {
   try {
     return document.ReadRecord(name);
   } catch (const Error& error) {
-    return std::string(error.what());
+    return FailureText(error).toStdString();
   }
 }
 

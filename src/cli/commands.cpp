@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include <QByteArray>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +23,7 @@
 #include "document/install/folderset.h"
 #include "document/maplist.h"
 #include "document/text/textbytes.h"
+#include "localisation/failuretexts.h"
 #include "localisation/problemtexts.h"
 
 namespace rostrel::cli {
@@ -34,10 +34,8 @@ std::unique_ptr<GameDocument> OpenInstall(
     const QString& executable, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
   OpenedInstall opened = OpenGameFolder(executable, lockWait);
   if (!opened.document) {
-    throw Error(QStringLiteral("%1 is not in a game install: %2 %3")
-                    .arg(QDir::toNativeSeparators(executable),
-                         QDir::toNativeSeparators(opened.missingPart),
-                         InstallPartProblem(opened.missingPart)));
+    throw Error(Failure::NotInInstall, {PathValue(executable), PathValue(opened.missingPart),
+                                        InstallPartProblem(opened.missingPart)});
   }
   return std::move(opened.document);
 }
@@ -45,7 +43,7 @@ std::unique_ptr<GameDocument> OpenInstall(
 void RequireListedMap(const GameDocument& document, std::string_view name) {
   const std::vector<std::string> names = document.MapNames();
   if (std::find(names.begin(), names.end(), name) == names.end()) {
-    throw Error(QStringLiteral("No map named %1 is listed").arg(QuotedText(name)));
+    throw Error(Failure::MapNotListed, {QuotedBytesValue(name)});
   }
 }
 
@@ -217,10 +215,13 @@ ExitStatus RunRequest(const Request& request) {
   try {
     return Dispatch(request);
   } catch (const std::bad_alloc&) {
-    PrintFailure("there is not enough memory to finish the command");
+    PrintFailure(FailureText(Error(Failure::NoMemoryForCommand)));
+    return kRefused;
+  } catch (const Error& failure) {
+    PrintFailure(FailureText(failure));
     return kRefused;
   } catch (const std::exception& failure) {
-    PrintFailure(failure.what());
+    PrintFailure(QString::fromUtf8(failure.what()));
     return kRefused;
   }
 }

@@ -30,10 +30,9 @@ void PrintText(const QString& text) {
   WriteText(stdout, text);
 }
 
-void PrintFailure(std::string_view message) {
-  WriteText(stderr, QCoreApplication::applicationName() + QStringLiteral(": "));
-  Write(stderr, message);
-  Write(stderr, "\n");
+void PrintFailure(const QString& message) {
+  WriteText(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + message +
+                        QStringLiteral("\n"));
 }
 
 void PrintErrorText(const QString& text) {
@@ -45,7 +44,7 @@ bool FinishOutput() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
   const QString why = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
                                  : QStringLiteral("the output was closed");
-  PrintFailure(QStringLiteral("Cannot write the output: %1").arg(why).toStdString());
+  PrintFailure(QStringLiteral("Cannot write the output: %1").arg(why));
   return false;
 }
 

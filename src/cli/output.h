@@ -10,9 +10,8 @@ namespace rostrel::cli {
 void PrintLine(std::string_view bytes);
 // Program text in UTF-8 on standard output.
 void PrintText(const QString& text);
-// A failure's message (UTF-8, map names as they stand) on standard error, after the
-// program's name.
-void PrintFailure(std::string_view message);
+// A failure's text in UTF-8 on standard error, after the program's name.
+void PrintFailure(const QString& message);
 // Usage text in UTF-8 on standard error.
 void PrintErrorText(const QString& text);
 // Flushes standard output; false, with the reason on standard error, when what was printed

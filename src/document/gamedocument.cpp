@@ -1,6 +1,5 @@
 #include "document/gamedocument.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "document/entries/deletemap.h"
@@ -26,13 +25,29 @@ void GameDocument::ListMapNames(const std::function<void(std::string_view)>& onN
   ListMapReferences([&](std::size_t, std::string_view name) { onName(name); });
 }
 
+namespace {
+
+// The map index is read from the map list alone; its failure names the file it is missing in.
+template <typename Work>
+decltype(auto) NamingMapListFile(const QString& mapListFile, Work&& work) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (Error& failure) {
+    if (failure.Kind() == Failure::MapIndexUnclosed) failure.Add(PathValue(mapListFile));
+    throw;
+  }
+}
+
+}  // namespace
+
 void GameDocument::ListMapReferences(
     const std::function<void(std::size_t, std::string_view)>& onName) const {
-  VisitMapIndex(maps_, onName);
+  NamingMapListFile(folders_.MapListFile, [&] { VisitMapIndex(maps_, onName); });
 }
 
 MapCheck GameDocument::CheckMaps() const {
-  return rostrel::CheckMaps(maps_, ListInstallFiles(folders_));
+  return NamingMapListFile(folders_.MapListFile,
+                           [&] { return rostrel::CheckMaps(maps_, ListInstallFiles(folders_)); });
 }
 
 std::vector<std::string> GameDocument::MapNames() const {
@@ -65,7 +80,7 @@ std::vector<std::string> GameDocument::NamesThatMayTake(std::string_view name) c
 }
 
 MapRecord GameDocument::ReadRecord(std::string_view name) const {
-  return WithMemoryFor(QStringLiteral("to read the map %1").arg(QuotedText(name)),
+  return WithMemoryFor(Failure::NoMemoryToReadMap, {QuotedBytesValue(name)},
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
@@ -74,17 +89,11 @@ void GameDocument::RequireNewMapName(std::string_view name) const {
     case NameCheck::Accepted:
       return;
     case NameCheck::Empty:
-      throw Error(QStringLiteral("A new map needs a name"));
+      throw Error(Failure::NewMapWithoutName);
     case NameCheck::Taken:
-      throw Error(QStringLiteral("A map or entry named %1 is in the map list already (letter "
-                                 "case aside)")
-                      .arg(QuotedText(name)));
+      throw Error(Failure::MapNameTaken, {QuotedBytesValue(name)});
     case NameCheck::Unsafe:
-      throw Error(QStringLiteral("%1 cannot be a map name: quotes, markup and path characters, "
-                                 "control characters, names Windows refuses for files and names "
-                                 "too long for a databank file would break the map list or the "
-                                 "databank file")
-                      .arg(QuotedText(name)));
+      throw Error(Failure::MapNameUnsafe, {QuotedBytesValue(name)});
   }
 }
 
@@ -127,7 +136,7 @@ DocumentEdit GameDocument::AddMap(std::string_view name, AndSave save) {
 }
 
 DocumentEdit GameDocument::AddMap(std::string_view name, const MapRecord& record, AndSave save) {
-  return WithMemoryFor(QStringLiteral("to add the map %1").arg(QuotedText(name)), [&] {
+  return WithMemoryFor(Failure::NoMemoryToAddMap, {QuotedBytesValue(name)}, [&] {
     RequireNewMapName(name);
     FindNewEntryPlace(maps_);
     RequireWritableRecord(record, name);
@@ -143,7 +152,7 @@ DocumentEdit GameDocument::AddMap(std::string_view name, const MapRecord& record
 
 DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& record,
                                        AndSave save) {
-  return WithMemoryFor(QStringLiteral("to change the map %1").arg(QuotedText(name)), [&] {
+  return WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
     const std::vector<LineEdit> edits = PlanRecordWrite(maps_, name, record);
     const std::string mapFileName = MapFileName(record);
     CheckDatabankName(mapFileName);
@@ -156,7 +165,7 @@ DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& r
 }
 
 DocumentEdit GameDocument::DeleteMap(std::string_view name, AndSave save) {
-  return WithMemoryFor(QStringLiteral("to delete the map %1").arg(QuotedText(name)), [&] {
+  return WithMemoryFor(Failure::NoMemoryToDeleteMap, {QuotedBytesValue(name)}, [&] {
     // Every line of the entry is found before the first one goes, so the checks and the
     // change are one step; a delete makes no files.
     CreatedFiles made;
@@ -167,7 +176,7 @@ DocumentEdit GameDocument::DeleteMap(std::string_view name, AndSave save) {
 }
 
 void GameDocument::Undo(const DocumentEdit& edit) {
-  WithMemoryFor(QStringLiteral("to undo the change"), [&] {
+  WithMemoryFor(Failure::NoMemoryToUndo, {}, [&] {
     for (auto change = edit.changes.rbegin(); change != edit.changes.rend(); ++change)
       maps_.Revert(*change);
     state_ = edit.before;
@@ -175,7 +184,7 @@ void GameDocument::Undo(const DocumentEdit& edit) {
 }
 
 void GameDocument::Redo(const DocumentEdit& edit) {
-  WithMemoryFor(QStringLiteral("to redo the change"), [&] {
+  WithMemoryFor(Failure::NoMemoryToRedo, {}, [&] {
     for (const LineChange& change : edit.changes) maps_.Reapply(change);
     state_ = edit.after;
   });
@@ -207,10 +216,8 @@ void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait
   try {
     RemoveLeftoverTemporaries(folders_.MapListFile);
     if (mode == SaveMode::RefuseChangedFile && ChangedOnDisk())
-      throw FileChangedElsewhere(
-          QStringLiteral("The map list file %1 was changed by another program since it was "
-                         "opened or last saved; nothing was saved")
-              .arg(QDir::toNativeSeparators(folders_.MapListFile)));
+      throw FileChangedElsewhere(Failure::MapListChangedElsewhere,
+                                 {PathValue(folders_.MapListFile)});
     replace();
   } catch (...) {
     if (!heldBefore) lock_.Release();

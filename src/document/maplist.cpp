@@ -204,10 +204,8 @@ void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
 
 void MapList::Erase(std::size_t first, std::size_t count) {
   if (first > Count() || count > Count() - first)
-    throw Error(QStringLiteral("Lines %1 to %2 cannot be removed from a map list of %3 lines")
-                    .arg(first + 1)
-                    .arg(first + count)
-                    .arg(Count()));
+    throw Error(Failure::LinesOutOfRange,
+                {NumberValue(first + 1), NumberValue(first + count), NumberValue(Count())});
   if (changeLog_ && count > 0) changeLog_->push_back({first, Lines(first, count), {}});
   while (count > 0) {
     const std::size_t at = ChunkOf(first);
@@ -318,7 +316,7 @@ std::size_t MapList::FindMarkedLine(std::string_view marker, std::size_t start) 
       start, marker, [](const Chunk&) { return false; },
       [&](std::size_t, std::string_view line) { return Contains(line, marker); });
   if (found != std::string_view::npos) return found;
-  throw Error(QStringLiteral("No line with %1 was found in the map list").arg(QuotedText(marker)));
+  throw Error(Failure::MarkerNotFound, {QuotedBytesValue(marker)});
 }
 
 std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view name) const {
@@ -331,8 +329,7 @@ std::size_t MapList::FindEntryLine(std::string_view marker, std::string_view nam
                            return LineMatchesName(line, marker, name);
                          });
   if (found != std::string_view::npos) return found;
-  throw Error(QStringLiteral("No line with %1 for the map %2 was found in the map list")
-                  .arg(QuotedText(marker), QuotedText(name)));
+  throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(marker), QuotedBytesValue(name)});
 }
 
 void MapList::VisitMarkedLines(

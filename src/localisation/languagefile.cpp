@@ -97,7 +97,7 @@ void ApplyLanguageText(TextTable& table, std::string_view bytes) {
 }
 
 void LoadLanguageFile(TextTable& table, const QString& path) {
-  const QByteArray bytes = ReadWholeFile(path, QStringLiteral("language file"));
+  const QByteArray bytes = ReadWholeFile(path, FileKind::Language);
   ApplyLanguageText(table, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 

@@ -31,8 +31,7 @@ QString SettingsStore::Read(Value value) const {
   const QVariant stored = settings.value(NameOf(value));
   if (!stored.isValid()) return {};
   if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray)
-    throw Error(QStringLiteral("The setting %1 in %2 is not a text")
-                    .arg(NameOf(value), settings.fileName()));
+    throw Error(Failure::SettingNotText, {NameOf(value), PathValue(settings.fileName())});
   return stored.toString();
 }
 
@@ -41,8 +40,7 @@ void SettingsStore::Write(Value value, const QString& text) {
   settings.setValue(NameOf(value), text);
   settings.sync();
   if (settings.status() != QSettings::NoError)
-    throw Error(QStringLiteral("Cannot store the setting %1 in %2")
-                    .arg(NameOf(value), settings.fileName()));
+    throw Error(Failure::SettingNotStored, {NameOf(value), PathValue(settings.fileName())});
 }
 
 }  // namespace rostrel

@@ -35,7 +35,6 @@ constexpr DefaultText kDefaults[] = {
     {"[OpenDialog Map filter]", "*.xan|*.xan"},
     {"[lblName]", "Map name"},
     {"[lblTGA]", "TGA image"},
-    {"[Error Bad File]", "This folder is invalid!"},
     {"[lblMaps]", "Map list"},
     {"[EditorTitle]", "Editing map"},
     {"[lblBriefing]", "Briefing(special constant or nothing). Example:FETXT.Wild.Tin.Brief"},
@@ -133,6 +132,86 @@ constexpr DefaultText kDefaults[] = {
      "stands and cannot change it"},
     {"[CheckMaps fieldsOnRecordLine]",
      "The record on line %1 holds its fields on its header line, which the editor cannot read"},
+    // The failures the window and the command line report, and the words they fill in.
+    {"[Failure linesOutOfRange]", "Lines %1 to %2 cannot be removed from a map list of %3 lines"},
+    {"[Failure markerNotFound]", "No line with %1 was found in the map list"},
+    {"[Failure entryLineNotFound]", "No line with %1 for the map %2 was found in the map list"},
+    {"[Failure mapIndexUnclosed]", "No line with %1 closes the map index of %2"},
+    {"[Failure cannotRead]", "Cannot read the %1 %2: %3"},
+    {"[Failure cannotWrite]", "Cannot write the %1 %2: %3"},
+    {"[Failure lockHeld]",
+     "The map list is being saved by %1 (process %2 on %3), which holds the lock %4; try again "
+     "once it is done"},
+    {"[Failure lockNotTaken]", "Cannot take the lock %1 of the map list"},
+    {"[Failure databankNameUnfit]",
+     "Cannot write the databank file %1: the map file name %2 is not a file name the databank "
+     "folder can hold"},
+    {"[Failure mapListGrew]", "The map list file %1 grew past %2 bytes while it was read"},
+    {"[Failure mapListTooLarge]",
+     "The map list file %1 is %2 bytes long, more than any map list (at most %3 bytes); it was not "
+     "opened"},
+    {"[Failure leftoverNotRemoved]", "Cannot remove the leftover temporary file %1: %2"},
+    {"[Failure fieldsOnRecordLine]",
+     "The record of the map %1 stands on one line with its fields, which Rostrel cannot read; "
+     "change it in the file by hand"},
+    {"[Failure fieldTextUnfit]",
+     "The field %1 of the map %2 cannot be changed: its new text holds \"<\" or a line break"},
+    {"[Failure fieldLineInexact]",
+     "The field %1 of the map %2 cannot be changed: line %3 does not hold it as one element around "
+     "plain text (a CDATA section, attributes, a text over several lines or a comment); change it "
+     "in the file by hand"},
+    {"[Failure recordSharesComment]",
+     "The record of the map %1 shares its line with a comment; change it in the file by hand"},
+    {"[Failure blockUnclosed]",
+     "The block %1 of the map %2 has no closing line %3 before the next block; change it in the "
+     "file by hand"},
+    {"[Failure containerWithoutValue]", "The container block of the map %1 has no line with %2"},
+    {"[Failure referenceSharesComment]",
+     "The reference line of the map %1 shares its line with a comment; change it in the file by "
+     "hand"},
+    {"[Failure entrySharesLine]",
+     "The entry of the map %1 shares line %2 with other markup; change it in the file by hand"},
+    {"[Failure entryOpensComment]",
+     "The entry of the map %1 opens or closes a comment that runs on past it; change it in the "
+     "file by hand"},
+    {"[Failure mapIndexCloseShared]",
+     "The line %1 that closes the map index shares its line with other markup or a comment, so no "
+     "map can be added after it; put it on a line of its own"},
+    {"[Failure unusableMapName]", "The name %1 cannot be used for a map"},
+    {"[Failure mapListChangedElsewhere]",
+     "The map list file %1 was changed by another program since it was opened or last saved; "
+     "nothing was saved"},
+    {"[Failure notInInstall]", "%1 is not in a game install: %2 %3"},
+    {"[Failure folderNotInstall]", "The folder %1 is not a game install: %2 %3."},
+    {"[Failure mapNotListed]", "No map named %1 is listed"},
+    {"[Failure newMapWithoutName]", "A new map needs a name"},
+    {"[Failure mapNameTaken]",
+     "A map or entry named %1 is in the map list already (letter case aside)"},
+    {"[Failure mapNameUnsafe]",
+     "%1 cannot be a map name: quotes, markup and path characters, control characters, names "
+     "Windows refuses for files and names too long for a databank file would break the map list or "
+     "the databank file"},
+    {"[Failure settingNotText]", "The setting %1 in %2 is not a text"},
+    {"[Failure settingNotStored]", "Cannot store the setting %1 in %2"},
+    {"[Failure noMemoryToLoadMapList]", "There is not enough memory to load the map list file %1"},
+    {"[Failure noMemoryToSaveMapList]", "There is not enough memory to save the map list file %1"},
+    {"[Failure noMemoryToCheckMaps]", "There is not enough memory to check the maps"},
+    {"[Failure noMemoryToReadMap]", "There is not enough memory to read the map %1"},
+    {"[Failure noMemoryToChangeMap]", "There is not enough memory to change the map %1"},
+    {"[Failure noMemoryToAddMap]", "There is not enough memory to add the map %1"},
+    {"[Failure noMemoryToDeleteMap]", "There is not enough memory to delete the map %1"},
+    {"[Failure noMemoryToUndo]", "There is not enough memory to undo the change"},
+    {"[Failure noMemoryToRedo]", "There is not enough memory to redo the change"},
+    {"[Failure noMemoryForCommand]", "There is not enough memory to finish the command"},
+    {"[Failure anotherProgram]", "another program"},
+    {"[Failure file mapList]", "map list file"},
+    {"[Failure file mapListBackup]", "backup of the map list file"},
+    {"[Failure file databank]", "databank file"},
+    {"[Failure file language]", "language file"},
+    {"[Failure file help]", "help file"},
+    {"[Failure part missing]", "is missing"},
+    {"[Failure part notFolder]", "is not a folder"},
+    {"[Failure part notRegularFile]", "is not a regular file"},
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 std::optional<QString> ReadHelpFile(const QString& path) {
   QByteArray bytes;
   try {
-    bytes = ReadWholeFile(path, QStringLiteral("help file"));
+    bytes = ReadWholeFile(path, FileKind::Help);
   } catch (const Error&) {
     return std::nullopt;  // the window says so in a line of its own
   }

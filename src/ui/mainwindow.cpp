@@ -19,6 +19,7 @@
 #include "document/gamedocument.h"
 #include "document/install/paths.h"
 #include "document/text/textbytes.h"
+#include "localisation/failuretexts.h"
 #include "localisation/languagefile.h"
 #include "localisation/programfiles.h"
 #include "localisation/texttable.h"
@@ -213,12 +214,15 @@ void MainWindow::OpenGameExecutable(const QString& path) {
 }
 
 void MainWindow::OpenInstall(const QString& path) {
-  std::unique_ptr<GameDocument> opened = OpenGameFolder(path).document;
-  if (!opened) {
-    ShowInvalidFolder(this, GetLangText(u"[Error Bad File]"));
+  OpenedInstall opened = OpenGameFolder(path);
+  if (!opened.document) {
+    ShowInvalidFolder(
+        this, FailureText(Failure::FolderNotInstall,
+                          {PathValue(QFileInfo(path).absolutePath()), PathValue(opened.missingPart),
+                           InstallPartProblem(opened.missingPart)}));
     return;
   }
-  ShowDocument(std::move(opened));
+  ShowDocument(std::move(opened.document));
 }
 
 void MainWindow::ReloadDocument() {

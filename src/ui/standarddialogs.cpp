@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "localisation/failuretexts.h"
 #include "localisation/programidentity.h"
 #include "localisation/texttable.h"
 #include "ui/dialogscript.h"
@@ -92,7 +93,7 @@ void ShowNotice(QWidget* parent, const QString& text) {
 }
 
 void ShowInvalidFolder(QWidget* parent, const QString& text) {
-  ShowMessage(parent, QMessageBox::NoIcon, text, text);
+  ShowMessage(parent, QMessageBox::NoIcon, ApplicationTitle(), text);
 }
 
 SaveChoice AskSaveChanges(QWidget* parent) {
@@ -172,7 +173,10 @@ bool RunCommand(QWidget* parent, const std::function<void()>& command) {
     command();
     return true;
   } catch (const std::bad_alloc&) {
-    ShowFailure(parent, QStringLiteral("There is not enough memory to finish the command"));
+    ShowFailure(parent, FailureText(Error(Failure::NoMemoryForCommand)));
+    return false;
+  } catch (const Error& failure) {
+    ShowFailure(parent, FailureText(failure));
     return false;
   } catch (const std::exception& failure) {
     ShowFailure(parent, QString::fromUtf8(failure.what()));

@@ -29,7 +29,8 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
 void ShowFailure(QWidget* parent, const QString& message);
 // A message that is no failure, under the application title, with OK.
 void ShowNotice(QWidget* parent, const QString& text);
-// Text and caption both the given text, OK, no icon.
+// What is wrong with a folder chosen as a game install, under the application title, with OK
+// and no icon.
 void ShowInvalidFolder(QWidget* parent, const QString& text);
 
 // Asks whether unsaved changes are to be saved, discarded, or the command cancelled.

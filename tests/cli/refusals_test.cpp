@@ -108,6 +108,16 @@ TEST_F(CliInstall, AFolderInPlaceOfTheMapListIsNotARegularFile) {
   EXPECT_TRUE(run.err.contains("scripts.xml is not a regular file")) << run.err.toStdString();
 }
 
+// Printed in English from the text table, naming the file the map index is missing from.
+TEST_F(CliInstall, AMapIndexThatNeverClosesNamesTheMapListFile) {
+  ReplaceInMapList("</XDataBank>", "");
+  const ProgramRun run = Cli({"list", "GAME"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "rostrel-cli: No line with \"</XDataBank>\" closes the map index of " +
+                         QDir::toNativeSeparators(InstallPath("data/tweak/scripts.xml")).toUtf8() +
+                         "\n");
+}
+
 struct HelpCase {
   const char* label;
   QStringList arguments;

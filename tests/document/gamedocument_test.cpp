@@ -8,6 +8,7 @@
 #include "document/error.h"
 #include "document/gamedocument.h"
 #include "document/install/folderset.h"
+#include "localisation/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/maplistlines.h"
 #include "support/sampleinstall.h"
@@ -99,6 +100,28 @@ TEST(GameDocument, MapListWithoutMarkersLoadsButCannotBeListed) {
   const auto document = OpenGameFolder(plain.Executable()).document;
   ASSERT_NE(document, nullptr);
   EXPECT_THROW(document->MapNames(), Error);
+}
+
+// Listing and checking the maps read the index from the map list alone; either failure names
+// the file the list was read from.
+TEST(GameDocument, UnclosedMapIndexNamesTheMapListFile) {
+  test::SampleInstall install;
+  const QString mapList = install.Path("data/tweak/scripts.xml");
+  test::WriteBytes(mapList, "<XDataBank>\n<ContainerResources href='A'/>\n");
+  const auto document = OpenGameFolder(install.Executable()).document;
+  ASSERT_NE(document, nullptr);
+  const QString expected =
+      "No line with \"</XDataBank>\" closes the map index of " + QDir::toNativeSeparators(mapList);
+  for (const std::function<void()>& read :
+       {std::function<void()>([&] { document->MapNames(); }),
+        std::function<void()>([&] { document->CheckMaps(); })}) {
+    try {
+      read();
+      ADD_FAILURE() << "an unclosed index was read";
+    } catch (const Error& e) {
+      EXPECT_EQ(FailureText(e).toStdString(), expected.toStdString());
+    }
+  }
 }
 
 TEST(GameDocument, SaveWritesTheMapListAndClearsTheChangeMark) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "document/maplist.h"
+#include "localisation/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/maplistlines.h"
 #include "support/sampleinstall.h"
@@ -142,8 +143,8 @@ TEST(Scans, FailedScanNamesMarkerAndMapAndChangesNothing) {
     list.FindEntryLine("<ContainerResources", "Two");
     FAIL();
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("<ContainerResources"), std::string::npos);
-    EXPECT_NE(std::string(e.what()).find("Two"), std::string::npos);
+    EXPECT_NE(FailureText(e).indexOf("<ContainerResources"), -1);
+    EXPECT_NE(FailureText(e).indexOf("Two"), -1);
   }
   EXPECT_EQ(LinesOf(list), (Lines{"<a href='One'/>"}));
 }

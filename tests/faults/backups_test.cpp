@@ -12,6 +12,7 @@
 
 #include "document/install/maplistfile.h"
 #include "document/maplist.h"
+#include "localisation/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
 
@@ -84,7 +85,8 @@ TEST_F(BackupTest, MissingBackupIsReportedAndNothingChanges) {
     RestoreMapListFile(File(), Backup::Original);
     ADD_FAILURE() << "a missing backup was restored";
   } catch (const Error& e) {
-    EXPECT_THAT(e.what(), ::testing::HasSubstr(QDir::toNativeSeparators(Orig()).toStdString()));
+    EXPECT_THAT(FailureText(e).toStdString(),
+                ::testing::HasSubstr(QDir::toNativeSeparators(Orig()).toStdString()));
   }
   EXPECT_EQ(Bytes(File()), before);
   EXPECT_FALSE(QFileInfo::exists(Bak()));
@@ -98,8 +100,9 @@ TEST_F(BackupTest, BackupThatCannotBeWrittenStopsTheSave) {
     SaveEdited("<!-- edit -->");
     ADD_FAILURE() << "the save went through without its backup";
   } catch (const Error& e) {
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("backup"));
-    EXPECT_THAT(e.what(), ::testing::HasSubstr(QDir::toNativeSeparators(Bak()).toStdString()));
+    EXPECT_THAT(FailureText(e).toStdString(), ::testing::HasSubstr("backup"));
+    EXPECT_THAT(FailureText(e).toStdString(),
+                ::testing::HasSubstr(QDir::toNativeSeparators(Bak()).toStdString()));
   }
   EXPECT_EQ(Bytes(File()), before);
   // The original was copied before the failure; no temporary is left.

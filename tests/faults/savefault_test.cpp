@@ -21,6 +21,7 @@
 
 #include "document/gamedocument.h"
 #include "faultsandbox.h"
+#include "localisation/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
 
@@ -95,7 +96,7 @@ class SaveFaultTest : public ::testing::Test {
       document.Save();
       ADD_FAILURE() << "the save went through despite the fault";
     } catch (const Error& e) {
-      EXPECT_THAT(e.what(), ::testing::HasSubstr(File().string()));
+      EXPECT_THAT(FailureText(e).toStdString(), ::testing::HasSubstr(File().string()));
     }
     EXPECT_EQ(ReadBytes(File()), before.bytes) << "the previous file changed";
     EXPECT_EQ(Entries(Tweak()), before.entries) << "a temporary file was left";

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "document/maplist.h"
+#include "localisation/failuretexts.h"
 #include "localisation/languagefile.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"
@@ -23,7 +24,7 @@ TEST(TextTable, DefaultsByKeyInAnyLetterCase) {
             "This name already exists!\r\nInput new map name");
   EXPECT_EQ(table.GetLangText(u"[Help txtHelp]"), "EnHelp.txt");
   EXPECT_EQ(table.Keys().front(), "[MainTitle]");
-  EXPECT_EQ(table.Keys()[44], "[HelpTitle]");
+  EXPECT_EQ(table.Keys()[43], "[HelpTitle]");
 }
 
 TEST(TextTable, EmptyTranslationShowsTheDefault) {
@@ -141,7 +142,7 @@ TEST(LanguageFile, LoadsOnTopOfTheLastAndFailsForAMissingFile) {
     LoadLanguageFile(table, dir.filePath("none.lng"));
     FAIL();
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("none.lng"), std::string::npos);
+    EXPECT_NE(FailureText(e).toStdString().find("none.lng"), std::string::npos);
   }
   EXPECT_THROW(LoadLanguageFile(table, dir.path()), Error) << "a folder cannot be read";
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Fichier");

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -140,8 +142,15 @@ class MainWindowOpenSaveTest : public MainWindowTest {
 
     Open(broken.Executable());
     QCOMPARE(Script().Messages().size(), 1u);
-    QCOMPARE(Script().Messages()[0].caption, GetLangText(u"[Error Bad File]"));
-    QCOMPARE(Script().Messages()[0].text, GetLangText(u"[Error Bad File]"));
+    // The message names the folder and the part of the install it lacks.
+    const QString text = Script().Messages()[0].text;
+    QCOMPARE(Script().Messages()[0].caption, QStringLiteral("Rostrel by Quorin"));
+    QVERIFY2(text.startsWith(
+                 QStringLiteral("The folder %1 is not a game install: ")
+                     .arg(QDir::toNativeSeparators(QFileInfo(broken.Executable()).absolutePath()))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(broken.Path(missing))), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(" is missing.")), qPrintable(text));
     QCOMPARE(Script().Messages()[0].icon, QMessageBox::NoIcon);
     QCOMPARE(Window().Document(), before);
     QCOMPARE(test::Captions(Maps(Window())), captions);

@@ -67,12 +67,13 @@ class PlatformTest : public QObject {
 
   void commandFailureIsShownAndStopsCommand() {
     DialogScript script;
-    const bool ran =
-        RunCommand(nullptr, [] { throw Error(QStringLiteral("Line \"</XDataBank>\" not found")); });
+    const bool ran = RunCommand(
+        nullptr, [] { throw Error(Failure::MarkerNotFound, {QuotedBytesValue("</XDataBank>")}); });
     QVERIFY(!ran);
     QCOMPARE(script.Messages().size(), 1u);
     QCOMPARE(script.Messages()[0].caption, QStringLiteral("Rostrel by Quorin"));
-    QCOMPARE(script.Messages()[0].text, QStringLiteral("Line \"</XDataBank>\" not found."));
+    QCOMPARE(script.Messages()[0].text,
+             QStringLiteral("No line with \"</XDataBank>\" was found in the map list."));
     QCOMPARE(script.Messages()[0].icon, QMessageBox::Critical);
     QVERIFY(RunCommand(nullptr, [] {}));
     QCOMPARE(script.Messages().size(), 1u);
@@ -176,8 +177,9 @@ class PlatformTest : public QObject {
     QTest::addColumn<int>("icon");
     QTest::newRow("failure") << true << "Rostrel by Quorin"
                              << "Cannot read scripts.xml." << int(QMessageBox::Critical);
-    QTest::newRow("invalid folder") << false << "This folder is invalid!"
-                                    << "This folder is invalid!" << int(QMessageBox::NoIcon);
+    QTest::newRow("invalid folder")
+        << false << "Rostrel by Quorin"
+        << "The folder C: is not a game install." << int(QMessageBox::NoIcon);
   }
   void realMessageBoxes() {
     QFETCH(bool, failure);
@@ -200,7 +202,7 @@ class PlatformTest : public QObject {
     if (failure) {
       ShowFailure(nullptr, QStringLiteral("Cannot read scripts.xml"));
     } else {
-      ShowInvalidFolder(nullptr, GetLangText(u"[Error Bad File]"));
+      ShowInvalidFolder(nullptr, QStringLiteral("The folder C: is not a game install."));
     }
     QVERIFY(shown);
     QCOMPARE(shownCaption, caption);

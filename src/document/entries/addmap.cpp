@@ -66,16 +66,12 @@ std::size_t FindNewEntryPlace(const MapList& maps) {
   // The reference goes on a line of its own before the closing line and the entry after it;
   // neither may land inside a comment or inside markup that shares the closing line.
   if (maps.InCommentAt(closing) || maps.InCommentAfterLine(closing) || !IsBlankText(after))
-    throw Error(QStringLiteral("The line %1 that closes the map index shares its line with other "
-                               "markup or a comment, so no map can be added after it; put it on "
-                               "a line of its own")
-                    .arg(closing + 1));
+    throw Error(Failure::MapIndexCloseShared, {NumberValue(closing + 1)});
   return closing;
 }
 
 void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record) {
-  if (!IsSafeMapName(name))
-    throw Error(QStringLiteral("The name %1 cannot be used for a map").arg(QuotedText(name)));
+  if (!IsSafeMapName(name)) throw Error(Failure::UnusableMapName, {QuotedBytesValue(name)});
   const std::size_t closing = FindNewEntryPlace(maps);
   RequireWritableRecord(record, name);
   const std::string detailsId = NewDetailsId(name);

@@ -38,9 +38,7 @@ std::optional<std::string> LineLessReference(const MapList& maps, std::size_t in
                                              std::string_view name) {
   const std::string_view line = maps.Line(index);
   if (maps.LiveLine(index).size() != line.size())
-    throw Error(QStringLiteral("The reference line of the map %1 shares its line with a "
-                               "comment; change it in the file by hand")
-                    .arg(QuotedText(name)));
+    throw Error(Failure::ReferenceSharesComment, {QuotedBytesValue(name)});
   const std::string rest = std::string(line.substr(0, line.find(kReference))) +
                            std::string(line.substr(ReferenceEnd(line)));
   if (IsBlankText(rest)) return std::nullopt;
@@ -67,10 +65,9 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
   for (const Piece& piece : pieces)
     if ((piece.sharesFirst && !Covers(pieces, piece.first, piece)) ||
         (piece.sharesLast && !Covers(pieces, piece.last, piece)))
-      throw Error(QStringLiteral("The entry of the map %1 shares line %2 with other markup; "
-                                 "change it in the file by hand")
-                      .arg(QuotedText(name))
-                      .arg((piece.sharesFirst ? piece.first : piece.last) + 1));
+      throw Error(Failure::EntrySharesLine,
+                  {QuotedBytesValue(name),
+                   NumberValue((piece.sharesFirst ? piece.first : piece.last) + 1)});
   // Ranges that overlap in an oddly laid out file are merged, then removed from the last to
   // the first so earlier indexes stay valid.
   std::sort(pieces.begin(), pieces.end(),
@@ -85,9 +82,7 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
   for (const LineEdit& edit : edits)
     // What is removed must hold whole comments, so no text around it changes meaning.
     if (maps.InCommentAt(edit.first) != maps.InCommentAfterLine(edit.first + edit.count - 1))
-      throw Error(QStringLiteral("The entry of the map %1 opens or closes a comment that "
-                                 "runs on past it; change it in the file by hand")
-                      .arg(QuotedText(name)));
+      throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
   if (referenceRest) {
     const bool removed = std::any_of(edits.begin(), edits.end(), [&](const LineEdit& edit) {
       return edit.first <= reference && reference < edit.first + edit.count;

@@ -378,7 +378,7 @@ InstallFiles ListInstallFiles(const FolderSet& folders) {
 }
 
 MapCheck CheckMaps(const MapList& maps, const InstallFiles& files) {
-  return WithMemoryFor(QStringLiteral("to check the maps"),
+  return WithMemoryFor(Failure::NoMemoryToCheckMaps, {},
                        [&] { return Checker(maps, files).Result(); });
 }
 

@@ -25,9 +25,7 @@ void VisitMapIndex(const MapList& maps,
     closed = Contains(line, kMapIndexFooter);
     return !closed;
   });
-  if (!closed)
-    throw Error(
-        QStringLiteral("No line with %1 closes the map index").arg(QuotedText(kMapIndexFooter)));
+  if (!closed) throw Error(Failure::MapIndexUnclosed, {QuotedBytesValue(kMapIndexFooter)});
 }
 
 std::size_t FindReferenceLine(const MapList& maps, std::string_view name) {
@@ -93,10 +91,8 @@ std::size_t FindBlockFooter(const MapList& maps, std::size_t header, const Block
     return !found && !BoundsBlock(line);
   });
   if (found) return *found;
-  throw Error(
-      QStringLiteral("The block %1 of the map %2 has no closing line %3 before the next "
-                     "block; change it in the file by hand")
-          .arg(QuotedText(block.header.substr(1)), QuotedText(name), QuotedText(block.footer)));
+  throw Error(Failure::BlockUnclosed, {QuotedBytesValue(block.header.substr(1)),
+                                       QuotedBytesValue(name), QuotedBytesValue(block.footer)});
 }
 
 MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name) {
@@ -111,8 +107,7 @@ MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name) {
     return !detailsId;
   });
   if (at.containerHeader == at.containerFooter || !detailsId)
-    throw Error(QStringLiteral("The container block of the map %1 has no line with %2")
-                    .arg(QuotedText(name), QuotedText(kValue)));
+    throw Error(Failure::ContainerWithoutValue, {QuotedBytesValue(name), QuotedBytesValue(kValue)});
   at.detailsId = *detailsId;
   at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindBlockFooter(maps, at.recordHeader, kRecord, name);

@@ -95,9 +95,7 @@ FieldLines ReadFieldLines(const MapList& maps, const MapEntryLocation& at, std::
   FieldLines fields;
   if (at.OneLineRecord()) {
     if (HoldsFieldsOnHeaderLine(maps.LiveLine(at.recordHeader)))
-      throw Error(QStringLiteral("The record of the map %1 stands on one line with its fields, "
-                                 "which Rostrel cannot read; change it in the file by hand")
-                      .arg(QuotedText(name)));
+      throw Error(Failure::FieldsOnRecordLine, {QuotedBytesValue(name)});
     return fields;
   }
   maps.VisitLines(at.recordHeader + 1, [&](std::size_t index, std::string_view live) {
@@ -116,14 +114,16 @@ std::string_view CurrentText(const std::vector<FieldLineRead>& lines) {
   return lines.empty() ? std::string_view() : std::string_view(lines.back().raw);
 }
 
-[[noreturn]] void RefuseField(Field field, std::string_view name, const QString& why) {
-  throw Error(QStringLiteral("The field %1 of the map %2 cannot be changed: %3")
-                  .arg(TextFromBytes(ElementOf(field)), QuotedText(name), why));
+[[noreturn]] void RefuseField(Failure why, Field field, std::string_view name,
+                              FailureValues more = {}) {
+  FailureValues values = {TextFromBytes(ElementOf(field)), QuotedBytesValue(name)};
+  values.insert(values.end(), more.begin(), more.end());
+  throw Error(why, std::move(values));
 }
 
 void CheckWritable(Field field, std::string_view text, std::string_view name) {
   if (text.find_first_of("<\r\n") != std::string_view::npos)
-    RefuseField(field, name, QStringLiteral("its new text holds \"<\" or a line break"));
+    RefuseField(Failure::FieldTextUnfit, field, name);
 }
 
 std::string RewrittenLine(const FieldLineRead& read, Field field, std::string_view text) {
@@ -138,11 +138,7 @@ void PlanFieldChange(const std::vector<FieldLineRead>& lines, Field field, std::
                      std::string_view name, std::vector<LineEdit>& edits) {
   for (const FieldLineRead& read : lines)
     if (!read.exact)
-      RefuseField(field, name,
-                  QStringLiteral("line %1 does not hold it as one element around plain text "
-                                 "(a CDATA section, attributes, a text over several lines or a "
-                                 "comment); change it in the file by hand")
-                      .arg(read.line + 1));
+      RefuseField(Failure::FieldLineInexact, field, name, {NumberValue(read.line + 1)});
   // Earlier lines of the field go, so every reader of the record sees the new text.
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) edits.push_back({lines[i].line, 1, {}});
   edits.push_back({lines.back().line, 1, {RewrittenLine(lines.back(), field, text)}});
@@ -153,9 +149,7 @@ LineEdit ExpandOneLineRecord(const MapList& maps, const MapEntryLocation& at,
                              const MapRecord& record, std::string_view name) {
   const std::string_view line = maps.Line(at.recordHeader);
   if (maps.LiveLine(at.recordHeader).size() != line.size())
-    throw Error(QStringLiteral("The record of the map %1 shares its line with a comment; "
-                               "change it in the file by hand")
-                    .arg(QuotedText(name)));
+    throw Error(Failure::RecordSharesComment, {QuotedBytesValue(name)});
   const OpeningTag header = FindOpeningTag(line, kRecordHeader);
   LineEdit edit{at.recordHeader, 1, {}};
   edit.lines.push_back(header.selfClosing ? std::string(line.substr(0, header.end - 2)) + ">"

@@ -13,13 +13,13 @@ std::string_view View(const QByteArray& bytes) {
   return {bytes.constData(), std::size_t(bytes.size())};
 }
 
-QString BackupWhat(const QString& what) {
-  return QStringLiteral("backup of the %1").arg(what);
+// Only the map list file has backups.
+FileKind BackupWhat(FileKind) {
+  return FileKind::MapListBackup;
 }
 
 // Copies bytes, the content of original, to its backup with original's identity.
-void WriteBackup(const QString& original, const QString& what, Backup which,
-                 const QByteArray& bytes) {
+void WriteBackup(const QString& original, FileKind what, Backup which, const QByteArray& bytes) {
   SafeWriter writer(BackupPath(original, which), BackupWhat(what), original);
   writer.Write(View(bytes));
   writer.Commit();
@@ -31,7 +31,7 @@ QString BackupPath(const QString& path, Backup which) {
   return path + (which == Backup::Original ? QStringLiteral(".orig") : QStringLiteral(".bak"));
 }
 
-void SaveWithBackups(const QString& path, const QString& what,
+void SaveWithBackups(const QString& path, FileKind what,
                      const std::function<void(SafeWriter&)>& write) {
   if (QFileInfo::exists(path)) {
     const QByteArray bytes = ReadWholeFile(path, what);
@@ -44,7 +44,7 @@ void SaveWithBackups(const QString& path, const QString& what,
   writer.Commit();
 }
 
-void RestoreBackup(const QString& path, const QString& what, Backup which) {
+void RestoreBackup(const QString& path, FileKind what, Backup which) {
   const QByteArray bytes = ReadWholeFile(BackupPath(path, which), BackupWhat(what));
   SaveWithBackups(path, what, [&](SafeWriter& writer) { writer.Write(View(bytes)); });
 }

@@ -3,8 +3,6 @@
 #include <array>
 #include <string>
 
-#include <QDir>
-
 #include "document/install/files.h"
 #include "document/install/paths.h"
 #include "document/text/textbytes.h"
@@ -83,10 +81,8 @@ void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName) {
   if (mapFileName.empty()) return;
   const bool fits = DatabankFileName(mapFileName).toUtf8().size() <= qsizetype(kMaxFileNameBytes);
   if (!IsSafeFileName(mapFileName) || !fits)
-    throw Error(QStringLiteral("Cannot write the databank file %1: the map file name \"%2\" is "
-                               "not a file name the databank folder can hold")
-                    .arg(QDir::toNativeSeparators(DatabankPath(folders, mapFileName)),
-                         TextFromBytes(mapFileName)));
+    throw Error(Failure::DatabankNameUnfit,
+                {PathValue(DatabankPath(folders, mapFileName)), QuotedBytesValue(mapFileName)});
 }
 
 std::optional<QString> CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
@@ -99,7 +95,7 @@ std::optional<QString> CreateDatabank(const FolderSet& folders, std::string_view
   for (std::string_view line : kStarterDatabank) (bytes += line) += "\r\n";
   // Created, never replaced: anything that appeared meanwhile, a link included, stays.
   const QString path = DatabankPath(folders, mapFileName);
-  if (!CreateNewFile(path, QStringLiteral("databank file"), bytes)) return std::nullopt;
+  if (!CreateNewFile(path, FileKind::Databank, bytes)) return std::nullopt;
   return path;
 }
 

@@ -1,6 +1,5 @@
 #include "document/install/files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,7 +7,7 @@
 
 namespace rostrel {
 
-QByteArray ReadWholeFile(const QString& path, const QString& what) {
+QByteArray ReadWholeFile(const QString& path, FileKind what) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(what, file);
   QByteArray bytes = file.readAll();
@@ -16,14 +15,12 @@ QByteArray ReadWholeFile(const QString& path, const QString& what) {
   return bytes;
 }
 
-Error ReadFailure(const QString& what, const QFile& file) {
-  return Error(QStringLiteral("Cannot read the %1 %2: %3")
-                   .arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString()));
+Error ReadFailure(FileKind what, const QFile& file) {
+  return Error(Failure::CannotRead, {what, PathValue(file.fileName()), file.errorString()});
 }
 
-Error WriteFailure(const QString& what, const QString& path, const QString& why) {
-  return Error(
-      QStringLiteral("Cannot write the %1 %2: %3").arg(what, QDir::toNativeSeparators(path), why));
+Error WriteFailure(FileKind what, const QString& path, const QString& why) {
+  return Error(Failure::CannotWrite, {what, PathValue(path), why});
 }
 
 bool AnythingAt(const QString& path) {
@@ -49,7 +46,7 @@ QString WriteAll(QFile& file, std::string_view bytes) {
   return {};
 }
 
-bool CreateNewFile(const QString& path, const QString& what, std::string_view bytes) {
+bool CreateNewFile(const QString& path, FileKind what, std::string_view bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
     if (AnythingAt(path)) return false;

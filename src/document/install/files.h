@@ -11,13 +11,13 @@ class QFile;
 
 namespace rostrel {
 
-// The whole content of the file at path, which holds what ("language file"); throws when it
+// The whole content of the file at path, which holds what (a language file); throws when it
 // cannot be read.
-QByteArray ReadWholeFile(const QString& path, const QString& what);
+QByteArray ReadWholeFile(const QString& path, FileKind what);
 // The failure to read file, which holds what.
-Error ReadFailure(const QString& what, const QFile& file);
+Error ReadFailure(FileKind what, const QFile& file);
 // The failure to write the file at path, which holds what, for the reason why.
-Error WriteFailure(const QString& what, const QString& path, const QString& why);
+Error WriteFailure(FileKind what, const QString& path, const QString& why);
 
 // True when anything stands under path, a dangling symbolic link included.
 bool AnythingAt(const QString& path);
@@ -31,6 +31,6 @@ QString WriteAll(QFile& file, std::string_view bytes);
 // Creates the file at path holding bytes, with exclusive creation: when anything stands under
 // that name, a dangling symbolic link included, it writes nothing and returns false. Throws
 // when the file cannot be written, removing what it wrote.
-bool CreateNewFile(const QString& path, const QString& what, std::string_view bytes);
+bool CreateNewFile(const QString& path, FileKind what, std::string_view bytes);
 
 }  // namespace rostrel

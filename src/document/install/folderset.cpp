@@ -54,11 +54,10 @@ QString MissingInstallPart(const FolderSet& folders) {
   return {};
 }
 
-QString InstallPartProblem(const QString& part) {
+PartProblem InstallPartProblem(const QString& part) {
   const QFileInfo info(part);
-  if (!info.exists() && !info.isSymLink()) return QStringLiteral("is missing");
-  return IsSeparator(part.back()) ? QStringLiteral("is not a folder")
-                                  : QStringLiteral("is not a regular file");
+  if (!info.exists() && !info.isSymLink()) return PartProblem::Missing;
+  return IsSeparator(part.back()) ? PartProblem::NotFolder : PartProblem::NotRegularFile;
 }
 
 }  // namespace rostrel

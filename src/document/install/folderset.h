@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "document/failure.h"
+
 namespace rostrel {
 
 // The folders of a game install. Folders end in a separator.
@@ -22,7 +24,7 @@ FolderSet WindowsFolderSet(const QString& executablePath);
 FolderSet DeriveFolderSet(const QString& executablePath);
 // The first folder or file of the install that is missing, or an empty string when all are there.
 QString MissingInstallPart(const FolderSet& folders);
-// What is wrong with that part: "is missing", "is not a folder" or "is not a regular file".
-QString InstallPartProblem(const QString& part);
+// What is wrong with that part: it is missing, not a folder or not a regular file.
+PartProblem InstallPartProblem(const QString& part);
 
 }  // namespace rostrel

@@ -29,12 +29,9 @@ void InstallLock::Acquire(std::chrono::milliseconds wait) {
   qint64 pid = 0;
   QString host, application;
   if (file_->error() == QLockFile::LockFailedError && file_->getLockInfo(&pid, &host, &application))
-    throw Error(QStringLiteral("The map list is being saved by %1 (process %2 on %3), which "
-                               "holds the lock %4; try again once it is done")
-                    .arg(application.isEmpty() ? QStringLiteral("another program") : application)
-                    .arg(pid)
-                    .arg(host, path));
-  throw Error(QStringLiteral("Cannot take the lock %1 of the map list").arg(path));
+    throw Error(Failure::LockHeld,
+                {LockHolder{application}, NumberValue(pid), host, PathValue(path)});
+  throw Error(Failure::LockNotTaken, {PathValue(path)});
 }
 
 bool InstallLock::IsHeld() const {

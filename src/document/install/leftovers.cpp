@@ -30,8 +30,7 @@ void RemoveLeftoverTemporaries(const QString& path) {
   for (const QString& leftover : LeftoverTemporaries(path)) {
     QFile file(leftover);
     if (!file.remove())
-      throw Error(QStringLiteral("Cannot remove the leftover temporary file %1: %2")
-                      .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+      throw Error(Failure::LeftoverNotRemoved, {PathValue(file.fileName()), file.errorString()});
   }
 }
 

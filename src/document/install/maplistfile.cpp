@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include <QDir>
 #include <QFile>
 
 #include "document/error.h"
@@ -14,23 +13,18 @@ namespace rostrel {
 
 namespace {
 
-const QString kWhat = QStringLiteral("map list file");
+constexpr FileKind kWhat = FileKind::MapList;
 
 // Bytes read from the file at a time: a piece that stays in the cache while it is cut.
 constexpr std::size_t kReadBytes = 4 * MapList::kChunkBytes;
-
-QString Native(const QString& path) {
-  return QDir::toNativeSeparators(path);
-}
 
 MapList Read(QFile& file) {
   MapListReader reader(std::size_t(std::max<qint64>(file.size(), 0)));
   for (;;) {
     // A file that grows while it is read must still stay within the limit.
     if (reader.Size() > kMaxMapListBytes)
-      throw Error(QStringLiteral("The map list file %1 grew past %2 bytes while it was read")
-                      .arg(Native(file.fileName()))
-                      .arg(kMaxMapListBytes));
+      throw Error(Failure::MapListGrew,
+                  {PathValue(file.fileName()), NumberValue(kMaxMapListBytes)});
     const std::span<char> room = reader.Room(kReadBytes);
     const qint64 got = file.read(room.data(), qint64(room.size()));
     if (got < 0) throw ReadFailure(kWhat, file);
@@ -67,17 +61,14 @@ MapList LoadMapListFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(kWhat, file);
   if (std::size_t(std::max<qint64>(file.size(), 0)) > kMaxMapListBytes)
-    throw Error(QStringLiteral("The map list file %1 is %2 bytes long, more than any map list "
-                               "(at most %3 bytes); it was not opened")
-                    .arg(Native(path))
-                    .arg(file.size())
-                    .arg(kMaxMapListBytes));
-  return WithMemoryFor(QStringLiteral("to load the map list file %1").arg(Native(path)),
+    throw Error(Failure::MapListTooLarge,
+                {PathValue(path), NumberValue(file.size()), NumberValue(kMaxMapListBytes)});
+  return WithMemoryFor(Failure::NoMemoryToLoadMapList, {PathValue(path)},
                        [&] { return Read(file); });
 }
 
 void SaveMapListFile(const MapList& maps, const QString& path) {
-  WithMemoryFor(QStringLiteral("to save the map list file %1").arg(Native(path)), [&] {
+  WithMemoryFor(Failure::NoMemoryToSaveMapList, {PathValue(path)}, [&] {
     SaveWithBackups(path, kWhat, [&](SafeWriter& writer) { Write(maps, writer); });
   });
 }

@@ -5,7 +5,7 @@
 
 namespace rostrel {
 
-SafeWriter::SafeWriter(const QString& path, const QString& what, const QString& identityOf)
+SafeWriter::SafeWriter(const QString& path, FileKind what, const QString& identityOf)
     : path_(path),
       target_(LinkedFile(path)),
       identityOf_(identityOf.isEmpty() ? target_ : identityOf),

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include "document/failure.h"
+
 namespace rostrel {
 
 // Every temporary of a save carries this after the saved file's name, then six characters of
@@ -20,9 +22,9 @@ inline constexpr QLatin1String kTemporaryMark(".rostrel-save-");
 // a link: the file it points at is the one replaced.
 class SafeWriter {
  public:
-  // what names the kind of file in messages, e.g. "map list file". identityOf, when given,
+  // what is the kind of file that failures name, e.g. the map list file. identityOf, when given,
   // is the file whose identity the new file takes instead of the one it replaces.
-  SafeWriter(const QString& path, const QString& what, const QString& identityOf = {});
+  SafeWriter(const QString& path, FileKind what, const QString& identityOf = {});
   void Write(std::string_view bytes);
   void Commit();
 
@@ -32,7 +34,7 @@ class SafeWriter {
   QString path_;
   QString target_;
   QString identityOf_;
-  QString what_;
+  FileKind what_;
   // Unbuffered, so that a write that fails says the system's reason at once.
   class Temporary : public QTemporaryFile {
    public:

@@ -50,7 +50,10 @@ std::vector<Expected> Found(const MapCheck& check) {
 
 MapCheck CheckInstall(const test::SampleInstall& install) {
   const OpenedInstall opened = OpenGameFolder(install.Executable());
-  if (!opened.document) throw Error(QStringLiteral("no install"));
+  if (!opened.document)
+    throw Error(Failure::NotInInstall,
+                {PathValue(install.Executable()), PathValue(opened.missingPart),
+                 InstallPartProblem(opened.missingPart)});
   return opened.document->CheckMaps();
 }
 

@@ -6,6 +6,7 @@
 #include "document/error.h"
 #include "document/install/databank.h"
 #include "document/install/folderset.h"
+#include "localisation/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
 
@@ -102,7 +103,8 @@ TEST_P(UnsafeDatabankName, FailsAndWritesNothing) {
     CreateDatabank(DeriveFolderSet(install.Executable()), GetParam());
     FAIL() << GetParam() << " was written";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("databank"), std::string::npos) << e.what();
+    EXPECT_NE(FailureText(e).toStdString().find("databank"), std::string::npos)
+        << FailureText(e).toStdString();
   }
   QDir data(install.Path("data"));
   EXPECT_TRUE(data.entryList({"*.xml"}, QDir::Files).isEmpty());

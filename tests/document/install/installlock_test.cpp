@@ -9,6 +9,7 @@
 #include "document/gamedocument.h"
 #include "document/install/filestamp.h"
 #include "document/install/installlock.h"
+#include "localisation/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
 
@@ -37,8 +38,8 @@ TEST(InstallLock, OneHolderAtATimeAndTheHolderIsNamed) {
     second.Acquire(0ms);
     FAIL() << "a second holder was let in";
   } catch (const Error& e) {
-    EXPECT_NE(e.Message().indexOf(QString::number(QCoreApplication::applicationPid())), -1)
-        << e.what();
+    EXPECT_NE(FailureText(e).indexOf(QString::number(QCoreApplication::applicationPid())), -1)
+        << FailureText(e).toStdString();
   }
   first.Release();
   EXPECT_NO_THROW(second.Acquire(0ms));

@@ -1,4 +1,5 @@
 #include "document/install/maplistfile.h"
+#include "localisation/failuretexts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,7 +83,8 @@ TEST(MapListSave, FailureLeavesDocumentReadyToSaveAgain) {
     SaveMapListFile(list, missingFolder);
     FAIL() << "saving into a missing folder succeeded";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("scripts.xml"), std::string::npos) << e.what();
+    EXPECT_NE(FailureText(e).toStdString().find("scripts.xml"), std::string::npos)
+        << FailureText(e).toStdString();
   }
   EXPECT_EQ(LinesOf(list), (Lines{"<x>", "</x>"}));
   const QString good = install.Path("again.xml");
@@ -97,7 +99,8 @@ TEST(MapListLoad, MissingOrUnreadableFileNamesThePath) {
       LoadMapListFile(path);
       FAIL() << "loading " << path.toStdString() << " succeeded";
     } catch (const Error& e) {
-      EXPECT_NE(e.Message().indexOf(QFileInfo(path).fileName()), -1) << e.what();
+      EXPECT_NE(FailureText(e).indexOf(QFileInfo(path).fileName()), -1)
+          << FailureText(e).toStdString();
     }
   }
 }
@@ -113,17 +116,18 @@ TEST(MapListLoad, FileLargerThanAnyMapListIsRefusedWithItsSize) {
     LoadMapListFile(path);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("1073741825 bytes"), std::string::npos) << e.what();
+    EXPECT_NE(FailureText(e).toStdString().find("1073741825 bytes"), std::string::npos)
+        << FailureText(e).toStdString();
   }
 }
 
 TEST(MapListLoad, FailedAllocationIsReportedAsNotEnoughMemory) {
   try {
-    rostrel::WithMemoryFor(QStringLiteral("to load the map list file x"),
+    rostrel::WithMemoryFor(rostrel::Failure::NoMemoryToLoadMapList, {rostrel::PathValue("x")},
                            []() -> int { throw std::bad_alloc(); });
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "There is not enough memory to load the map list file x");
+    EXPECT_EQ(FailureText(e), "There is not enough memory to load the map list file x");
   }
 }
 

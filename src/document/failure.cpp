@@ -1,0 +1,74 @@
+#include "document/failure.h"
+
+#include <array>
+
+namespace rostrel {
+
+namespace {
+
+constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
+    "linesOutOfRange",
+    "markerNotFound",
+    "entryLineNotFound",
+    "mapIndexUnclosed",
+    "cannotRead",
+    "cannotWrite",
+    "lockHeld",
+    "lockNotTaken",
+    "databankNameUnfit",
+    "mapListGrew",
+    "mapListTooLarge",
+    "leftoverNotRemoved",
+    "fieldsOnRecordLine",
+    "fieldTextUnfit",
+    "fieldLineInexact",
+    "recordSharesComment",
+    "blockUnclosed",
+    "containerWithoutValue",
+    "referenceSharesComment",
+    "entrySharesLine",
+    "entryOpensComment",
+    "mapIndexCloseShared",
+    "unusableMapName",
+    "mapListChangedElsewhere",
+    "notInInstall",
+    "folderNotInstall",
+    "mapNotListed",
+    "newMapWithoutName",
+    "mapNameTaken",
+    "mapNameUnsafe",
+    "settingNotText",
+    "settingNotStored",
+    "noMemoryToLoadMapList",
+    "noMemoryToSaveMapList",
+    "noMemoryToCheckMaps",
+    "noMemoryToReadMap",
+    "noMemoryToChangeMap",
+    "noMemoryToAddMap",
+    "noMemoryToDeleteMap",
+    "noMemoryToUndo",
+    "noMemoryToRedo",
+    "noMemoryForCommand",
+};
+
+constexpr std::array<std::string_view, kFileKindCount> kFileKindNames = {
+    "mapList", "mapListBackup", "databank", "language", "help"};
+
+constexpr std::array<std::string_view, kPartProblemCount> kPartProblemNames = {
+    "missing", "notFolder", "notRegularFile"};
+
+}  // namespace
+
+std::string_view FailureName(Failure kind) {
+  return kFailureNames[std::size_t(kind)];
+}
+
+std::string_view FileKindName(FileKind kind) {
+  return kFileKindNames[std::size_t(kind)];
+}
+
+std::string_view PartProblemName(PartProblem problem) {
+  return kPartProblemNames[std::size_t(problem)];
+}
+
+}  // namespace rostrel
