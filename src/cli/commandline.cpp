@@ -37,8 +37,9 @@ constexpr std::array<CommandSyntax, 7> kCommands{{
      "and saves.",
      true, FieldArguments::Optional},
     {Command::Set, "set",
-     "Changes fields of a map, creates the databank file for its map file name and saves.", true,
-     FieldArguments::Required},
+     "Changes fields of a map, creates the databank file for its map file name and saves; "
+     "a set that changes no field saves nothing.",
+     true, FieldArguments::Required},
     {Command::Delete, "delete", "Removes a map and saves.", true, FieldArguments::None},
     {Command::Restore, "restore",
      "Puts back the map list as it was before Rostrel first changed it (--original) or as the "

@@ -120,7 +120,8 @@ DocumentEdit GameDocument::Change(const std::function<void()>& change) {
 }
 
 void GameDocument::Finish(const DocumentEdit& edit, AndSave save, CreatedFiles& made) {
-  if (save == AndSave::Yes) {
+  // A command that changed no line leaves the file, its line breaks and its backups alone.
+  if (save == AndSave::Yes && !edit.Empty()) {
     try {
       Save();
     } catch (...) {

@@ -70,7 +70,8 @@ class GameDocument {
 
   // The commands a user gives, each done whole or not at all, in one order: every check that
   // can refuse, then the files the command needs (the databank file of its map file name),
-  // then the change to the document, then the save when asked for. A step that fails takes
+  // then the change to the document, then the save when asked for (a command that changed
+  // nothing saves nothing). A step that fails takes
   // back what the steps before it made. Each returns what it changed, for the editor's undo
   // history; an edit that changes nothing is empty and leaves the document as it was.
   //

@@ -172,6 +172,22 @@ TEST_F(CliCommands, ShownTextGivenBackToSetKeepsTheFieldsBytes) {
   EXPECT_TRUE(MapListBytes().contains("<Frontend_Name>T\xEDn</Frontend_Name>"));
 }
 
+// A set whose values are already there changes no line, so nothing is saved: the file keeps
+// its own line breaks and no backup takes the place of the version a restore would bring back.
+TEST_F(CliCommands, SetThatChangesNothingWritesNothing) {
+  ReplaceInMapList("\r\n", "\n");
+  const QByteArray before = MapListBytes();
+  const ProgramRun show = Cli({"show", "GAME", "Wild Tin"});
+  ASSERT_EQ(show.status, 0) << show.err.toStdString();
+  ASSERT_TRUE(show.out.contains("\nLock=FE.Lock.Tin\n")) << show.out.toStdString();
+
+  const ProgramRun run = Cli({"set", "GAME", "Wild Tin", "Lock=FE.Lock.Tin"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(MapListBytes(), before);
+  EXPECT_FALSE(QFile::exists(InstallPath("data/tweak/scripts.xml.bak")));
+  EXPECT_FALSE(QFile::exists(InstallPath("data/tweak/scripts.xml.orig")));
+}
+
 TEST_F(CliCommands, SetCreatesTheDatabankOfTheMapFileName) {
   ASSERT_EQ(Cli({"set", "GAME", "Tin", "Level_FileName=TinRemix"}).status, 0);
   EXPECT_EQ(DatabankFiles(), SampleDatabanksAnd("TinRemix.xml"));
