@@ -1,6 +1,6 @@
 // The line document against a plain list of strings: loading, inserting, erasing and both
-// scans must give the same lines and indexes however the text falls into blocks. The input's
-// first byte sets the block size (small, so that edits and scans cross blocks), the file
+// scans must give the same lines and indexes however the text falls into chunks. The input's
+// first byte sets the chunk size (small, so that edits and scans cross chunks), the file
 // follows up to its first NUL, then a script of operations: a kind byte and its arguments.
 // Comments in the file and in inserted lines hide what they hold from both scans.
 

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   } catch (const Error&) {
-    // A file without a complete databank block has no index.
+    // A file without a complete map index lists no maps.
   }
   return 0;
 }

@@ -35,7 +35,7 @@ struct IndexCase {
 
 class MapIndexOf : public ::testing::TestWithParam<IndexCase> {};
 
-TEST_P(MapIndexOf, ListsTheDatabankBlocksReferences) {
+TEST_P(MapIndexOf, ListsTheMapIndexsReferences) {
   GameDocument document(FolderSet{}, test::ListOf(GetParam().lines));
   Names listed;
   const auto list = [&] {
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A", "B"},
                   false},
         IndexCase{"EmptyFileFails", {}, {}, true},
-        IndexCase{"NoDatabankBlockFails", {"<xomArchive>", "</xomArchive>"}, {}, true},
+        IndexCase{"NoMapIndexFails", {"<xomArchive>", "</xomArchive>"}, {}, true},
         IndexCase{"UnclosedBlockFailsAfterListingWhatItFound",
                   {"<XDataBank>", "<ContainerResources href='A'/>"},
                   {"A"},

@@ -11,7 +11,7 @@ using test::LinesOf;
 using test::ListOf;
 using Lines = std::vector<std::string>;
 
-TEST(AddMap, EntryGoesAroundTheDatabankBlocksClosingLine) {
+TEST(AddMap, EntryGoesAroundTheMapIndexsClosingLine) {
   MapList maps = ListOf({"<xomObjects>", "    <XDataBank id='id-0'>", "    </XDataBank>",
                          "    <XStringResourceDetails id='S'>", "</xomObjects>"});
   AddMapEntry(maps, "MyOwnMap", StarterRecord("MyOwnMap"));
