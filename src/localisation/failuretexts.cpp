@@ -31,22 +31,10 @@ QString ValueText(const FailureValue& value) {
   return std::visit(Wording{}, value);
 }
 
-// Fills %1 to %9 in one pass, so that a value holding "%1" (a map name, a path) stays as it
-// is; a placeholder without a value is left standing.
-QString Filled(const QString& text, const FailureValues& values) {
-  QString filled;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const bool placeholder =
-        text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9';
-    const std::size_t n = placeholder ? std::size_t(text[i + 1].unicode() - u'1') : 0;
-    if (placeholder && n < values.size()) {
-      filled += ValueText(values[n]);
-      ++i;
-    } else {
-      filled += text[i];
-    }
-  }
-  return filled;
+QStringList ValueTexts(const FailureValues& values) {
+  QStringList texts;
+  for (const FailureValue& value : values) texts << ValueText(value);
+  return texts;
 }
 
 }  // namespace
@@ -57,7 +45,7 @@ QString FailureText(const Error& failure) {
 
 QString FailureText(Failure kind, const FailureValues& values) {
   // Each kind's text has the key "[Failure KIND]".
-  return Filled(GetLangText(KeyOf("Failure", FailureName(kind))), values);
+  return FilledText(GetLangText(KeyOf("Failure", FailureName(kind))), ValueTexts(values));
 }
 
 QString FileKindText(FileKind kind) {

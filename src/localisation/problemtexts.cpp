@@ -11,12 +11,11 @@ QString SeverityText(Severity severity) {
 
 QString ProblemText(const MapProblem& problem) {
   // Each kind's text has the key "[CheckMaps KIND]"; %1 is the line, %2 what it names. A text
-  // may use either alone, and a name holding "%1" stays as it is.
+  // may use either alone.
   const QString key =
       QStringLiteral("[CheckMaps %1]").arg(TextFromBytes(ProblemKindName(problem.kind)));
-  return GetLangText(key)
-      .replace(QStringLiteral("%1"), QString::number(problem.line))
-      .replace(QStringLiteral("%2"), TextFromBytes(problem.detail));
+  return FilledText(GetLangText(key),
+                    {QString::number(problem.line), TextFromBytes(problem.detail)});
 }
 
 QString CheckSummaryText(const MapCheck& check) {

@@ -254,6 +254,22 @@ std::vector<QString> TextTable::Keys() const {
   return keys;
 }
 
+QString FilledText(const QString& text, const QStringList& values) {
+  QString filled;
+  filled.reserve(text.size());
+  qsizetype copied = 0;
+  for (qsizetype at = text.indexOf(u'%'); at >= 0 && at + 1 < text.size();
+       at = text.indexOf(u'%', at + 1)) {
+    const qsizetype n = text[at + 1].unicode() - u'1';
+    if (n < 0 || n > 8 || n >= values.size()) continue;
+    filled += QStringView(text).sliced(copied, at - copied);
+    filled += values[n];
+    copied = ++at + 1;
+  }
+  filled += QStringView(text).sliced(copied);
+  return filled;
+}
+
 TextTable& Texts() {
   static TextTable table;
   return table;

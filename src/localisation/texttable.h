@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace rostrel {
@@ -32,6 +33,10 @@ class TextTable {
   const Row* Find(QStringView key) const;
   std::vector<Row> rows_;
 };
+
+// text with %1 to %9 filled by values in one pass, so that a value holding "%1" (a map name,
+// a path) stays as it is; a placeholder without a value is left standing.
+QString FilledText(const QString& text, const QStringList& values);
 
 // The one table the running program shows its texts from.
 TextTable& Texts();
