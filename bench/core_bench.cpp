@@ -114,7 +114,7 @@ void BM_WriteRecord(benchmark::State& state) {
   // Two records taken in turn, so that every write changes the document.
   const MapRecord original = ReadMapRecord(list, name);
   MapRecord changed = original;
-  changed[1] = "A briefing written by the benchmark";
+  changed[Field::Briefing] = "A briefing written by the benchmark";
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;

@@ -5,6 +5,7 @@
 
 #include "document/gamedocument.h"
 #include "document/maplist.h"
+#include "localisation/failuretexts.h"
 #include "peakmemory.h"
 
 // rostrel-holddoc FILE: loads and indexes a map list file as the editor does, then reports
@@ -22,7 +23,7 @@ int main(int argc, char* argv[]) {
     const std::size_t maps = document.MapNames().size();
     std::printf("lines %zu\nmaps %zu\n", document.Maps().Count(), maps);
   } catch (const rostrel::Error& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+    std::fprintf(stderr, "%s: %s\n", argv[0], rostrel::FailureText(e).toUtf8().constData());
     return 1;
   }
   std::printf("peak_before_kib %ld\npeak_kib %ld\n", before, rostrel::bench::PeakResidentKiB());
