@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "leftoverNotRemoved",
     "fieldsOnRecordLine",
     "fieldTextUnfit",
+    "fieldCharacterUnfit",
     "fieldLineInexact",
     "recordSharesComment",
     "blockUnclosed",

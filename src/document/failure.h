@@ -28,6 +28,7 @@ enum class Failure {
   LeftoverNotRemoved,
   FieldsOnRecordLine,
   FieldTextUnfit,
+  FieldCharacterUnfit,
   FieldLineInexact,
   RecordSharesComment,
   BlockUnclosed,

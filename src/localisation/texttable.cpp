@@ -156,6 +156,9 @@ constexpr DefaultText kDefaults[] = {
      "change it in the file by hand"},
     {"[Failure fieldTextUnfit]",
      "The field %1 of the map %2 cannot be changed: its new text holds \"<\" or a line break"},
+    {"[Failure fieldCharacterUnfit]",
+     "The field %1 of the map %2 cannot be changed: its new text holds the character %3, which "
+     "no map list may hold"},
     {"[Failure fieldLineInexact]",
      "The field %1 of the map %2 cannot be changed: line %3 does not hold it as one element around "
      "plain text (a CDATA section, attributes, a text over several lines or a comment); change it "

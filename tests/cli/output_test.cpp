@@ -1,5 +1,6 @@
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,14 +97,28 @@ INSTANTIATE_TEST_SUITE_P(ControlCharactersAndBackslashes, CliEscapes, ValuesIn(k
 
 TEST_F(CliOutput, SetTakesTheEscapes) {
   const ProgramRun run =
-      Cli({"set", "GAME", "Tin", "Frontend_Name=a\\\\b\\tc\\x01d\\u00e9", "Objectives=\\r\\n"});
+      Cli({"set", "GAME", "Tin", "Frontend_Name=a\\\\b\\tc\\u00e9", "Objectives=\\r\\n"});
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   const auto document = Reopen();
   ASSERT_TRUE(document);
   const MapRecord record = document->ReadRecord("Tin");
-  // The control character XML cannot hold is dropped, as the editor drops it.
-  EXPECT_EQ(FieldForDisplay(record[Field::Name]), QString::fromUtf8("a\\b\tcd\xC3\xA9"));
+  EXPECT_EQ(FieldForDisplay(record[Field::Name]), QString::fromUtf8("a\\b\tc\xC3\xA9"));
   EXPECT_EQ(FieldForDisplay(record[Field::Objectives]), QStringLiteral("\r\n"));
+}
+
+// A new value holding a character no map list may hold is refused whole, naming the field and
+// the character, rather than stored without it.
+TEST_F(CliOutput, SetRefusesACharacterTheFileCannotHold) {
+  const QByteArray before = MapListBytes();
+  for (const auto& [value, named] : {std::pair{"a\\x01b", "U+0001"}, std::pair{"\\x00", "U+0000"},
+                                     std::pair{"del\\x7F", "U+007F"}}) {
+    const ProgramRun run =
+        Cli({"set", "GAME", "Tin", "Lock=1", QStringLiteral("Frontend_Name=") + value});
+    EXPECT_EQ(run.status, 1) << value;
+    EXPECT_TRUE(run.err.contains("Frontend_Name") && run.err.contains(named))
+        << run.err.toStdString();
+  }
+  EXPECT_EQ(MapListBytes(), before);
 }
 
 // A backslash that starts no escape is refused before anything is read or written, so a

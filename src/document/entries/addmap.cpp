@@ -29,7 +29,8 @@ bool IsSafeMapName(std::string_view name) {
   // The name goes into single-quoted attributes and element texts as it stands, so XML must
   // hold it unescaped, and it names the databank file.
   return IsSafeFileName(name) && name.size() + kDatabankExtension.size() <= kMaxFileNameBytes &&
-         name.find_first_of("'&") == std::string_view::npos && EscapeXmlText(name) == name;
+         name.find_first_of("'&") == std::string_view::npos && EscapeXmlText(name) == name &&
+         !UnstorableCharacter(name);
 }
 
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken) {

@@ -37,21 +37,30 @@ std::string BytesFromText(const QString& text) {
 namespace {
 
 // U+FFFE and U+FFFF in UTF-8: no XML text may hold them, as a character or as a reference.
-bool IsXmlNonCharacterAt(std::string_view text, std::size_t at) {
-  return text.substr(at, 3) == "\xef\xbf\xbe" || text.substr(at, 3) == "\xef\xbf\xbf";
+std::optional<char32_t> XmlNonCharacterAt(std::string_view text, std::size_t at) {
+  if (text.substr(at, 3) == "\xef\xbf\xbe") return U'\uFFFE';
+  if (text.substr(at, 3) == "\xef\xbf\xbf") return U'\uFFFF';
+  return std::nullopt;
+}
+
+bool IsUnstorableByte(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
 }
 
 }  // namespace
 
+std::optional<char32_t> UnstorableCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsUnstorableByte((unsigned char)text[i])) return char32_t((unsigned char)text[i]);
+    if (const auto nonCharacter = XmlNonCharacterAt(text, i)) return nonCharacter;
+  }
+  return std::nullopt;
+}
+
 std::string EscapeXmlText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsXmlNonCharacterAt(text, i)) {
-      i += 2;
-      continue;
-    }
+  for (const char c : text) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -73,7 +82,7 @@ std::string EscapeXmlText(std::string_view text) {
         out += "&#9;";
         break;
       default:
-        if ((unsigned char)c >= 0x20 && c != 0x7f) out += c;
+        out += c;
     }
   }
   return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,11 @@ QString QuotedText(std::string_view bytes);
 std::string BytesFromText(const QString& text);
 
 // Element text as written into the file: markup characters and line breaks become
-// references, and control characters XML cannot hold are dropped.
+// references; everything else stays, so a character XML cannot hold is still there to refuse.
 std::string EscapeXmlText(std::string_view text);
+// The first character of text that no XML file may hold, as itself or as a reference (a control
+// character but tab and line breaks, DEL, U+FFFE, U+FFFF); nothing when there is none.
+std::optional<char32_t> UnstorableCharacter(std::string_view text);
 // The text an element's raw content stands for: entity and character references resolved.
 // Anything that is not a valid reference stays as it is.
 std::string DecodeXmlText(std::string_view raw);

@@ -1,3 +1,6 @@
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "document/text/textbytes.h"
@@ -22,11 +25,26 @@ TEST(TextBytes, EscapedTextDecodesToWhatWasTyped) {
     EXPECT_EQ(DecodeXmlText(escaped), typed) << escaped;
   }
   EXPECT_EQ(EscapeXmlText("a < b & c"), "a &lt; b &amp; c");
-  EXPECT_EQ(EscapeXmlText(std::string("bell\x07 nul\0x", 11)), "bell nulx");
-  EXPECT_EQ(EscapeXmlText("a\xef\xbf\xbe"
-                          "b\xef\xbf\xbf"
-                          "c\xef\xbf\xbd"),
-            "abc\xef\xbf\xbd");
+}
+
+// A character no XML file may hold is kept by the escape, so that the write refuses it rather
+// than store the text without it.
+TEST(TextBytes, UnstorableCharactersAreFoundNotDropped) {
+  struct Case {
+    std::string text;
+    std::optional<char32_t> first;
+  };
+  const Case cases[] = {
+      {"plain, tab\t, breaks\r\n, Caf\xc3\xa9, \xef\xbf\xbd", std::nullopt},
+      {std::string("nul\0x", 5), U'\0'},
+      {"bell\x07", U'\x07'},
+      {"esc\x1b[31m", U'\x1b'},
+      {"del\x7f", U'\x7f'},
+      {"a\xef\xbf\xbe", U'\uFFFE'},
+      {"b\xef\xbf\xbf", U'\uFFFF'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnstorableCharacter(c.text), c.first) << c.text;
+  EXPECT_EQ(EscapeXmlText(std::string("bell\x07 nul\0x", 11)), std::string("bell\x07 nul\0x", 11));
 }
 
 TEST(TextBytes, DecodeResolvesReferencesAndKeepsAnythingElse) {
