@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "mapListGrew",
     "mapListTooLarge",
     "leftoverNotRemoved",
+    "backupNotRegular",
+    "backupNotMapList",
     "fieldsOnRecordLine",
     "fieldTextUnfit",
     "fieldCharacterUnfit",

@@ -26,6 +26,8 @@ enum class Failure {
   MapListGrew,
   MapListTooLarge,
   LeftoverNotRemoved,
+  BackupNotRegular,
+  BackupNotMapList,
   FieldsOnRecordLine,
   FieldTextUnfit,
   FieldCharacterUnfit,

@@ -210,16 +210,12 @@ bool GameDocument::ChangedOnDisk() const {
   return now.size != Stamp().size || now.hash != Stamp().hash;
 }
 
-void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait,
-                               const std::function<void()>& replace) {
+void GameDocument::UnderLock(std::chrono::milliseconds lockWait,
+                             const std::function<void()>& work) {
   const bool heldBefore = lock_.IsHeld();
   lock_.Acquire(lockWait);
   try {
-    RemoveLeftoverTemporaries(folders_.MapListFile);
-    if (mode == SaveMode::RefuseChangedFile && ChangedOnDisk())
-      throw FileChangedElsewhere(Failure::MapListChangedElsewhere,
-                                 {PathValue(folders_.MapListFile)});
-    replace();
+    work();
   } catch (...) {
     if (!heldBefore) lock_.Release();
     throw;
@@ -227,27 +223,35 @@ void GameDocument::ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait
   if (!heldBefore) lock_.Release();
 }
 
+void GameDocument::ReplaceFile(const MapList& maps, SaveMode mode, WrittenBytes which) {
+  RemoveLeftoverTemporaries(folders_.MapListFile);
+  SaveMapListFile(maps, folders_.MapListFile,
+                  mode == SaveMode::RefuseChangedFile ? std::optional(Stamp()) : std::nullopt,
+                  which);
+  ContentHasher saved;
+  VisitWrittenBytes(maps, which, [&](std::string_view bytes) { saved.Add(bytes); });
+  stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
+  stampHashed_ = true;
+}
+
 void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
-  ReplaceFile(mode, lockWait, [this] {
-    SaveMapListFile(maps_, folders_.MapListFile);
-    ContentHasher saved;
-    maps_.VisitSavedBytes([&](std::string_view bytes) { saved.Add(bytes); });
-    stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
-    stampHashed_ = true;
-    MarkSaved();
-  });
+  UnderLock(lockWait, [&] { ReplaceFile(maps_, mode, WrittenBytes::Lines); });
+  MarkSaved();
 }
 
 void GameDocument::Restore(Backup which) {
-  ReplaceFile(SaveMode::RefuseChangedFile, InstallLock::kDefaultWait, [&] {
-    RestoreMapListFile(folders_.MapListFile, which);
-    GameDocument restored = LoadMapList(folders_);
-    maps_ = std::move(restored.maps_);
-    stamp_ = restored.stamp_;
-    stampHashed_ = false;
-    state_ = ++lastState_;
-    MarkSaved();
+  UnderLock(InstallLock::kDefaultWait, [&] {
+    MapList backup = LoadMapListBackup(folders_.MapListFile, which);
+    try {
+      VisitMapIndex(backup, [](std::size_t, std::string_view) {});
+    } catch (const Error&) {
+      throw Error(Failure::BackupNotMapList, {PathValue(BackupPath(folders_.MapListFile, which))});
+    }
+    ReplaceFile(backup, SaveMode::RefuseChangedFile, WrittenBytes::AsLoaded);
+    maps_ = std::move(backup);
   });
+  state_ = ++lastState_;
+  MarkSaved();
 }
 
 namespace {

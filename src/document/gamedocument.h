@@ -19,6 +19,7 @@
 #include "document/install/filestamp.h"
 #include "document/install/folderset.h"
 #include "document/install/installlock.h"
+#include "document/install/maplistfile.h"
 #include "document/maplist.h"
 
 namespace rostrel {
@@ -32,12 +33,6 @@ struct DocumentEdit {
   std::uint64_t before = 0;
   std::uint64_t after = 0;
   bool Empty() const { return changes.empty(); }
-};
-
-// A save refused because the map list file changed on disk since it was loaded or saved.
-class FileChangedElsewhere : public Error {
- public:
-  using Error::Error;
 };
 
 // An open install: its folder set and its map list document, which always travel together.
@@ -95,6 +90,8 @@ class GameDocument {
   void Save(SaveMode mode = SaveMode::RefuseChangedFile,
             std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
   // Puts a backup of the map list back in place of the file, as a save would, and reads it.
+  // A backup is read only when it is a regular file of the map list's folder holding a map
+  // index.
   void Restore(Backup which);
   // Whether the file's size or time differ from what was loaded or saved: a cheap look.
   bool LooksChangedOnDisk() const;
@@ -104,10 +101,11 @@ class GameDocument {
  private:
   friend OpenedInstall OpenGameFolder(const QString&, std::optional<std::chrono::milliseconds>);
 
-  // Runs replace under the install's lock, after checking the file is as this document last
-  // saw it (unless told to overwrite it), and takes its stamp afterwards.
-  void ReplaceFile(SaveMode mode, std::chrono::milliseconds lockWait,
-                   const std::function<void()>& replace);
+  // Runs work under the install's lock, waiting up to lockWait for it.
+  void UnderLock(std::chrono::milliseconds lockWait, const std::function<void()>& work);
+  // Replaces the map list file by maps, refusing a file changed since this document last saw
+  // it unless told to overwrite it, and takes the new stamp; the lock is held.
+  void ReplaceFile(const MapList& maps, SaveMode mode, WrittenBytes which);
   // The listed names and the entries' names that may equal name as Windows compares names:
   // every one for a name outside ASCII, else those on the few lines that may hold it.
   std::vector<std::string> NamesThatMayTake(std::string_view name) const;

@@ -142,7 +142,7 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure lockHeld]",
      "The map list is being saved by %1 (process %2 on %3), which holds the lock %4; try again "
      "once it is done"},
-    {"[Failure lockNotTaken]", "Cannot take the lock %1 of the map list"},
+    {"[Failure lockNotTaken]", "Cannot take the lock %1 of the map list: %2"},
     {"[Failure databankNameUnfit]",
      "Cannot write the databank file %1: the map file name %2 is not a file name the databank "
      "folder can hold"},
@@ -151,6 +151,11 @@ constexpr DefaultText kDefaults[] = {
      "The map list file %1 is %2 bytes long, more than any map list (at most %3 bytes); it was not "
      "opened"},
     {"[Failure leftoverNotRemoved]", "Cannot remove the leftover temporary file %1: %2"},
+    {"[Failure backupNotRegular]",
+     "The backup %1 is not a file of the map list's folder (a link or something else stands "
+     "there); nothing was put back"},
+    {"[Failure backupNotMapList]",
+     "The backup %1 holds no map index, so it is no map list; nothing was put back"},
     {"[Failure fieldsOnRecordLine]",
      "The record of the map %1 stands on one line with its fields, which Rostrel cannot read; "
      "change it in the file by hand"},

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 #include "cliharness.h"
 
@@ -56,6 +57,31 @@ const SaveCase kSaveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CliSaveFailure, ::testing::ValuesIn(kSaveCases),
+                         [](const auto& info) { return info.param.label; });
+
+// A databank file that cannot be made refuses the whole command: the map list stays as it was.
+class CliDatabankRefused : public SampleInstallTest,
+                           public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(CliDatabankRefused, ExitsWithOneAndSavesNothing) {
+  const QString databanks = InstallPath("data/databanks");
+  if (!CanMountReadOnly(databanks)) GTEST_SKIP() << "this machine refuses a mount namespace";
+  const QByteArray before = MapListBytes();
+  const ProgramRun run = RunWithReadOnlyFolder(
+      databanks, QStringList{CliProgram()} + WithExecutable(GetParam().arguments));
+  ASSERT_NE(run.status, kNoReadOnlyMount);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("databank")) << run.err.toStdString();
+  EXPECT_EQ(MapListBytes(), before);
+  EXPECT_FALSE(QFileInfo::exists(InstallPath("data/tweak/scripts.xml.bak")));
+}
+
+const SaveCase kDatabankCases[] = {
+    {"Add", {"add", "GAME", "NewOne"}},
+    {"Set", {"set", "GAME", "Tin", "Level_FileName=Brandnew"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliDatabankRefused, ::testing::ValuesIn(kDatabankCases),
                          [](const auto& info) { return info.param.label; });
 
 // A file size limit stops a save with its own reason, not as a full disk. The limit lets a

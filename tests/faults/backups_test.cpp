@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "document/gamedocument.h"
 #include "document/install/maplistfile.h"
 #include "document/maplist.h"
 #include "localisation/failuretexts.h"
@@ -25,6 +26,9 @@ class BackupTest : public ::testing::Test {
   QString Orig() const { return BackupPath(File(), Backup::Original); }
   QString Bak() const { return BackupPath(File(), Backup::Previous); }
   std::string Bytes(const QString& path) const { return test::ReadBytes(path); }
+  void Restore(Backup which) const {
+    OpenGameFolder(install_.Executable()).document->Restore(which);
+  }
 
   // Saves the map list with one more line; returns the bytes saved.
   std::string SaveEdited(const std::string& line) {
@@ -69,11 +73,11 @@ TEST_F(BackupTest, RestoreBringsEachBackupBackByteForByte) {
   const std::string first = SaveEdited("<!-- first -->");
   const std::string second = SaveEdited("<!-- second -->");
 
-  RestoreMapListFile(File(), Backup::Previous);
+  Restore(Backup::Previous);
   EXPECT_EQ(Bytes(File()), first);
   EXPECT_EQ(Bytes(Bak()), second);
 
-  RestoreMapListFile(File(), Backup::Original);
+  Restore(Backup::Original);
   EXPECT_EQ(Bytes(File()), original);
   EXPECT_EQ(Bytes(Bak()), first);
   EXPECT_EQ(Bytes(Orig()), original);
@@ -82,7 +86,7 @@ TEST_F(BackupTest, RestoreBringsEachBackupBackByteForByte) {
 TEST_F(BackupTest, MissingBackupIsReportedAndNothingChanges) {
   const std::string before = Bytes(File());
   try {
-    RestoreMapListFile(File(), Backup::Original);
+    Restore(Backup::Original);
     ADD_FAILURE() << "a missing backup was restored";
   } catch (const Error& e) {
     EXPECT_THAT(FailureText(e).toStdString(),

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include "document/install/leftovers.h"
 #include "document/install/maplistfile.h"
@@ -121,21 +122,25 @@ class EmulatedKilledSave : public EmulatedFaultTest,
                            public ::testing::WithParamInterface<const char*> {};
 
 // Killed while the temporary of one of the save's files stands beside it, named, the save
-// leaves the map list as it was and a leftover that RemoveLeftoverTemporaries knows, and only
-// that one, for Rostrel's.
-TEST_P(EmulatedKilledSave, LeavesOnlyATemporaryThatIsRemovedAfterwards) {
+// leaves the map list as it was and leftovers that RemoveLeftoverTemporaries knows, and only
+// those, for Rostrel's.
+TEST_P(EmulatedKilledSave, LeavesOnlyTemporariesThatAreRemovedAfterwards) {
   for (const QString& name : kOtherFiles)
     test::WriteBytes(install_.Path("data/tweak/" + name), "not Rostrel's");
   const std::string before = test::ReadBytes(File());
   const QStringList entries = Entries();
   const QString temporary = QStringLiteral("%1.rostrel-save-").arg(GetParam());
-  const CliRun run =
-      SetWithShim({"ROSTREL_SHIM_REFUSE_TMPFILE=1", "ROSTREL_SHIM_KILL_AT_SYNC_OF=/" + temporary});
+  // The backups are copies, with temporaries of their own, where there are no hard links.
+  const CliRun run = SetWithShim({"ROSTREL_SHIM_REFUSE_TMPFILE=1", "ROSTREL_SHIM_REFUSE_LINK=1",
+                                  "ROSTREL_SHIM_KILL_AT_SYNC_OF=/" + temporary});
   ASSERT_TRUE(run.killed) << "the save was not caught with its temporary: " << run.err;
   EXPECT_EQ(test::ReadBytes(File()), before);
+  // The new map list is written before its backups, so its temporary may stand there too.
   const QStringList left = AddedEntries(entries);
-  ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
-  EXPECT_TRUE(left[0].startsWith(temporary)) << left[0].toStdString();
+  EXPECT_EQ(left.filter(QRegularExpression("^" + QRegularExpression::escape(temporary))).size(), 1)
+      << left.join(u' ').toStdString();
+  EXPECT_EQ(left.filter(QRegularExpression("^scripts\\.xml(\\.orig|\\.bak)?\\.rostrel-save-")),
+            left);
 
   RemoveLeftoverTemporaries(File());
   EXPECT_EQ(AddedEntries(entries), QStringList());

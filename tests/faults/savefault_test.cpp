@@ -173,16 +173,15 @@ bool StillRunning(pid_t pid) {
   return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-// True once the process holds a file open in folder after the file backup stands there: the
-// temporary of the save proper, the backups being written first. The install's lock, which a
-// save holds open beside the file, is not what it writes.
-bool WaitForFileOpenIn(pid_t pid, const fs::path& folder, const fs::path& backup) {
+// True once the process holds a file open in folder: the temporary of the save proper, written
+// before any backup is made. The install's lock, which a save holds open beside the file, is
+// not what it writes.
+bool WaitForFileOpenIn(pid_t pid, const fs::path& folder) {
   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
   const std::string prefix = folder.string() + "/";
   const std::string lock = (folder / "scripts.xml.lock").string();
   while (StillRunning(pid)) {
     std::error_code error;
-    if (!fs::exists(backup, error)) continue;
     for (const auto& fd : fs::directory_iterator(fds, error)) {
       const std::string open = fs::read_symlink(fd.path(), error).string();
       if (open.starts_with(prefix) && open != lock) return true;
@@ -214,7 +213,7 @@ TEST_F(SaveFaultTest, ProcessKilledDuringSave) {
     }
     _exit(0);
   }
-  const bool caught = WaitForFileOpenIn(child, Tweak(), Tweak() / "scripts.xml.bak");
+  const bool caught = WaitForFileOpenIn(child, Tweak());
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

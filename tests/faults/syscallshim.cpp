@@ -4,6 +4,7 @@
 //   ROSTREL_SHIM_REFUSE_TMPFILE=1     open with O_TMPFILE fails with EOPNOTSUPP, as on FAT
 //   ROSTREL_SHIM_KILL_AT_SYNC_OF=text the process is killed when it flushes a file whose path
 //                                     contains text
+//   ROSTREL_SHIM_REFUSE_LINK=1        link fails with EPERM, as on FAT, which has no hard links
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -84,6 +85,14 @@ int fdatasync(int fd) {
     if (RefusedTmpfile(flags)) return -1;                                            \
     return Next<int (*)(int, const char*, int, ...)>(#name)(dir, path, flags, mode); \
   }
+
+int link(const char* from, const char* to) {
+  if (std::getenv("ROSTREL_SHIM_REFUSE_LINK")) {
+    errno = EPERM;
+    return -1;
+  }
+  return Next<int (*)(const char*, const char*)>("link")(from, to);
+}
 
 ROSTREL_SHIM_OPEN(open)
 ROSTREL_SHIM_OPEN(open64)

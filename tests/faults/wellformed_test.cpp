@@ -63,17 +63,6 @@ QString RandomText(std::mt19937& random, int longest) {
   return text;
 }
 
-// The text as an XML file can hold it: the characters outside XML's character range (control
-// characters but tab and the line breaks, U+FFFE and U+FFFF) are dropped.
-std::string Holdable(const QString& text) {
-  std::u32string kept;
-  for (char32_t c : text.toStdU32String()) {
-    const bool control = c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r';
-    if (!control && c != 0xfffe && c != 0xffff) kept += c;
-  }
-  return QString::fromUcs4(kept.data(), qsizetype(kept.size())).toStdString();
-}
-
 Texts Decoded(const MapRecord& raw) {
   Texts texts;
   for (Field f : kFields) texts[f] = DecodeXmlText(raw[f]);
@@ -118,23 +107,28 @@ class Sequence {
   }
 
   // Each field is left as the editor showed it or replaced by a random text, as a user would.
-  // A map file name that no databank file can take is refused, as in the editor.
+  // A map file name that no databank file can take is refused, as in the editor, and so is a
+  // new text holding a character no XML file may hold: the record then stays as it was.
   void Edit(const std::string& name) {
     MapRecord record;
     OnOneMap("read", name, test::Target::Existing, [&] { record = document_.ReadRecord(name); });
     Texts texts = expected_.fields[name];
+    bool unstorable = false;
     for (Field f : kFields) {
       if (random_() % 2 == 0) continue;
       const QString typed = RandomText(random_, 12);
+      const std::string shown = record[f];
       record[f] = FieldFromDisplay(record[f], typed);
-      texts[f] = Holdable(typed);
+      texts[f] = typed.toStdString();
+      if (record[f] != shown && UnstorableCharacter(texts[f])) unstorable = true;
     }
     try {
       OnOneMap("write", name, test::Target::Existing, [&] { document_.StoreRecord(name, record); });
     } catch (const Error&) {
-      if (IsSafeFileName(MapFileName(record))) throw;
+      if (!unstorable && IsSafeFileName(MapFileName(record))) throw;
       return;
     }
+    if (unstorable) ADD_FAILURE() << "a character no XML file may hold was stored in " << name;
     expected_.fields[name] = texts;
   }
 

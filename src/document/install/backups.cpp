@@ -1,28 +1,118 @@
 #include "document/install/backups.h"
 
-#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 
 #include "document/install/files.h"
+#include "document/install/platformfiles.h"
 
 namespace rostrel {
 
 namespace {
-
-std::string_view View(const QByteArray& bytes) {
-  return {bytes.constData(), std::size_t(bytes.size())};
-}
 
 // Only the map list file has backups.
 FileKind BackupWhat(FileKind) {
   return FileKind::MapListBackup;
 }
 
-// Copies bytes, the content of original, to its backup with original's identity.
-void WriteBackup(const QString& original, FileKind what, Backup which, const QByteArray& bytes) {
-  SafeWriter writer(BackupPath(original, which), BackupWhat(what), original);
-  writer.Write(View(bytes));
-  writer.Commit();
+[[noreturn]] void FailChanged(const QString& path) {
+  throw FileChangedElsewhere(Failure::MapListChangedElsewhere, {PathValue(path)});
+}
+
+// The file a save replaces, held open from its first check to the last, so that every check
+// and every copy reads the one file.
+class CurrentFile {
+ public:
+  CurrentFile(const QString& path, const QString& target, FileKind what)
+      : path_(path), target_(target), what_(what), file_(target) {
+    if (!file_.open(QIODevice::ReadOnly)) throw ReadFailure(what_, file_);
+    version_ = VersionOf(file_);
+  }
+
+  const QString& Target() const { return target_; }
+
+  // Hands every byte, from the first, to each piece; returns their stamp.
+  FileStamp Read(const std::function<void(std::string_view)>& piece) {
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    ContentHasher hasher;
+    if (!file_.seek(0)) throw ReadFailure(what_, file_);
+    for (qint64 got; (got = file_.read(chunk.data(), kChunk)) != 0;) {
+      if (got < 0) throw ReadFailure(what_, file_);
+      const std::string_view bytes(chunk.constData(), std::size_t(got));
+      hasher.Add(bytes);
+      piece(bytes);
+    }
+    return {qint64(hasher.Size()), {}, hasher.Value()};
+  }
+
+  // Every read must find the bytes the first one found, and those the save expects.
+  void RequireSame(const FileStamp& read, const std::optional<FileStamp>& expected) {
+    if (!checked_) checked_ = read;
+    if (read.size != checked_->size || read.hash != checked_->hash) FailChanged(path_);
+    if (expected && (read.size != expected->size || read.hash != expected->hash))
+      FailChanged(path_);
+  }
+  void Check(const std::optional<FileStamp>& expected) {
+    if (expected && !checked_) RequireSame(Read([](std::string_view) {}), expected);
+  }
+
+  // Whether the path still names the file as first opened, unchanged since: checked last,
+  // just before anything is put in place.
+  void RequireUnchanged() {
+    if (VersionOf(file_) != version_ || VersionAt(path_) != version_) FailChanged(path_);
+  }
+
+ private:
+  QString path_;
+  QString target_;
+  FileKind what_;
+  QFile file_;
+  FileVersion version_;
+  std::optional<FileStamp> checked_;
+};
+
+// A backup made under a temporary name of the backup's folder, put in place only once the save
+// may go on; dropped before, it leaves nothing.
+class PendingBackup {
+ public:
+  PendingBackup(const QString& path, FileKind what, Backup which)
+      : path_(BackupPath(path, which)), what_(BackupWhat(what)) {}
+  ~PendingBackup() {
+    if (!linked_.isEmpty()) QFile::remove(linked_);
+  }
+  PendingBackup(const PendingBackup&) = delete;
+  PendingBackup& operator=(const PendingBackup&) = delete;
+
+  // The file itself under a second name costs no copy and keeps every byte and its identity;
+  // where the file system cannot give one, the backup is a copy.
+  void Make(CurrentFile& current, const std::optional<FileStamp>& expected) {
+    if (LinkUnderNewName(current.Target(), path_ + kTemporaryMark, linked_).isEmpty()) {
+      current.Check(expected);
+      return;
+    }
+    copy_.emplace(path_, what_, SafeWriter::AtLink::Replace, current.Target());
+    current.RequireSame(current.Read([&](std::string_view bytes) { copy_->Write(bytes); }),
+                        expected);
+    copy_->Prepare();
+  }
+
+  void PutInPlace() {
+    if (copy_) return copy_->Replace();
+    if (QString why = ReplaceFile(linked_, path_); !why.isEmpty())
+      throw WriteFailure(what_, path_, why);
+    linked_.clear();
+  }
+
+ private:
+  QString path_;
+  FileKind what_;
+  QString linked_;
+  std::optional<SafeWriter> copy_;
+};
+
+void RequireWritable(const QString& path, const QString& target, FileKind what) {
+  if (QString why = WhyNotWritable(target); !why.isEmpty()) throw WriteFailure(what, path, why);
 }
 
 }  // namespace
@@ -32,21 +122,32 @@ QString BackupPath(const QString& path, Backup which) {
 }
 
 void SaveWithBackups(const QString& path, FileKind what,
-                     const std::function<void(SafeWriter&)>& write) {
-  if (QFileInfo::exists(path)) {
-    const QByteArray bytes = ReadWholeFile(path, what);
-    if (!AnythingAt(BackupPath(path, Backup::Original)))
-      WriteBackup(path, what, Backup::Original, bytes);
-    WriteBackup(path, what, Backup::Previous, bytes);
-  }
-  SafeWriter writer(path, what);
+                     const std::function<void(SafeWriter&)>& write,
+                     const std::optional<FileStamp>& expected) {
+  const QString target = LinkedFile(path);
+  const bool replaces = QFileInfo::exists(target);
+  if (replaces) RequireWritable(path, target, what);
+  SafeWriter writer(path, what, SafeWriter::AtLink::Follow);
   write(writer);
-  writer.Commit();
-}
-
-void RestoreBackup(const QString& path, FileKind what, Backup which) {
-  const QByteArray bytes = ReadWholeFile(BackupPath(path, which), BackupWhat(what));
-  SaveWithBackups(path, what, [&](SafeWriter& writer) { writer.Write(View(bytes)); });
+  writer.Prepare();
+  if (!replaces) {
+    // A file that was loaded and is gone now was removed by someone else.
+    if (expected) FailChanged(path);
+    return writer.Replace();
+  }
+  CurrentFile current(path, target, what);
+  std::optional<PendingBackup> original;
+  if (!AnythingAt(BackupPath(path, Backup::Original))) {
+    original.emplace(path, what, Backup::Original);
+    original->Make(current, expected);
+  }
+  PendingBackup previous(path, what, Backup::Previous);
+  previous.Make(current, expected);
+  current.Check(expected);
+  current.RequireUnchanged();
+  if (original) original->PutInPlace();
+  previous.PutInPlace();
+  writer.Replace();
 }
 
 }  // namespace rostrel

@@ -1,26 +1,37 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 
+#include "document/error.h"
+#include "document/install/filestamp.h"
 #include "document/install/safewriter.h"
 
 namespace rostrel {
 
 // The backups kept beside a saved file: path.orig holds the file as it stood before the first
-// save that Rostrel made of it, path.bak the version the last save replaced.
+// save that Rostrel made of it, path.bak the version the last save replaced. Both are entries
+// of path's own folder, even where path is a link to a file elsewhere.
 enum class Backup { Original, Previous };
 QString BackupPath(const QString& path, Backup which);
 
-// Saves path through a SafeWriter handed to write. Before anything is replaced, the file as it
-// stands is copied to path.orig unless anything of that name exists, and to path.bak; both
-// copies keep its bytes and identity. A backup that cannot be written stops the save.
-void SaveWithBackups(const QString& path, FileKind what,
-                     const std::function<void(SafeWriter&)>& write);
+// A save refused because the file changed on disk since it was loaded or saved.
+class FileChangedElsewhere : public Error {
+ public:
+  using Error::Error;
+};
 
-// Puts the backup of path, which holds what, back through SaveWithBackups, so the version it
-// replaces becomes the new .bak.
-void RestoreBackup(const QString& path, FileKind what, Backup which);
+// Saves path through a SafeWriter handed to write. The new file is written and flushed first;
+// then the file as it stands is checked against expected (its size and hash), when given, and
+// becomes path.orig (unless anything of that name exists) and path.bak: the same file under a
+// second name where the file system allows it, else a copy with its identity. Just before the
+// backups and the new file are put in place, the file is checked to be still the one the
+// backups hold; throws FileChangedElsewhere, replacing nothing, when it is not. A backup that
+// cannot be made stops the save.
+void SaveWithBackups(const QString& path, FileKind what,
+                     const std::function<void(SafeWriter&)>& write,
+                     const std::optional<FileStamp>& expected);
 
 }  // namespace rostrel

@@ -1,9 +1,11 @@
 #include "document/install/installlock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 
 #include "document/error.h"
+#include "document/install/files.h"
 
 namespace rostrel {
 
@@ -20,8 +22,21 @@ InstallLock::InstallLock(InstallLock&&) noexcept = default;
 InstallLock& InstallLock::operator=(InstallLock&&) noexcept = default;
 
 QString InstallLock::PathFor(const QString& mapListFile) {
-  return mapListFile + QStringLiteral(".lock");
+  // Installs whose map lists are links to one file share its lock.
+  return LinkedFile(mapListFile) + QStringLiteral(".lock");
 }
+
+namespace {
+
+// Why no lock file can be made at path: what the system says when asked to make one.
+QString WhyNoLockFile(const QString& path) {
+  QFile probe(path);
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return probe.errorString();
+  probe.remove();
+  return QStringLiteral("the lock file could not be written");
+}
+
+}  // namespace
 
 void InstallLock::Acquire(std::chrono::milliseconds wait) {
   if (file_->isLocked() || file_->tryLock(int(wait.count()))) return;
@@ -31,7 +46,7 @@ void InstallLock::Acquire(std::chrono::milliseconds wait) {
   if (file_->error() == QLockFile::LockFailedError && file_->getLockInfo(&pid, &host, &application))
     throw Error(Failure::LockHeld,
                 {LockHolder{application}, NumberValue(pid), host, PathValue(path)});
-  throw Error(Failure::LockNotTaken, {PathValue(path)});
+  throw Error(Failure::LockNotTaken, {PathValue(path), WhyNoLockFile(file_->fileName())});
 }
 
 bool InstallLock::IsHeld() const {

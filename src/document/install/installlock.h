@@ -10,8 +10,8 @@ class QLockFile;
 namespace rostrel {
 
 // The lock every Rostrel process holds while it may save an install's map list, so that one
-// writer at a time replaces it: a file beside the map list. A lock left by a process that
-// died is taken over.
+// writer at a time replaces it: a file beside the file the map list is, so that two names of one
+// file share it. A lock left by a process that died is taken over.
 class InstallLock {
  public:
   // How long a save waits for another Rostrel to finish its own, unless told otherwise.

@@ -14,9 +14,11 @@ namespace rostrel {
 
 QStringList LeftoverTemporaries(const QString& path) {
   QStringList found;
+  // The file's own temporaries stand beside the file it is, those of its backups beside path:
+  // a link named as a backup points at nothing of Rostrel's.
   for (const QString& saved :
-       {path, BackupPath(path, Backup::Original), BackupPath(path, Backup::Previous)}) {
-    const QFileInfo target(LinkedFile(saved));
+       {LinkedFile(path), BackupPath(path, Backup::Original), BackupPath(path, Backup::Previous)}) {
+    const QFileInfo target(saved);
     const QRegularExpression leftover(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(target.fileName() + kTemporaryMark) + "[A-Za-z0-9]{6}"));
     const QDir folder = target.dir();

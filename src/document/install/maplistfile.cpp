@@ -7,6 +7,7 @@
 
 #include "document/error.h"
 #include "document/install/files.h"
+#include "document/install/platformfiles.h"
 #include "document/install/safewriter.h"
 
 namespace rostrel {
@@ -18,29 +19,28 @@ constexpr FileKind kWhat = FileKind::MapList;
 // Bytes read from the file at a time: a piece that stays in the cache while it is cut.
 constexpr std::size_t kReadBytes = 4 * MapList::kChunkBytes;
 
-MapList Read(QFile& file) {
+MapList Read(QFile& file, const QString& path) {
   MapListReader reader(std::size_t(std::max<qint64>(file.size(), 0)));
   for (;;) {
     // A file that grows while it is read must still stay within the limit.
     if (reader.Size() > kMaxMapListBytes)
-      throw Error(Failure::MapListGrew,
-                  {PathValue(file.fileName()), NumberValue(kMaxMapListBytes)});
+      throw Error(Failure::MapListGrew, {PathValue(path), NumberValue(kMaxMapListBytes)});
     const std::span<char> room = reader.Room(kReadBytes);
     const qint64 got = file.read(room.data(), qint64(room.size()));
-    if (got < 0) throw ReadFailure(kWhat, file);
+    if (got < 0) throw Error(Failure::CannotRead, {kWhat, PathValue(path), file.errorString()});
     if (got == 0) break;
     reader.Took(std::size_t(got));
   }
   return std::move(reader).Finish();
 }
 
-void Write(const MapList& maps, SafeWriter& writer) {
+void Write(const MapList& maps, WrittenBytes which, SafeWriter& writer) {
   // Short lines are gathered into large batches, so a file of many lines costs few writes;
   // a loaded chunk goes out as it stands.
   constexpr std::size_t kBatch = 1 << 20;
   std::string batch;
   batch.reserve(kBatch);
-  maps.VisitSavedBytes([&](std::string_view bytes) {
+  VisitWrittenBytes(maps, which, [&](std::string_view bytes) {
     // What is gathered goes out first, before a large piece or when the batch would overflow.
     const bool large = bytes.size() >= MapList::kChunkBytes;
     if (large || batch.size() + bytes.size() > kBatch) {
@@ -55,26 +55,45 @@ void Write(const MapList& maps, SafeWriter& writer) {
   writer.Write(batch);
 }
 
+// Reads an opened map list file, named path in failures.
+MapList ReadOpened(QFile& file, const QString& path) {
+  if (std::size_t(std::max<qint64>(file.size(), 0)) > kMaxMapListBytes)
+    throw Error(Failure::MapListTooLarge,
+                {PathValue(path), NumberValue(file.size()), NumberValue(kMaxMapListBytes)});
+  return WithMemoryFor(Failure::NoMemoryToLoadMapList, {PathValue(path)},
+                       [&] { return Read(file, path); });
+}
+
 }  // namespace
 
 MapList LoadMapListFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw ReadFailure(kWhat, file);
-  if (std::size_t(std::max<qint64>(file.size(), 0)) > kMaxMapListBytes)
-    throw Error(Failure::MapListTooLarge,
-                {PathValue(path), NumberValue(file.size()), NumberValue(kMaxMapListBytes)});
-  return WithMemoryFor(Failure::NoMemoryToLoadMapList, {PathValue(path)},
-                       [&] { return Read(file); });
+  return ReadOpened(file, path);
 }
 
-void SaveMapListFile(const MapList& maps, const QString& path) {
+MapList LoadMapListBackup(const QString& path, Backup which) {
+  const QString backup = BackupPath(path, which);
+  if (AnythingAt(backup) && !IsRegularEntry(backup))
+    throw Error(Failure::BackupNotRegular, {PathValue(backup)});
+  QFile file;
+  if (QString why = OpenEntryForReading(file, backup); !why.isEmpty())
+    throw Error(Failure::CannotRead, {FileKind::MapListBackup, PathValue(backup), why});
+  return ReadOpened(file, backup);
+}
+
+void VisitWrittenBytes(const MapList& maps, WrittenBytes which,
+                       const std::function<void(std::string_view)>& visit) {
+  if (which == WrittenBytes::Lines) return maps.VisitSavedBytes(visit);
+  visit(maps.LoadedText());
+}
+
+void SaveMapListFile(const MapList& maps, const QString& path,
+                     const std::optional<FileStamp>& expected, WrittenBytes which) {
   WithMemoryFor(Failure::NoMemoryToSaveMapList, {PathValue(path)}, [&] {
-    SaveWithBackups(path, kWhat, [&](SafeWriter& writer) { Write(maps, writer); });
+    SaveWithBackups(
+        path, kWhat, [&](SafeWriter& writer) { Write(maps, which, writer); }, expected);
   });
-}
-
-void RestoreMapListFile(const QString& path, Backup which) {
-  RestoreBackup(path, kWhat, which);
 }
 
 }  // namespace rostrel

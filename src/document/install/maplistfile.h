@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 #include <QString>
 
@@ -14,10 +17,18 @@ inline constexpr std::size_t kMaxMapListBytes = std::size_t(1) << 30;
 
 // Reads the map list file at path whole; throws when it cannot be read or is too large.
 MapList LoadMapListFile(const QString& path);
-// Writes every line followed by CR LF, keeping the backups; the previous file stays whole if
-// anything fails.
-void SaveMapListFile(const MapList& maps, const QString& path);
-// Puts a backup of the map list file back in its place, as a save would.
-void RestoreMapListFile(const QString& path, Backup which);
+// Reads a backup of the map list file the same way, only when it is a regular file of the
+// map list's folder: a link there is never read through.
+MapList LoadMapListBackup(const QString& path, Backup which);
+// What a save of a map list writes: its lines, each with the break a save gives it, or the text
+// as it was loaded, byte for byte (a backup put back).
+enum class WrittenBytes { Lines, AsLoaded };
+void VisitWrittenBytes(const MapList& maps, WrittenBytes which,
+                       const std::function<void(std::string_view)>& visit);
+// Writes the map list, keeping the backups; the previous file stays whole if anything fails.
+// Given expected, the file must still be what it was then (see SaveWithBackups).
+void SaveMapListFile(const MapList& maps, const QString& path,
+                     const std::optional<FileStamp>& expected = std::nullopt,
+                     WrittenBytes which = WrittenBytes::Lines);
 
 }  // namespace rostrel

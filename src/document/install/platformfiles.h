@@ -16,6 +16,33 @@ QString SystemMessage(int code);
 QString SyncToDisk(QFile& file);
 // Puts from in place of to in one step, replacing to.
 QString ReplaceFile(const QString& from, const QString& to);
+// Why the process may not write the file at path, empty when it may: the folder letting it
+// replace the file is not enough, since the file's owner made it read-only.
+QString WhyNotWritable(const QString& path);
+// Flushes the folder's entries, so that a file just renamed into it stays after a power cut.
+QString SyncFolder(const QString& folder);
+// Gives the file at from a second name in the folder of stem: stem followed by six characters
+// no entry there has, put into made. Fails where the file system has no hard links.
+QString LinkUnderNewName(const QString& from, const QString& stem, QString& made);
+// Whether path names a regular file itself, not a link to one or anything else.
+bool IsRegularEntry(const QString& path);
+// Opens the regular file path names for reading, never through a link.
+QString OpenEntryForReading(QFile& file, const QString& path);
+
+// What tells one version of a file from another without reading it: which file it is, its size
+// and the time of its last change.
+struct FileVersion {
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 size = -1;
+  qint64 modifiedNs = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// The version of the open file, or of the file path names (through links); size -1 when the
+// system cannot tell.
+FileVersion VersionOf(QFile& file);
+FileVersion VersionAt(const QString& path);
+
 // Gives the open file the identity of the file at from (owner and group where the process may
 // set them, permission bits, extended attributes), or that of a new file when there is none.
 QString KeepIdentity(const QString& from, QFile& to);

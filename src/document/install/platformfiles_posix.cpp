@@ -1,5 +1,6 @@
 #include "document/install/platformfiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
@@ -97,6 +99,81 @@ QString ReplaceFile(const QString& from, const QString& to) {
   if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
     return {};
   return SystemMessage(errno);
+}
+
+QString WhyNotWritable(const QString& path) {
+  // The effective ids decide, as they do for the write itself.
+  if (faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0) return {};
+  return SystemMessage(errno);
+}
+
+QString SyncFolder(const QString& folder) {
+  const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return SystemMessage(errno);
+  const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+  const int code = errno;
+  close(fd);
+  return synced ? QString() : SystemMessage(code);
+}
+
+QString LinkUnderNewName(const QString& from, const QString& stem, QString& made) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const QByteArray source = QFile::encodeName(from);
+  for (int tries = 0; tries < 100; ++tries) {
+    QString name = stem;
+    for (int i = 0; i < 6; ++i)
+      name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    // link() never follows a link at the new name: an entry there, of any kind, is EEXIST.
+    if (link(source.constData(), QFile::encodeName(name).constData()) == 0) {
+      made = name;
+      return {};
+    }
+    if (errno != EEXIST) return SystemMessage(errno);
+  }
+  return SystemMessage(EEXIST);
+}
+
+bool IsRegularEntry(const QString& path) {
+  struct stat entry;
+  return lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+QString OpenEntryForReading(QFile& file, const QString& path) {
+  // Non-blocking, so that a fifo planted in the file's place cannot stop the open.
+  const int fd =
+      open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return SystemMessage(errno);
+  struct stat opened;
+  const bool known = fstat(fd, &opened) == 0;
+  if (!known || !S_ISREG(opened.st_mode)) {
+    const int code = known ? EINVAL : errno;
+    close(fd);
+    return SystemMessage(code);
+  }
+  if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
+  close(fd);
+  return file.errorString();
+}
+
+namespace {
+
+FileVersion VersionFrom(const struct stat& status) {
+  return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+          qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+FileVersion VersionOf(QFile& file) {
+  struct stat status;
+  return fstat(file.handle(), &status) == 0 ? VersionFrom(status) : FileVersion{};
+}
+
+FileVersion VersionAt(const QString& path) {
+  struct stat status;
+  return stat(QFile::encodeName(path).constData(), &status) == 0 ? VersionFrom(status)
+                                                                 : FileVersion{};
 }
 
 QString KeepIdentity(const QString& from, QFile& to) {

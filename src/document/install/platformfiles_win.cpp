@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <system_error>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,48 @@ QString ReplaceFile(const QString& from, const QString& to) {
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return {};
   return SystemMessage(int(GetLastError()));
+}
+
+QString WhyNotWritable(const QString& path) {
+  return QFileInfo(path).isWritable() ? QString() : SystemMessage(ERROR_ACCESS_DENIED);
+}
+
+// Windows flushes a renamed entry with MOVEFILE_WRITE_THROUGH.
+QString SyncFolder(const QString&) {
+  return {};
+}
+
+// The backups are copied instead.
+QString LinkUnderNewName(const QString&, const QString&, QString&) {
+  return SystemMessage(ERROR_NOT_SUPPORTED);
+}
+
+bool IsRegularEntry(const QString& path) {
+  const QFileInfo entry(path);
+  return entry.isFile() && !entry.isSymLink();
+}
+
+QString OpenEntryForReading(QFile& file, const QString& path) {
+  if (!IsRegularEntry(path)) return SystemMessage(ERROR_INVALID_NAME);
+  file.setFileName(path);
+  return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
+}
+
+namespace {
+
+FileVersion VersionFromInfo(const QFileInfo& info) {
+  if (!info.exists()) return {};
+  return {0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000};
+}
+
+}  // namespace
+
+FileVersion VersionOf(QFile& file) {
+  return VersionFromInfo(QFileInfo(file.fileName()));
+}
+
+FileVersion VersionAt(const QString& path) {
+  return VersionFromInfo(QFileInfo(path));
 }
 
 QString KeepIdentity(const QString& from, QFile& to) {

@@ -1,13 +1,15 @@
 #include "document/install/safewriter.h"
 
+#include <QFileInfo>
+
 #include "document/install/files.h"
 #include "document/install/platformfiles.h"
 
 namespace rostrel {
 
-SafeWriter::SafeWriter(const QString& path, FileKind what, const QString& identityOf)
+SafeWriter::SafeWriter(const QString& path, FileKind what, AtLink atLink, const QString& identityOf)
     : path_(path),
-      target_(LinkedFile(path)),
+      target_(atLink == AtLink::Follow ? LinkedFile(path) : path),
       identityOf_(identityOf.isEmpty() ? target_ : identityOf),
       what_(what),
       file_(target_ + kTemporaryMark + QStringLiteral("XXXXXX")) {
@@ -18,15 +20,19 @@ void SafeWriter::Write(std::string_view bytes) {
   if (QString why = WriteAll(file_, bytes); !why.isEmpty()) Fail(why);
 }
 
-void SafeWriter::Commit() {
+void SafeWriter::Prepare() {
   if (!file_.flush()) Fail(file_.errorString());
   if (QString why = KeepIdentity(identityOf_, file_); !why.isEmpty()) Fail(why);
   if (QString why = SyncToDisk(file_); !why.isEmpty()) Fail(why);
   // Asking for the name gives an unnamed temporary its name beside the target.
-  const QString temporary = file_.fileName();
+  temporary_ = file_.fileName();
   file_.close();
-  if (QString why = ReplaceFile(temporary, target_); !why.isEmpty()) Fail(why);
+}
+
+void SafeWriter::Replace() {
+  if (QString why = ReplaceFile(temporary_, target_); !why.isEmpty()) Fail(why);
   file_.setAutoRemove(false);
+  if (QString why = SyncFolder(QFileInfo(target_).absolutePath()); !why.isEmpty()) Fail(why);
 }
 
 void SafeWriter::Fail(const QString& why) {

@@ -16,17 +16,29 @@ inline constexpr QLatin1String kTemporaryMark(".rostrel-save-");
 
 // Writes a file through a temporary beside it, named like path.rostrel-save-XXXXXX where the
 // file system refuses an unnamed one, that replaces the file only once every byte has been written
-// and flushed to the disk; dropped before Commit, it leaves the old file as it was. The new file
-// keeps the identity of the file it replaces: owner and group where the process may set them,
-// permission bits and, on Linux, extended attributes (POSIX ACLs among them). A symbolic link stays
-// a link: the file it points at is the one replaced.
+// and flushed to the disk; dropped before it replaces the file, it leaves the old file as it was.
+// The new file keeps the identity of the file it replaces: owner and group where the process may
+// set them, permission bits and, on Linux, extended attributes (POSIX ACLs among them).
 class SafeWriter {
  public:
+  // What the writer does with a symbolic link at path: follow it, so that the link stays a link
+  // and the file it points at is the one replaced, or replace the link itself as an entry of its
+  // folder, writing nothing through it.
+  enum class AtLink { Follow, Replace };
+
   // what is the kind of file that failures name, e.g. the map list file. identityOf, when given,
   // is the file whose identity the new file takes instead of the one it replaces.
-  SafeWriter(const QString& path, FileKind what, const QString& identityOf = {});
+  SafeWriter(const QString& path, FileKind what, AtLink atLink, const QString& identityOf = {});
   void Write(std::string_view bytes);
-  void Commit();
+  // Flushes every byte to the disk under the new file's identity, replacing nothing yet.
+  void Prepare();
+  // Puts the prepared file in place and flushes its folder, so the new name survives a power
+  // cut.
+  void Replace();
+  void Commit() {
+    Prepare();
+    Replace();
+  }
 
  private:
   [[noreturn]] void Fail(const QString& why);
@@ -35,6 +47,7 @@ class SafeWriter {
   QString target_;
   QString identityOf_;
   FileKind what_;
+  QString temporary_;  // the temporary's name, once prepared
   // Unbuffered, so that a write that fails says the system's reason at once.
   class Temporary : public QTemporaryFile {
    public:
