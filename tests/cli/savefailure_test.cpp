@@ -35,53 +35,49 @@ std::ostream& operator<<(std::ostream& stream, const SaveCase& save) {
   return stream << save.label;
 }
 
-class CliSaveFailure : public SampleInstallTest, public ::testing::WithParamInterface<SaveCase> {};
-
-TEST_P(CliSaveFailure, ExitsWithOneAndKeepsTheOldFile) {
-  const QString tweak = InstallPath("data/tweak");
-  if (!CanMountReadOnly(tweak)) GTEST_SKIP() << "this machine refuses a mount namespace";
-
-  const QByteArray before = MapListBytes();
-  const ProgramRun run = RunWithReadOnlyFolder(
-      tweak, QStringList{CliProgram()} + WithExecutable(GetParam().arguments));
-  ASSERT_NE(run.status, kNoReadOnlyMount);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.contains("scripts.xml")) << run.err.toStdString();
-  EXPECT_EQ(MapListBytes(), before);
-}
-
-const SaveCase kSaveCases[] = {
-    {"Add", {"add", "GAME", "Fresh"}},
-    {"Set", {"set", "GAME", "Tin", "Lock=1"}},
-    {"Delete", {"delete", "GAME", "Tin"}},
+// A command stopped by a folder it may not write exits 1 and leaves the map list as it was: a
+// read-only tweak folder stops the save, a read-only databanks folder the databank file, which
+// is made before anything is saved.
+struct ReadOnlyCase {
+  const char* label;
+  const char* folder;
+  const char* named;  // what the message names
+  QStringList arguments;
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, CliSaveFailure, ::testing::ValuesIn(kSaveCases),
-                         [](const auto& info) { return info.param.label; });
+std::ostream& operator<<(std::ostream& stream, const ReadOnlyCase& save) {
+  return stream << save.label;
+}
 
-// A databank file that cannot be made refuses the whole command: the map list stays as it was.
-class CliDatabankRefused : public SampleInstallTest,
-                           public ::testing::WithParamInterface<SaveCase> {};
+class CliReadOnlyFolder : public SampleInstallTest,
+                          public ::testing::WithParamInterface<ReadOnlyCase> {};
 
-TEST_P(CliDatabankRefused, ExitsWithOneAndSavesNothing) {
-  const QString databanks = InstallPath("data/databanks");
-  if (!CanMountReadOnly(databanks)) GTEST_SKIP() << "this machine refuses a mount namespace";
+TEST_P(CliReadOnlyFolder, ExitsWithOneAndKeepsTheOldFile) {
+  const QString folder = InstallPath(GetParam().folder);
+  if (!CanMountReadOnly(folder)) GTEST_SKIP() << "this machine refuses a mount namespace";
+
   const QByteArray before = MapListBytes();
   const ProgramRun run = RunWithReadOnlyFolder(
-      databanks, QStringList{CliProgram()} + WithExecutable(GetParam().arguments));
+      folder, QStringList{CliProgram()} + WithExecutable(GetParam().arguments));
   ASSERT_NE(run.status, kNoReadOnlyMount);
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.contains("databank")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(GetParam().named)) << run.err.toStdString();
   EXPECT_EQ(MapListBytes(), before);
   EXPECT_FALSE(QFileInfo::exists(InstallPath("data/tweak/scripts.xml.bak")));
 }
 
-const SaveCase kDatabankCases[] = {
-    {"Add", {"add", "GAME", "NewOne"}},
-    {"Set", {"set", "GAME", "Tin", "Level_FileName=Brandnew"}},
+const ReadOnlyCase kReadOnlyCases[] = {
+    {"Add", "data/tweak", "scripts.xml", {"add", "GAME", "Fresh"}},
+    {"Set", "data/tweak", "scripts.xml", {"set", "GAME", "Tin", "Lock=1"}},
+    {"Delete", "data/tweak", "scripts.xml", {"delete", "GAME", "Tin"}},
+    {"AddWithoutItsDatabank", "data/databanks", "databank", {"add", "GAME", "NewOne"}},
+    {"SetWithoutItsDatabank",
+     "data/databanks",
+     "databank",
+     {"set", "GAME", "Tin", "Level_FileName=Brandnew"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, CliDatabankRefused, ::testing::ValuesIn(kDatabankCases),
+INSTANTIATE_TEST_SUITE_P(Commands, CliReadOnlyFolder, ::testing::ValuesIn(kReadOnlyCases),
                          [](const auto& info) { return info.param.label; });
 
 // A file size limit stops a save with its own reason, not as a full disk. The limit lets a
