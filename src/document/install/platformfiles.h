@@ -16,6 +16,9 @@ QString SystemMessage(int code);
 QString SyncToDisk(QFile& file);
 // Puts from in place of to in one step, replacing to.
 QString ReplaceFile(const QString& from, const QString& to);
+// Gives the open file the owner and group of the file at from where the process may set them;
+// a file that is not there gives nothing.
+QString KeepOwnerOf(const QString& from, QFile& to);
 // Gives the open file the identity of the file at from (owner and group where the process may
 // set them, permission bits, extended attributes), or that of a new file when there is none.
 QString KeepIdentity(const QString& from, QFile& to);

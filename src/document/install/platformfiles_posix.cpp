@@ -99,6 +99,11 @@ QString ReplaceFile(const QString& from, const QString& to) {
   return SystemMessage(errno);
 }
 
+QString KeepOwnerOf(const QString& from, QFile& to) {
+  if (!QFileInfo::exists(from)) return {};
+  return KeepOwner(from, to.handle());
+}
+
 QString KeepIdentity(const QString& from, QFile& to) {
   if (!QFileInfo::exists(from)) return GiveNewFilePermissions(to.handle());
   if (QString why = KeepOwner(from, to.handle()); !why.isEmpty()) return why;

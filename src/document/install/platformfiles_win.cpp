@@ -29,6 +29,11 @@ QString ReplaceFile(const QString& from, const QString& to) {
   return SystemMessage(int(GetLastError()));
 }
 
+// Windows gives a new file the owner the folder's rights give it.
+QString KeepOwnerOf(const QString&, QFile&) {
+  return {};
+}
+
 QString KeepIdentity(const QString& from, QFile& to) {
   if (!QFileInfo::exists(from)) return {};
   if (!to.setPermissions(QFile::permissions(from))) return to.errorString();
