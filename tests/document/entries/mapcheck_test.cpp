@@ -80,6 +80,12 @@ void MoveFile(const test::SampleInstall& install, const QString& from, const QSt
   ASSERT_TRUE(QFile::rename(install.Path(from), install.Path(to))) << from.toStdString();
 }
 
+// Links the folder at to to the folder at target, both below the install.
+void LinkFolder(const test::SampleInstall& install, const QString& target, const QString& at) {
+  QDir().mkpath(QFileInfo(install.Path(at)).path());
+  ASSERT_TRUE(QFile::link(install.Path(target), install.Path(at))) << at.toStdString();
+}
+
 struct FaultCase {
   std::string name;
   std::function<void(const test::SampleInstall&)> make;
@@ -265,6 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const test::SampleInstall& install) {
                     MoveFile(install, "data/maps/Tin.xan", "data/maps/a/b/Tin.xan");
                     MoveFile(install, "data/scripts/stdvs.lua", "data/scripts/x/STDVS.lua");
+                  },
+                  {}},
+        // A modder links a pack's folder in; a link back up the tree is followed once, not
+        // round and round.
+        FaultCase{"FilesInLinkedFolders",
+                  [](const test::SampleInstall& install) {
+                    MoveFile(install, "data/maps/Tin.xan", "packs/Tin/Tin.xan");
+                    LinkFolder(install, "packs/Tin", "data/maps/Pack");
+                    LinkFolder(install, "data/maps", "packs/Tin/Back");
+                    MoveFile(install, "data/scripts/stdvs.lua", "packs/lua/stdvs.lua");
+                    LinkFolder(install, "packs/lua", "data/scripts/x/Lua");
+                    LinkFolder(install, "data/scripts/x/Lua", "data/scripts/x/Lua/Self");
                   },
                   {}},
         FaultCase{"AccentedNameInOtherLetterCase",
