@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QFile>
+#include <QUtf8StringView>
 
 #include "document/error.h"
 #include "document/install/paths.h"
@@ -30,6 +31,18 @@ QString PathText(const fs::path& path) {
   return QString::fromStdWString(path.native());
 #else
   return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+// Whether a file's name reads as text. One that is not UTF-8 would read with U+FFFD in place
+// of its odd bytes, like names of other bytes and one that holds U+FFFD itself, so it is left
+// out, as Qt's own listing leaves it out.
+bool ReadsAsText(const fs::path& name) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(name);
+  return true;
+#else
+  return QUtf8StringView(name.native()).isValidUtf8();
 #endif
 }
 
@@ -58,9 +71,10 @@ void ListFileNames(const QString& folder, bool deep,
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
       // A link that leads nowhere, or round to itself, is neither a file nor a folder.
       std::error_code unknown;
-      if (entry->is_regular_file(unknown))
-        onFile(PathText(entry->path().filename()));
-      else if (deep && entry->is_directory(unknown))
+      if (entry->is_regular_file(unknown)) {
+        const fs::path name = entry->path().filename();
+        if (ReadsAsText(name)) onFile(PathText(name));
+      } else if (deep && entry->is_directory(unknown))
         pending.push_back(entry->path());
     }
     if (error) FailToList(current, error);

@@ -91,6 +91,9 @@ QStringList ProgramArguments(int argc, char** argv) {
   // name is not UTF-8 is reached through the folder's link, and any other reads as before.
   if (arguments.size() == argc)
     for (int i = 1; i < argc; ++i) arguments[i] = PathFromSystemBytes(argv[i]);
+#else
+  Q_UNUSED(argc);
+  Q_UNUSED(argv);
 #endif
   return arguments;
 }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <functional>
 #include <ostream>
 
@@ -338,6 +339,23 @@ TEST(MapCheck, ReportsSeveralProblemsInListOrderThenTheLeftOvers) {
   EXPECT_EQ(check.MapsWithProblems(), 5u);
   EXPECT_EQ(check.Count(Severity::Error), 4u);
   EXPECT_EQ(check.Count(Severity::Warning), 4u);
+}
+
+// A file name on disk that is not UTF-8 (0xE9 from a Latin-1 system) reads as nothing the map
+// list can name: decoded, it would read as U+FFFD and pass for a name that holds U+FFFD.
+TEST(MapCheck, FileNameThatIsNotUtf8MatchesNoName) {
+  test::SampleInstall install;
+  EditLines(install, [](Lines& l) {
+    l[kTinRecord + 4] = "      <Level_FileName>Tin\xEF\xBF\xBD</Level_FileName>";
+  });
+  MoveFile(install, "data/databanks/Tin.xml", "data/databanks/Tin\xEF\xBF\xBD.xml");
+  const QByteArray readable = QFile::encodeName(install.Path("data/maps/Tin.xan"));
+  const QByteArray latin1 = QFile::encodeName(install.Path("data/maps/Tin")) + "\xE9.xan";
+  ASSERT_EQ(std::rename(readable.constData(), latin1.constData()), 0);
+  const MapCheck check = CheckInstall(install);
+  std::rename(latin1.constData(), readable.constData());
+  const std::vector<Expected> missing{{"Tin", K::NoMapFile, E, 0, "Tin\xEF\xBF\xBD.xan"}};
+  EXPECT_EQ(Found(check), missing);
 }
 
 TEST(MapCheck, MapIndexThatCannotBeReadFails) {
