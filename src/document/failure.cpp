@@ -13,6 +13,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "mapIndexUnclosed",
     "cannotRead",
     "cannotWrite",
+    "cannotListFolder",
     "lockHeld",
     "lockNotTaken",
     "databankNameUnfit",

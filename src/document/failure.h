@@ -20,6 +20,7 @@ enum class Failure {
   MapIndexUnclosed,
   CannotRead,
   CannotWrite,
+  CannotListFolder,
   LockHeld,
   LockNotTaken,
   DatabankNameUnfit,

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "document/install/paths.h"
 #include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 
@@ -18,7 +19,7 @@ QString ValueText(const FailureValue& value) {
     QString operator()(const QString& text) const { return text; }
     QString operator()(qint64 number) const { return QString::number(number); }
     QString operator()(const FailurePath& path) const {
-      return QDir::toNativeSeparators(path.path);
+      return QDir::toNativeSeparators(ShownPath(path.path));
     }
     QString operator()(const QuotedBytes& quoted) const { return QuotedText(quoted.bytes); }
     QString operator()(const LockHolder& holder) const {

@@ -139,6 +139,8 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure mapIndexUnclosed]", "No line with %1 closes the map index of %2"},
     {"[Failure cannotRead]", "Cannot read the %1 %2: %3"},
     {"[Failure cannotWrite]", "Cannot write the %1 %2: %3"},
+    {"[Failure cannotListFolder]",
+     "Cannot read the folder %1, so the files below it were not checked: %2"},
     {"[Failure lockHeld]",
      "The map list is being saved by %1 (process %2 on %3), which holds the lock %4; try again "
      "once it is done"},

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "document/install/paths.h"
 #include "localisation/programidentity.h"
 #include "ui/mainwindow.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(rostrel::kDesktopFileName);
   rostrel::MainWindow window;
   window.show();
-  const QStringList arguments = QApplication::arguments();
+  const QStringList arguments = rostrel::ProgramArguments(argc, argv);
   if (arguments.size() > 1) window.OpenGameExecutable(arguments.at(1));
   return QApplication::exec();
 }

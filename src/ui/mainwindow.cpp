@@ -242,7 +242,8 @@ void MainWindow::ShowDocument(std::unique_ptr<GameDocument> opened) {
     document_->ListMapNames([&](std::string_view name) { names.emplace_back(name); });
   }
   EnableDocumentCommands();
-  settings_.Write(SettingsStore::Value::SkarrowLastDir, document_->Folders().GameDir);
+  // A folder this process reached through its open link is remembered as the user reads it.
+  settings_.Write(SettingsStore::Value::SkarrowLastDir, ShownPath(document_->Folders().GameDir));
 }
 
 std::optional<QString> MainWindow::ShowOpenDialog(QStringView titleKey, QStringView filterKey) {
@@ -484,7 +485,7 @@ void MainWindow::ShowModified() {
   QString title = GetLangText(u"[MainTitle]");
   if (document_) {
     title += QStringLiteral(" \u2013 ") +
-             QDir::toNativeSeparators(QDir::cleanPath(document_->Folders().GameDir));
+             QDir::toNativeSeparators(QDir::cleanPath(ShownPath(document_->Folders().GameDir)));
   }
   // Qt shows the placeholder as "*" while the window is modified, and as nothing otherwise.
   setWindowTitle(title + QStringLiteral(" [*]"));

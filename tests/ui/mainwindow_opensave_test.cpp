@@ -1,11 +1,16 @@
+#include <cstdio>
+
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "document/gamedocument.h"
+#include "document/install/paths.h"
 #include "localisation/texttable.h"
 #include "support/isolatedsettings.h"
 #include "support/mainwindowfixture.h"
@@ -170,6 +175,23 @@ class MainWindowOpenSaveTest : public MainWindowTest {
     QCOMPARE(MapCount(Window()), 5);
     QVERIFY(DocumentCommandsDisabled(Window()));
     QVERIFY(StoredSetting("SkarrowLastDir").isEmpty());
+  }
+
+  // An install in a folder whose name is not UTF-8 (0xE9 from a Latin-1 system): the title and
+  // the remembered folder name it by its bytes read as Latin-1, never by the link it is
+  // reached through.
+  void startingOnAnInstallInALatin1NamedFolder() {
+    const QByteArray readable = QFile::encodeName(Install().Root());
+    const QByteArray latin1 = readable + "-caf\xE9";
+    QCOMPARE(std::rename(readable.constData(), latin1.constData()), 0);
+    const auto renameBack =
+        qScopeGuard([&] { std::rename(latin1.constData(), readable.constData()); });
+    Window().OpenGameExecutable(PathFromSystemBytes(latin1 + "/Skarrow.exe"));
+    QCOMPARE(MapCount(Window()), 5);
+    const QString shown = Install().Root() + QString::fromUtf8("-caf\xC3\xA9");
+    QVERIFY2(Window().windowTitle().endsWith(shown + QStringLiteral(" [*]")),
+             qPrintable(Window().windowTitle()));
+    QCOMPARE(StoredSetting("SkarrowLastDir"), shown + u'/');
   }
 
   void startingOnAnInstall() {

@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <QDirIterator>
 #include <QStringList>
 
 #include "document/entries/mapentry.h"
 #include "document/entries/maprecord.h"
 #include "document/install/databank.h"
+#include "document/install/folderlisting.h"
 #include "document/mapformat.h"
 #include "document/maplist.h"
 #include "document/text/namefolding.h"
@@ -203,12 +203,7 @@ class EntryScan {
 // The names of the files below folder, folded; in subfolders too when deep.
 InstallFiles::Names FoldedFileNames(const QString& folder, bool deep) {
   InstallFiles::Names names;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden,
-                  deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-  while (it.hasNext()) {
-    it.next();
-    names.insert(FoldedKey(it.fileName()));
-  }
+  ListFileNames(folder, deep, [&](const QString& name) { names.insert(FoldedKey(name)); });
   return names;
 }
 

@@ -65,8 +65,8 @@ struct MapCheck {
 
 // The file names below the install's folders, folded as Windows compares names. Maps, images
 // and scripts are found in subfolders too, as the editor's browse buttons find them; a
-// databank file in the databank folder itself, where the editor writes it.
-// Each name is held as UTF-8.
+// databank file in the databank folder itself, where the editor writes it; folders linked in
+// count. Each name is held as UTF-8. Throws, naming the folder, when one cannot be read.
 struct InstallFiles {
   using Names = std::unordered_set<std::string>;
   Names maps;

@@ -93,9 +93,11 @@ std::optional<QString> CreateDatabank(const FolderSet& folders, std::string_view
     return std::nullopt;
   std::string bytes;
   for (std::string_view line : kStarterDatabank) (bytes += line) += "\r\n";
-  // Created, never replaced: anything that appeared meanwhile, a link included, stays.
+  // Created, never replaced: anything that appeared meanwhile, a link included, stays. It
+  // belongs to whoever the map list belongs to, so that root adding a map leaves the user's
+  // install the user's.
   const QString path = DatabankPath(folders, mapFileName);
-  if (!CreateNewFile(path, FileKind::Databank, bytes)) return std::nullopt;
+  if (!CreateNewFile(path, FileKind::Databank, bytes, folders.MapListFile)) return std::nullopt;
   return path;
 }
 

@@ -46,17 +46,21 @@ QString WriteAll(QFile& file, std::string_view bytes) {
   return {};
 }
 
-bool CreateNewFile(const QString& path, FileKind what, std::string_view bytes) {
+bool CreateNewFile(const QString& path, FileKind what, std::string_view bytes,
+                   const QString& ownerOf) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+  // Unbuffered, so that a write that fails says so at once and no close retries it.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
     if (AnythingAt(path)) return false;
     throw WriteFailure(what, path, file.errorString());
   }
-  QString why = WriteAll(file, bytes);
-  if (why.isEmpty() && !file.flush()) why = file.errorString();
+  QString why = KeepOwnerOf(ownerOf, file);
+  if (why.isEmpty()) why = WriteAll(file, bytes);
   if (why.isEmpty()) why = SyncToDisk(file);
   if (why.isEmpty()) return true;
-  file.remove();
+  // Removed by its name once closed: a file's own remove gives up when its close fails.
+  file.close();
+  QFile::remove(path);
   throw WriteFailure(what, path, why);
 }
 

@@ -29,8 +29,10 @@ QString LinkedFile(const QString& path);
 QString WriteAll(QFile& file, std::string_view bytes);
 
 // Creates the file at path holding bytes, with exclusive creation: when anything stands under
-// that name, a dangling symbolic link included, it writes nothing and returns false. Throws
-// when the file cannot be written, removing what it wrote.
-bool CreateNewFile(const QString& path, FileKind what, std::string_view bytes);
+// that name, a dangling symbolic link included, it writes nothing and returns false. The file
+// takes the owner and group of the file at ownerOf where the process may set them, and the
+// permission bits of a new file. Throws when the file cannot be written, removing what it wrote.
+bool CreateNewFile(const QString& path, FileKind what, std::string_view bytes,
+                   const QString& ownerOf);
 
 }  // namespace rostrel

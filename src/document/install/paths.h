@@ -4,13 +4,27 @@
 #include <string>
 #include <string_view>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace rostrel {
 
 // The longest file name the file systems take, in bytes of UTF-8: Linux file systems count
 // bytes, and a name within this many bytes is within NTFS's 255 UTF-16 units too.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// Qt hands the system every path in UTF-8, so it cannot name a folder whose name is not (a
+// byte such as 0xE9, written by a Latin-1 system). The path of what the system's bytes name:
+// the bytes decoded where they are UTF-8; on Linux, a folder part that is not is opened once and
+// reached through the system's link to the open folder (/proc/self/fd/N/), which Qt spells.
+QString PathFromSystemBytes(const QByteArray& bytes);
+// The path as the user reads it: one reached through such a link shows its folder's bytes as
+// text, as the document shows bytes that are not UTF-8.
+QString ShownPath(const QString& path);
+// The program's arguments after QCoreApplication took its own, each read as
+// PathFromSystemBytes reads it.
+QStringList ProgramArguments(int argc, char** argv);
 
 // Path rules of a Windows install: both slash and backslash separate folders.
 bool IsSeparator(QChar c);

@@ -43,6 +43,9 @@ struct FileVersion {
 FileVersion VersionOf(QFile& file);
 FileVersion VersionAt(const QString& path);
 
+// Gives the open file the owner and group of the file at from where the process may set them;
+// a file that is not there gives nothing.
+QString KeepOwnerOf(const QString& from, QFile& to);
 // Gives the open file the identity of the file at from (owner and group where the process may
 // set them, permission bits, extended attributes), or that of a new file when there is none.
 QString KeepIdentity(const QString& from, QFile& to);

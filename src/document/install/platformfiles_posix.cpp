@@ -176,6 +176,11 @@ FileVersion VersionAt(const QString& path) {
                                                                  : FileVersion{};
 }
 
+QString KeepOwnerOf(const QString& from, QFile& to) {
+  if (!QFileInfo::exists(from)) return {};
+  return KeepOwner(from, to.handle());
+}
+
 QString KeepIdentity(const QString& from, QFile& to) {
   if (!QFileInfo::exists(from)) return GiveNewFilePermissions(to.handle());
   if (QString why = KeepOwner(from, to.handle()); !why.isEmpty()) return why;

@@ -72,6 +72,11 @@ FileVersion VersionAt(const QString& path) {
   return VersionFromInfo(QFileInfo(path));
 }
 
+// Windows gives a new file the owner the folder's rights give it.
+QString KeepOwnerOf(const QString&, QFile&) {
+  return {};
+}
+
 QString KeepIdentity(const QString& from, QFile& to) {
   if (!QFileInfo::exists(from)) return {};
   if (!to.setPermissions(QFile::permissions(from))) return to.errorString();

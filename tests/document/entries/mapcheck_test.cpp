@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <functional>
 #include <ostream>
 
@@ -78,6 +79,12 @@ void EraseLines(Lines& lines, std::size_t first, std::size_t count = 1) {
 void MoveFile(const test::SampleInstall& install, const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(install.Path(to)).path());
   ASSERT_TRUE(QFile::rename(install.Path(from), install.Path(to))) << from.toStdString();
+}
+
+// Links the folder at to to the folder at target, both below the install.
+void LinkFolder(const test::SampleInstall& install, const QString& target, const QString& at) {
+  QDir().mkpath(QFileInfo(install.Path(at)).path());
+  ASSERT_TRUE(QFile::link(install.Path(target), install.Path(at))) << at.toStdString();
 }
 
 struct FaultCase {
@@ -267,6 +274,18 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveFile(install, "data/scripts/stdvs.lua", "data/scripts/x/STDVS.lua");
                   },
                   {}},
+        // A modder links a pack's folder in; a link back up the tree is followed once, not
+        // round and round.
+        FaultCase{"FilesInLinkedFolders",
+                  [](const test::SampleInstall& install) {
+                    MoveFile(install, "data/maps/Tin.xan", "packs/Tin/Tin.xan");
+                    LinkFolder(install, "packs/Tin", "data/maps/Pack");
+                    LinkFolder(install, "data/maps", "packs/Tin/Back");
+                    MoveFile(install, "data/scripts/stdvs.lua", "packs/lua/stdvs.lua");
+                    LinkFolder(install, "packs/lua", "data/scripts/x/Lua");
+                    LinkFolder(install, "data/scripts/x/Lua", "data/scripts/x/Lua/Self");
+                  },
+                  {}},
         FaultCase{"AccentedNameInOtherLetterCase",
                   [](const test::SampleInstall& install) {
                     EditLines(install, [](Lines& l) {
@@ -320,6 +339,23 @@ TEST(MapCheck, ReportsSeveralProblemsInListOrderThenTheLeftOvers) {
   EXPECT_EQ(check.MapsWithProblems(), 5u);
   EXPECT_EQ(check.Count(Severity::Error), 4u);
   EXPECT_EQ(check.Count(Severity::Warning), 4u);
+}
+
+// A file name on disk that is not UTF-8 (0xE9 from a Latin-1 system) reads as nothing the map
+// list can name: decoded, it would read as U+FFFD and pass for a name that holds U+FFFD.
+TEST(MapCheck, FileNameThatIsNotUtf8MatchesNoName) {
+  test::SampleInstall install;
+  EditLines(install, [](Lines& l) {
+    l[kTinRecord + 4] = "      <Level_FileName>Tin\xEF\xBF\xBD</Level_FileName>";
+  });
+  MoveFile(install, "data/databanks/Tin.xml", "data/databanks/Tin\xEF\xBF\xBD.xml");
+  const QByteArray readable = QFile::encodeName(install.Path("data/maps/Tin.xan"));
+  const QByteArray latin1 = QFile::encodeName(install.Path("data/maps/Tin")) + "\xE9.xan";
+  ASSERT_EQ(std::rename(readable.constData(), latin1.constData()), 0);
+  const MapCheck check = CheckInstall(install);
+  std::rename(latin1.constData(), readable.constData());
+  const std::vector<Expected> missing{{"Tin", K::NoMapFile, E, 0, "Tin\xEF\xBF\xBD.xan"}};
+  EXPECT_EQ(Found(check), missing);
 }
 
 TEST(MapCheck, MapIndexThatCannotBeReadFails) {

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -129,4 +132,23 @@ TEST(Databank, MissingFolderIsReported) {
   const FolderSet folders = DeriveFolderSet(install.Executable());
   QDir(install.Path("data/databanks")).removeRecursively();
   EXPECT_THROW(CreateDatabank(folders, "MyOwnMap"), Error);
+}
+
+// Root adding a map to a user's install leaves the user a databank file of their own: the map
+// list's owner and group (numbers unlike each other and root's, so that a swap shows), with
+// the permission bits of any new file rather than the map list's.
+TEST(Databank, NewFileTakesTheMapListsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  test::SampleInstall install;
+  const QByteArray mapList = QFile::encodeName(install.Path("data/tweak/scripts.xml"));
+  ASSERT_EQ(chown(mapList.constData(), 12345, 23456), 0);
+  ASSERT_EQ(chmod(mapList.constData(), 0600), 0);
+  ASSERT_TRUE(CreateDatabank(DeriveFolderSet(install.Executable()), "MyOwnMap"));
+  struct stat made {};
+  ASSERT_EQ(stat(QFile::encodeName(install.Path("data/databanks/MyOwnMap.xml")), &made), 0);
+  EXPECT_EQ(made.st_uid, 12345u);
+  EXPECT_EQ(made.st_gid, 23456u);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(made.st_mode & 07777, 0666 & ~mask);
 }

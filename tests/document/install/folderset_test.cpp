@@ -1,9 +1,15 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 
+#include "document/entries/mapcheck.h"
 #include "document/gamedocument.h"
 #include "document/install/folderset.h"
+#include "document/install/paths.h"
+#include "document/text/textbytes.h"
+#include "localisation/failuretexts.h"
 #include "support/sampleinstall.h"
 
 using namespace rostrel;
@@ -50,3 +56,42 @@ INSTANTIATE_TEST_SUITE_P(FolderSet, IncompleteInstall,
                          ::testing::Values("data/maps/", "data/databanks/", "data/tweak/",
                                            "data/frontend/levels/", "data/scripts/",
                                            "data/tweak/scripts.xml"));
+
+// The sample install in a folder named by a Latin-1 system ("Skarrow-caf" and the byte 0xE9,
+// which is no UTF-8), renamed back at the end so that its temporary folder can go.
+class Latin1NamedInstall : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(std::rename(readable_.constData(), latin1_.constData()), 0); }
+  void TearDown() override { RenameBack(); }
+  void RenameBack() {
+    if (!renamedBack_) std::rename(latin1_.constData(), readable_.constData());
+    renamedBack_ = true;
+  }
+
+  bool renamedBack_ = false;
+
+  test::SampleInstall install_;
+  const QByteArray readable_ = QFile::encodeName(install_.Root());
+  const QByteArray latin1_ = readable_ + "-caf\xE9";
+};
+
+TEST_F(Latin1NamedInstall, OpensChecksSavesAndIsNamedAsItsBytesRead) {
+  OpenedInstall opened = OpenGameFolder(PathFromSystemBytes(latin1_ + "/Skarrow.exe"));
+  ASSERT_NE(opened.document, nullptr) << ShownPath(opened.missingPart).toStdString();
+  GameDocument& document = *opened.document;
+  EXPECT_EQ(document.MapNames().size(), 5u);
+  EXPECT_TRUE(document.CheckMaps().problems.empty());
+  document.AddMap("Fresh");
+  document.Save();
+  const QString shownMapList = TextFromBytes(latin1_.toStdString()) + "/data/tweak/scripts.xml";
+  EXPECT_EQ(ShownPath(document.Folders().MapListFile), shownMapList);
+  EXPECT_EQ(ShownPath(QFileInfo(document.Folders().GameDir).absolutePath()),
+            TextFromBytes(latin1_.toStdString()));
+  EXPECT_TRUE(FailureText(Failure::CannotRead,
+                          {FileKind::MapList, PathValue(document.Folders().MapListFile), {}})
+                  .contains(shownMapList));
+
+  RenameBack();
+  ASSERT_NE(install_.Read("data/tweak/scripts.xml").indexOf("'Fresh'"), -1);
+  EXPECT_TRUE(QFile::exists(install_.Path("data/databanks/Fresh.xml")));
+}

@@ -1,0 +1,64 @@
+// rostrel-cli on an install whose folder a Latin-1 system named: the byte 0xE9 is no UTF-8,
+// and the command line hands it over as it stands.
+
+#include <cstdio>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "cliharness.h"
+#include "support/sampleinstall.h"
+
+namespace rostrel::cli::test {
+namespace {
+
+class CliLatin1Folder : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(std::rename(readable_.constData(), latin1_.constData()), 0); }
+  void TearDown() override { RenameBack(); }
+  void RenameBack() {
+    if (!renamedBack_) std::rename(latin1_.constData(), readable_.constData());
+    renamedBack_ = true;
+  }
+
+  // Runs rostrel-cli with the command, the executable in the renamed folder and more; the
+  // shell spells the folder's bytes, which a QString cannot hold.
+  ProgramRun Cli(const QString& command, const QStringList& more = {}) const {
+    const QString script = QStringLiteral(
+        "program=$1 command=$2 game=$(printf '%s\\351' \"$3\")/Skarrow.exe; shift 3; "
+        "exec \"$program\" \"$command\" \"$game\" \"$@\"");
+    const QStringList arguments{"-c",         script,  "sh",
+                                CliProgram(), command, QFile::decodeName(readable_ + "-caf")};
+    return RunProgram("/bin/sh", arguments + more);
+  }
+
+  rostrel::test::SampleInstall install_;
+  const QByteArray readable_ = QFile::encodeName(install_.Root());
+  const QByteArray latin1_ = readable_ + "-caf\xE9";
+  bool renamedBack_ = false;
+};
+
+TEST_F(CliLatin1Folder, ChecksAddsAndNamesTheFolderAsItsBytesRead) {
+  ProgramRun run = Cli("check");
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.startsWith("Maps checked: 5. Nothing to report")) << run.out.toStdString();
+
+  run = Cli("add", {"Fresh"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+
+  // Its bytes shown as Latin-1 characters, as the map list's bytes are.
+  ASSERT_EQ(std::rename((latin1_ + "/data/maps").constData(), (latin1_ + "/maps").constData()), 0);
+  run = Cli("list");
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(run.err.contains(readable_ + "-caf\xC3\xA9/data/maps/ is missing"))
+      << run.err.toStdString();
+  ASSERT_EQ(std::rename((latin1_ + "/maps").constData(), (latin1_ + "/data/maps").constData()), 0);
+
+  RenameBack();
+  EXPECT_NE(install_.Read("data/tweak/scripts.xml").indexOf("'Fresh'"), -1);
+  EXPECT_TRUE(QFile::exists(install_.Path("data/databanks/Fresh.xml")));
+}
+
+}  // namespace
+}  // namespace rostrel::cli::test
