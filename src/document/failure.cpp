@@ -28,6 +28,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "referenceSharesComment",
     "entrySharesLine",
     "entryOpensComment",
+    "recordOfAnotherMap",
     "mapIndexCloseShared",
     "unusableMapName",
     "mapListChangedElsewhere",

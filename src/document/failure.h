@@ -35,6 +35,7 @@ enum class Failure {
   ReferenceSharesComment,
   EntrySharesLine,
   EntryOpensComment,
+  RecordOfAnotherMap,
   MapIndexCloseShared,
   UnusableMapName,
   MapListChangedElsewhere,

@@ -174,6 +174,9 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure entryOpensComment]",
      "The entry of the map %1 opens or closes a comment that runs on past it; change it in the "
      "file by hand"},
+    {"[Failure recordOfAnotherMap]",
+     "The map %1 cannot be deleted: its record %2 is also the record of the map %3, whose "
+     "container block names it; change the file by hand"},
     {"[Failure mapIndexCloseShared]",
      "The line %1 that closes the map index shares its line with other markup or a comment, so no "
      "map can be added after it; put it on a line of its own"},
