@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "blockUnclosed",
     "containerWithoutValue",
     "referenceSharesComment",
+    "referenceUnclosed",
     "entrySharesLine",
     "entryOpensComment",
     "recordOfAnotherMap",

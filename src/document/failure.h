@@ -33,6 +33,7 @@ enum class Failure {
   BlockUnclosed,
   ContainerWithoutValue,
   ReferenceSharesComment,
+  ReferenceUnclosed,
   EntrySharesLine,
   EntryOpensComment,
   RecordOfAnotherMap,

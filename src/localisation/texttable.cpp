@@ -169,6 +169,9 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure referenceSharesComment]",
      "The reference line of the map %1 shares its line with a comment; change it in the file by "
      "hand"},
+    {"[Failure referenceUnclosed]",
+     "The reference of the map %1 on line %2 does not close on its line; change it in the file "
+     "by hand"},
     {"[Failure entrySharesLine]",
      "The entry of the map %1 shares line %2 with other markup; change it in the file by hand"},
     {"[Failure entryOpensComment]",

@@ -52,6 +52,10 @@ std::vector<ReferenceLine> LinesLessReferences(const MapList& maps,
     std::size_t kept = 0;
     auto reference = first;
     for (; reference != references.end() && reference->line == first->line; ++reference) {
+      // Cutting out an element that closes on a later line would leave its closing tag.
+      if (!reference->closes)
+        throw Error(Failure::ReferenceUnclosed,
+                    {QuotedBytesValue(name), NumberValue(first->line + 1)});
       rest.append(line.substr(kept, reference->start - kept));
       kept = reference->end;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "document/text/linevalues.h"
 #include "document/text/textbytes.h"
@@ -12,15 +13,16 @@ using namespace format;
 
 namespace {
 
-// Where the reference element opening at start ends: after its "/>" or its closing tag, else
-// at the end of its opening tag or of the line.
-std::size_t ReferenceEnd(std::string_view line, std::size_t start) {
+// Where the reference element opening at start ends, and whether it closes on its line: after
+// its "/>" or its closing tag, else at the end of its opening tag or of the line.
+std::pair<std::size_t, bool> ReferenceEnd(std::string_view line, std::size_t start) {
   const std::size_t tagEnd = TagEnd(line, start);
-  if (tagEnd == std::string_view::npos) return line.size();
-  if (line[tagEnd - 2] == '/') return tagEnd;
+  if (tagEnd == std::string_view::npos) return {line.size(), false};
+  if (line[tagEnd - 2] == '/') return {tagEnd, true};
   const std::string closing = "</" + std::string(kReference.substr(1)) + ">";
   const std::size_t close = line.find(closing, tagEnd);
-  return close == std::string_view::npos ? tagEnd : close + closing.size();
+  if (close == std::string_view::npos) return {tagEnd, false};
+  return {close + closing.size(), true};
 }
 
 }  // namespace
@@ -28,8 +30,8 @@ std::size_t ReferenceEnd(std::string_view line, std::size_t start) {
 std::optional<ListedReference> ListedReferenceOn(std::string_view line, std::size_t from) {
   const std::size_t start = line.find(kReference, from);
   if (start == std::string_view::npos || start > line.find(kMapIndexFooter)) return {};
-  const std::size_t end = ReferenceEnd(line, start);
-  return ListedReference{start, end, HrefValue(line.substr(start, end - start))};
+  const auto [end, closes] = ReferenceEnd(line, start);
+  return ListedReference{start, end, HrefValue(line.substr(start, end - start)), closes};
 }
 
 std::vector<std::string_view> NamesListedOn(std::string_view line) {
@@ -62,7 +64,8 @@ std::vector<ReferenceAt> FindReferences(const MapList& maps, std::string_view na
     if (index <= opening || index > closing) return;
     for (auto listed = ListedReferenceOn(line); listed;
          listed = ListedReferenceOn(line, listed->end))
-      if (listed->name == name) found.push_back({index, listed->start, listed->end});
+      if (listed->name == name)
+        found.push_back({index, listed->start, listed->end, listed->closes});
   });
   return found;
 }

@@ -22,6 +22,7 @@ struct ListedReference {
   std::size_t start = 0;
   std::size_t end = 0;  // after its "/>" or its closing tag, else after its opening tag
   std::string_view name;
+  bool closes = false;  // the element closes on its line
 };
 // The first reference on the line's markup from from on that belongs to the map index: a
 // reference on the index's closing line still does when it comes before the closing tag.
@@ -39,6 +40,7 @@ struct ReferenceAt {
   std::size_t line = 0;
   std::size_t start = 0;
   std::size_t end = 0;
+  bool closes = false;
 };
 // Every reference of the map index that lists name, in file order; none when it is not
 // listed. Throws when the map index or its closing line is missing.

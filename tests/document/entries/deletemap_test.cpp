@@ -211,6 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "<XContainerResourceDetails id='M'>", "<Value href='N-0'/>",
                            "</XContainerResourceDetails>"},
                           Entry("N", "N-0")})},
+        // Cutting out the opening tag alone would leave its closing tag behind.
+        std::pair{"ReferenceClosingOnTheNextLine",
+                  Concat({{"<XDataBank>", "<ContainerResources href='M'>", "</ContainerResources>",
+                           "</XDataBank>"},
+                          Entry("M", "M-0")})},
         std::pair{"RecordWithoutFooter",
                   Concat({kIndexOfM,
                           {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
