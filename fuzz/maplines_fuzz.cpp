@@ -2,7 +2,8 @@
 // scans must give the same lines and indexes however the text falls into chunks. The input's
 // first byte sets the chunk size (small, so that edits and scans cross chunks), the file
 // follows up to its first NUL, then a script of operations: a kind byte and its arguments.
-// Comments in the file and in inserted lines hide what they hold from both scans.
+// Comments and CDATA sections in the file and in inserted lines hide what they hold from both
+// scans.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,15 +39,15 @@ Lines ReferenceSplit(std::string_view text) {
   return lines;
 }
 
-// The first line from start on whose text outside comments holds marker (and names name),
+// The first line from start on whose markup holds marker (and names name),
 // reading every line in turn.
 std::size_t ReferenceFind(const Lines& lines, std::size_t start, std::string_view marker,
                           std::string_view name, bool byName) {
-  bool inComment = false;
-  std::string storage;
+  TextState state = TextState::Markup;
+  LiveStorage storage;
   if (byName) start = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view live = LiveText(lines[i], inComment, storage);
+    const std::string_view live = LiveText(lines[i], state, storage).markup;
     if (i >= start && Contains(live, marker) && (!byName || LineMatchesName(live, marker, name)))
       return i;
   }

@@ -72,8 +72,8 @@ std::vector<std::string> GameDocument::NamesThatMayTake(std::string_view name) c
   maps_.VisitLinesThatMayHold({name, NewDetailsId(name)},
                               [&](std::size_t index, std::string_view line) {
                                 if (index > opening && index <= closing)
-                                  if (const auto listed = ListedNameOn(line))
-                                    taken.emplace_back(*listed);
+                                  for (std::string_view listed : NamesListedOn(line))
+                                    taken.emplace_back(listed);
                                 AddEntryNamesOn(line, taken);
                               });
   return taken;

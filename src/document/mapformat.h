@@ -17,6 +17,8 @@ inline constexpr std::string_view kRecordFooter = "</WXFE_LevelDetails>";
 inline constexpr std::string_view kObjectsFooter = "</xomObjects>";
 inline constexpr std::string_view kCommentOpen = "<!--";
 inline constexpr std::string_view kCommentClose = "-->";
+inline constexpr std::string_view kCdataOpen = "<![CDATA[";
+inline constexpr std::string_view kCdataClose = "]]>";
 
 // The attribute that names what a line refers to: a reference and a value line name a map or
 // a record by href, a block header names its own block by id.

@@ -64,15 +64,15 @@ std::size_t MapList::CutChunks(std::string_view text, std::size_t start, std::si
 }
 
 void MapList::AppendLoadedChunk(std::string_view stretch) {
-  const bool inComment = !chunks_.empty() && chunks_.back().endsInComment;
+  const TextState startsIn = chunks_.empty() ? TextState::Markup : chunks_.back().endsIn;
   const BreakCount breaks = CountBreaks(stretch);
   const bool endsInBreak = IsBreak(stretch.back());
   Chunk& chunk = chunks_.emplace_back();
   chunk.text = stretch;
   chunk.count = breaks.Breaks() + (endsInBreak ? 0 : 1);
   chunk.savedAsLoaded = breaks.crlf == breaks.lf && breaks.crlf == breaks.cr && endsInBreak;
-  chunk.startsInComment = inComment;
-  chunk.endsInComment = InCommentAfter(stretch, inComment);
+  chunk.startsIn = startsIn;
+  chunk.endsIn = StateAfter(stretch, startsIn);
 }
 
 void MapList::MoveLoadedText(const char* from, const char* to) {
@@ -84,21 +84,21 @@ void MapList::Renumber() {
   for (const Chunk& chunk : chunks_) firsts_.push_back(firsts_.back() + chunk.count);
 }
 
-bool MapList::EndsInComment(const Chunk& chunk) const {
-  if (!chunk.text.empty()) return InCommentAfter(chunk.text, chunk.startsInComment);
-  bool inComment = chunk.startsInComment;
-  for (std::string_view line : chunk.lines) inComment = InCommentAfter(line, inComment);
-  return inComment;
+TextState MapList::EndState(const Chunk& chunk) const {
+  if (!chunk.text.empty()) return StateAfter(chunk.text, chunk.startsIn);
+  TextState state = chunk.startsIn;
+  for (std::string_view line : chunk.lines) state = StateAfter(line, state);
+  return state;
 }
 
 void MapList::Restate(std::size_t from) {
-  bool inComment = from == 0 ? false : chunks_[from - 1].endsInComment;
+  TextState state = from == 0 ? TextState::Markup : chunks_[from - 1].endsIn;
   for (std::size_t b = from; b < chunks_.size(); ++b) {
     Chunk& chunk = chunks_[b];
     // Past the edited chunk, the state holds on once a chunk starts as it did.
-    if (b > from && chunk.startsInComment == inComment) return;
-    chunk.startsInComment = inComment;
-    chunk.endsInComment = inComment = EndsInComment(chunk);
+    if (b > from && chunk.startsIn == state) return;
+    chunk.startsIn = state;
+    chunk.endsIn = state = EndState(chunk);
   }
 }
 
@@ -246,22 +246,22 @@ template <typename Test>
 std::size_t MapList::FindInChunk(std::size_t index, std::size_t start, std::string_view needle,
                                  Test test) const {
   const Chunk& chunk = chunks_[index];
-  std::string storage;
-  bool inComment = chunk.startsInComment;
+  LiveStorage storage;
+  TextState state = chunk.startsIn;
   if (chunk.text.empty() || needle.empty()) {
     for (std::size_t i = 0; i < chunk.count; ++i) {
       const std::string_view line = ChunkLine(index, i);
       if (i >= start && Contains(line, needle)) {
-        if (test(i, LiveText(line, inComment, storage))) return i;
+        if (test(i, LiveText(line, state, storage).markup)) return i;
       } else {
-        inComment = InCommentAfter(line, inComment);
+        state = StateAfter(line, state);
       }
     }
     return std::string_view::npos;
   }
   const std::string_view text = chunk.text;
   // Counting lines as the finds go: line is the index of the line that starts at lineStart,
-  // and inComment the state at known.
+  // and state the state at known.
   std::size_t line = start;
   std::size_t lineStart =
       start == 0 ? 0 : std::size_t(LoadedLine(index, start).data() - text.data());
@@ -276,9 +276,9 @@ std::size_t MapList::FindInChunk(std::size_t index, std::size_t start, std::stri
     const std::size_t begin = LineStartBefore(text, at);
     line += CountBreaks(text.substr(lineStart, begin - lineStart)).Breaks();
     lineStart = begin;
-    inComment = InCommentAfter(text.substr(known, begin - known), inComment);
+    state = StateAfter(text.substr(known, begin - known), state);
     const std::string_view found = text.substr(begin, FindBreak(text, at) - begin);
-    if (test(line, LiveText(found, inComment, storage))) {
+    if (test(line, LiveText(found, state, storage).markup)) {
       cursor_ = {index, line, begin, begin + found.size()};
       return line;
     }
@@ -356,36 +356,42 @@ void MapList::VisitLinesThatMayHold(
   });
 }
 
-bool MapList::InCommentAt(std::size_t index) const {
+TextState MapList::StateAt(std::size_t index) const {
   const std::size_t chunk = ChunkOf(index);
   const Chunk& b = chunks_[chunk];
   const std::size_t line = index - firsts_[chunk];
   if (!b.text.empty()) {
     const std::size_t offset = std::size_t(LoadedLine(chunk, line).data() - b.text.data());
-    return InCommentAfter(b.text.substr(0, offset), b.startsInComment);
+    return StateAfter(b.text.substr(0, offset), b.startsIn);
   }
-  bool inComment = b.startsInComment;
-  for (std::size_t i = 0; i < line; ++i) inComment = InCommentAfter(b.lines[i], inComment);
-  return inComment;
+  TextState state = b.startsIn;
+  for (std::size_t i = 0; i < line; ++i) state = StateAfter(b.lines[i], state);
+  return state;
 }
 
-bool MapList::InCommentAfterLine(std::size_t index) const {
-  return InCommentAfter(Line(index), InCommentAt(index));
+TextState MapList::StateAfterLine(std::size_t index) const {
+  return StateAfter(Line(index), StateAt(index));
 }
 
 std::string MapList::LiveLine(std::size_t index) const {
-  bool inComment = InCommentAt(index);
-  std::string storage;
-  return std::string(LiveText(Line(index), inComment, storage));
+  TextState state = StateAt(index);
+  LiveStorage storage;
+  return std::string(LiveText(Line(index), state, storage).markup);
+}
+
+void MapList::VisitLiveLines(
+    std::size_t first, const std::function<bool(std::size_t, const LiveViews&)>& visit) const {
+  if (first >= Count()) return;
+  TextState state = StateAt(first);
+  LiveStorage storage;
+  for (std::size_t i = first; i < Count(); ++i)
+    if (!visit(i, LiveText(Line(i), state, storage))) return;
 }
 
 void MapList::VisitLines(std::size_t first,
                          const std::function<bool(std::size_t, std::string_view)>& visit) const {
-  if (first >= Count()) return;
-  bool inComment = InCommentAt(first);
-  std::string storage;
-  for (std::size_t i = first; i < Count(); ++i)
-    if (!visit(i, LiveText(Line(i), inComment, storage))) return;
+  VisitLiveLines(
+      first, [&](std::size_t index, const LiveViews& line) { return visit(index, line.markup); });
 }
 
 }  // namespace rostrel

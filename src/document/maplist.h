@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/error.h"
+#include "document/text/comments.h"
 #include "document/text/linevalues.h"
 #include "document/text/quotedfilter.h"
 #include "document/text/textbuffer.h"
@@ -70,8 +71,8 @@ class MapList {
   void Revert(const LineChange& change);
   void Reapply(const LineChange& change);
 
-  // The scans below see a line's text outside comments (<!-- ... -->) only: a commented-out
-  // entry is no entry.
+  // The scans below see a line's markup only (its text outside comments and CDATA sections):
+  // a commented-out entry is no entry, and a CDATA section's text is no markup.
   // Index of the first line at or after start that contains marker; throws when none does.
   std::size_t FindMarkedLine(std::string_view marker, std::size_t start) const;
   // Index of the first line that contains marker and names name by the marker's naming
@@ -85,13 +86,17 @@ class MapList {
   // hold them, found without reading most of a large file.
   void VisitLinesThatMayHold(std::initializer_list<std::string_view> values,
                              const std::function<void(std::size_t, std::string_view)>& visit) const;
-  // Hands the lines from first on to visit, in order, until it returns false.
+  // Hands the lines' markup from first on to visit, in order, until it returns false.
   void VisitLines(std::size_t first,
                   const std::function<bool(std::size_t, std::string_view)>& visit) const;
-  // Whether the line at index starts inside a comment, and whether the line after it does.
-  bool InCommentAt(std::size_t index) const;
-  bool InCommentAfterLine(std::size_t index) const;
-  // The text of the line at index outside comments.
+  // The same with the text of each line outside comments too, for what reads a field's text.
+  void VisitLiveLines(std::size_t first,
+                      const std::function<bool(std::size_t, const LiveViews&)>& visit) const;
+  // Whether the line at index starts in markup, a comment or a CDATA section, and where the
+  // line after it starts.
+  TextState StateAt(std::size_t index) const;
+  TextState StateAfterLine(std::size_t index) const;
+  // The markup of the line at index, as long as the line when no comment shares it.
   std::string LiveLine(std::size_t index) const;
 
  private:
@@ -103,8 +108,8 @@ class MapList {
     bool savedAsLoaded = false;                  // every line of text ends in CR LF
     std::vector<std::string_view> lines;         // an edited chunk's lines
     mutable std::optional<QuotedFilter> quoted;  // a loaded chunk's quoted values, once searched
-    bool startsInComment = false;
-    bool endsInComment = false;
+    TextState startsIn = TextState::Markup;
+    TextState endsIn = TextState::Markup;
   };
   // Where the last line read from a loaded chunk stands, so that reading on is one step.
   struct Cursor {
@@ -123,16 +128,16 @@ class MapList {
   // Points the loaded chunks into the copy of their text at to.
   void MoveLoadedText(const char* from, const char* to);
   void Renumber();
-  // Carries the comment state on from chunk from, after an edit there.
+  // Carries the text state on from chunk from, after an edit there.
   void Restate(std::size_t from);
-  bool EndsInComment(const Chunk& chunk) const;
+  TextState EndState(const Chunk& chunk) const;
   std::string_view ChunkLine(std::size_t chunk, std::size_t line) const;
   std::size_t ChunkOf(std::size_t index) const;
   std::string_view LoadedLine(std::size_t chunk, std::size_t line) const;
   Chunk& Editable(std::size_t chunk);
   // The first line of the chunk from local index start on that contains needle and whose
-  // text outside comments passes test(line, text), or npos; a loaded chunk is searched for
-  // needle as one text.
+  // markup passes test(line, markup), or npos; a loaded chunk is searched for needle as one
+  // text.
   template <typename Test>
   std::size_t FindInChunk(std::size_t chunk, std::size_t start, std::string_view needle,
                           Test test) const;

@@ -179,11 +179,17 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure referenceSharesComment]",
      "The reference line of the map %1 shares its line with a comment; change it in the file by "
      "hand"},
+    {"[Failure referenceUnclosed]",
+     "The reference of the map %1 on line %2 does not close on its line; change it in the file "
+     "by hand"},
     {"[Failure entrySharesLine]",
      "The entry of the map %1 shares line %2 with other markup; change it in the file by hand"},
     {"[Failure entryOpensComment]",
      "The entry of the map %1 opens or closes a comment that runs on past it; change it in the "
      "file by hand"},
+    {"[Failure recordOfAnotherMap]",
+     "The map %1 cannot be deleted: its record %2 is also the record of the map %3, whose "
+     "container block names it; change the file by hand"},
     {"[Failure mapIndexCloseShared]",
      "The line %1 that closes the map index shares its line with other markup or a comment, so no "
      "map can be added after it; put it on a line of its own"},

@@ -39,8 +39,8 @@ void MapCommand::redo() {
       shown_.model->Insert(row_, name_);
       break;
     case Kind::Delete:
-      shown_.model->Remove(row_);
-      break;
+      RemoveRowsOfName();
+      return;
     case Kind::Edit:
       break;
   }
@@ -56,12 +56,27 @@ void MapCommand::undo() {
       SelectNear(row_ - 1);
       return;
     case Kind::Delete:
-      shown_.model->Insert(row_, name_);
+      // Back in the reverse order of their removal, each row returns to its place.
+      for (auto row = removedRows_.rbegin(); row != removedRows_.rend(); ++row)
+        shown_.model->Insert(*row, name_);
       break;
     case Kind::Edit:
       break;
   }
   SelectNear(row_);
+}
+
+void MapCommand::RemoveRowsOfName() {
+  // A delete takes every reference of the name, so each row of a map listed twice goes. Each
+  // removal takes the first row left, so a row removed before the selected one stood above it.
+  removedRows_.clear();
+  int before = 0;
+  for (int row; (row = shown_.model->RowOf(name_)) >= 0;) {
+    if (row + int(removedRows_.size()) < row_) ++before;
+    removedRows_.push_back(row);
+    shown_.model->Remove(row);
+  }
+  SelectNear(row_ - before);
 }
 
 void MapCommand::SelectNear(int row) const {

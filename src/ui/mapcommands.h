@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QUndoCommand>
@@ -35,6 +36,8 @@ class MapCommand : public QUndoCommand {
   void ApplyLanguage();
 
  private:
+  // Takes every row of the deleted name out of the list, noting where each stood.
+  void RemoveRowsOfName();
   // Selects the map at row, or the last one when row is past the end, and shows it.
   void SelectNear(int row) const;
 
@@ -43,7 +46,8 @@ class MapCommand : public QUndoCommand {
   int row_;
   DocumentEdit edit_;
   ShownDocument shown_;
-  bool made_ = true;  // the document holds the change already
+  bool made_ = true;              // the document holds the change already
+  std::vector<int> removedRows_;  // a delete's rows, each as it stood when it was removed
 };
 
 }  // namespace rostrel

@@ -253,9 +253,40 @@ TEST(Scans, CommentedOutLinesAreNoEntries) {
     EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "A"), 3u) << chunkBytes;
     EXPECT_EQ(list.FindMarkedLine("<XContainerResourceDetails", 4), 6u) << chunkBytes;
     EXPECT_THROW(list.FindMarkedLine("-->", 0), Error) << "a comment's markers are no text";
-    EXPECT_TRUE(list.InCommentAt(4)) << chunkBytes;
-    EXPECT_FALSE(list.InCommentAt(6)) << chunkBytes;
+    EXPECT_EQ(list.StateAt(4), rostrel::TextState::Comment) << chunkBytes;
+    EXPECT_EQ(list.StateAt(6), rostrel::TextState::Markup) << chunkBytes;
     EXPECT_EQ(list.LiveLine(3), "<XContainerResourceDetails id='A'>") << chunkBytes;
+  }
+}
+
+// A CDATA section holds text, whatever it spells: no comment opens inside one and no marker
+// stands there, and a comment's text holds no CDATA section.
+const std::vector<std::string> kCdata = {
+    "<Objectives><![CDATA[ <!-- ]]></Objectives>",
+    "<XContainerResourceDetails id='A'>",
+    "<Frontend_Briefing><![CDATA[one",
+    "<XContainerResourceDetails id='B'> -->",
+    "]]></Frontend_Briefing><XContainerResourceDetails id='C'>",
+    "<!-- <![CDATA[ -->",
+    "<XContainerResourceDetails id='D'>",
+};
+
+TEST(Scans, CdataSectionsAreText) {
+  std::string text;
+  for (const std::string& line : kCdata) text += line + "\n";
+  for (std::size_t chunkBytes : {1u, 5u, 40u, 64u * 1024u}) {
+    const MapList list = MapList::FromBytes(text, chunkBytes);
+    EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "A"), 1u) << chunkBytes;
+    EXPECT_THROW(list.FindEntryLine("<XContainerResourceDetails", "B"), Error) << chunkBytes;
+    EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "C"), 4u) << chunkBytes;
+    EXPECT_EQ(list.FindEntryLine("<XContainerResourceDetails", "D"), 6u) << chunkBytes;
+    EXPECT_EQ(list.FindMarkedLine("<XContainerResourceDetails", 2), 4u) << chunkBytes;
+    EXPECT_EQ(list.StateAt(1), rostrel::TextState::Markup) << chunkBytes;
+    EXPECT_EQ(list.StateAt(3), rostrel::TextState::Cdata) << chunkBytes;
+    EXPECT_EQ(list.StateAt(6), rostrel::TextState::Markup) << chunkBytes;
+    // The markup keeps the line's length, so that what is found there stands at the same
+    // place in the line.
+    EXPECT_EQ(list.LiveLine(4).size(), list.Line(4).size()) << chunkBytes;
   }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
@@ -95,6 +97,42 @@ class MainWindowUndoTest : public MainWindowTest {
       QVERIFY(Window().isWindowModified());
       if (redo.key() == Qt::Key_Y) QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
     }
+    QVERIFY(Script().Messages().empty());
+  }
+
+  // A map listed twice is one map: its delete takes both its rows with every reference, and
+  // the undo brings both back where they stood.
+  void deleteOfAMapListedTwice() {
+    std::vector<std::string> lines = Install().MapListLines();
+    const auto tin =
+        std::find(lines.begin(), lines.end(), "      <ContainerResources href='Tin'/>");
+    QVERIFY(tin != lines.end());
+    lines.insert(lines.begin() + 6, *tin);
+    QByteArray bytes;
+    for (const std::string& line : lines) bytes.append(line).append("\r\n");
+    Install().Write(kMapList, bytes);
+    Open(Install().Executable());
+    ShowActive(Window());
+    QListView* list = Maps(Window());
+    const QStringList captions = test::Captions(list);
+    QCOMPARE(captions.count(QStringLiteral("Tin")), 2);
+    const std::string before = DocumentBytes(Window());
+
+    // The second of Tin's rows; the row after it, Café Chaos, is selected once both are gone.
+    test::SelectRow(list, 4);
+    QTest::keyClick(list, Qt::Key_Delete);
+    const std::string after = DocumentBytes(Window());
+    QVERIFY(!test::Captions(list).contains(QStringLiteral("Tin")));
+    QCOMPARE(test::Captions(list), DocumentNames(Window()));
+    QCOMPARE(test::SelectedRow(list), 3);
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(DocumentBytes(Window()), before);
+    QCOMPARE(test::Captions(list), captions);
+    QCOMPARE(test::SelectedRow(list), 4);
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(DocumentBytes(Window()), after);
+    QCOMPARE(test::Captions(list), DocumentNames(Window()));
     QVERIFY(Script().Messages().empty());
   }
 

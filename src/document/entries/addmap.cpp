@@ -46,10 +46,15 @@ std::string NewDetailsId(std::string_view name) {
 }
 
 void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names) {
-  if (const auto id = HeaderId(line, kContainer)) names.emplace_back(*id);
-  const auto id = HeaderId(line, kRecord);
-  if (id && id->ends_with(kNewDetailsSuffix))
-    names.emplace_back(id->substr(0, id->size() - kNewDetailsSuffix.size()));
+  // A new map's blocks get the ids NAME and NAME-0, so a block's id takes both the name it
+  // is and, ending in the suffix, the name it would be made for.
+  for (const BlockMarkers& block : {kContainer, kRecord}) {
+    const auto id = HeaderId(line, block);
+    if (!id) continue;
+    names.emplace_back(*id);
+    if (id->ends_with(kNewDetailsSuffix))
+      names.emplace_back(id->substr(0, id->size() - kNewDetailsSuffix.size()));
+  }
 }
 
 std::vector<std::string> NamesInEntries(const MapList& maps) {
@@ -66,7 +71,8 @@ std::size_t FindNewEntryPlace(const MapList& maps) {
       std::string_view(live).substr(live.find(kMapIndexFooter) + kMapIndexFooter.size());
   // The reference goes on a line of its own before the closing line and the entry after it;
   // neither may land inside a comment or inside markup that shares the closing line.
-  if (maps.InCommentAt(closing) || maps.InCommentAfterLine(closing) || !IsBlankText(after))
+  if (maps.StateAt(closing) != TextState::Markup ||
+      maps.StateAfterLine(closing) != TextState::Markup || !IsBlankText(after))
     throw Error(Failure::MapIndexCloseShared, {NumberValue(closing + 1)});
   return closing;
 }

@@ -16,8 +16,9 @@ enum class NameCheck { Accepted, Empty, Taken, Unsafe };
 // when writing it would break the file's lines or the databank file's name.
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken);
 bool IsSafeMapName(std::string_view name);
-// The names an entry of the file already holds besides the listed ones: every container
-// block's id, and every record id made as a new map's is ("NAME-0") less its suffix.
+// The names an entry of the file already holds besides the listed ones: those whose new
+// blocks' ids (NAME and NAME-0) a container block or a record has already, either way round.
+// So every block's id, and every one that ends as a new record's ("NAME-0") less its suffix.
 std::vector<std::string> NamesInEntries(const MapList& maps);
 // The id of a new map's record: "NAME-0".
 std::string NewDetailsId(std::string_view name);

@@ -33,16 +33,37 @@ Piece BlockPiece(const MapList& maps, std::size_t header, std::size_t footer,
           !IsBlankText(std::string_view(last).substr(end))};
 }
 
-// The reference line less its reference element, or nothing when the element is alone on it.
-std::optional<std::string> LineLessReference(const MapList& maps, std::size_t index,
-                                             std::string_view name) {
-  const std::string_view line = maps.Line(index);
-  if (maps.LiveLine(index).size() != line.size())
-    throw Error(Failure::ReferenceSharesComment, {QuotedBytesValue(name)});
-  const std::string rest = std::string(line.substr(0, line.find(kReference))) +
-                           std::string(line.substr(ReferenceEnd(line)));
-  if (IsBlankText(rest)) return std::nullopt;
-  return rest;
+// A line of the map index less the map's references on it, or nothing when they are all it
+// holds.
+struct ReferenceLine {
+  std::size_t index;
+  std::optional<std::string> rest;
+};
+
+std::vector<ReferenceLine> LinesLessReferences(const MapList& maps,
+                                               const std::vector<ReferenceAt>& references,
+                                               std::string_view name) {
+  std::vector<ReferenceLine> lines;
+  for (auto first = references.begin(); first != references.end();) {
+    const std::string_view line = maps.Line(first->line);
+    if (maps.LiveLine(first->line).size() != line.size())
+      throw Error(Failure::ReferenceSharesComment, {QuotedBytesValue(name)});
+    std::string rest;
+    std::size_t kept = 0;
+    auto reference = first;
+    for (; reference != references.end() && reference->line == first->line; ++reference) {
+      // Cutting out an element that closes on a later line would leave its closing tag.
+      if (!reference->closes)
+        throw Error(Failure::ReferenceUnclosed,
+                    {QuotedBytesValue(name), NumberValue(first->line + 1)});
+      rest.append(line.substr(kept, reference->start - kept));
+      kept = reference->end;
+    }
+    rest.append(line.substr(kept));
+    lines.push_back({first->line, IsBlankText(rest) ? std::nullopt : std::optional(rest)});
+    first = reference;
+  }
+  return lines;
 }
 
 bool Covers(const std::vector<Piece>& pieces, std::size_t line, const Piece& self) {
@@ -54,12 +75,19 @@ bool Covers(const std::vector<Piece>& pieces, std::size_t line, const Piece& sel
 }  // namespace
 
 void DeleteMapEntry(MapList& maps, std::string_view name) {
-  const std::size_t reference = FindReferenceLine(maps, name);
+  // Every reference of the name goes, so that none is left listing a map that is gone.
+  const std::vector<ReferenceAt> references = FindReferences(maps, name);
+  if (references.empty())
+    throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(kReference), QuotedBytesValue(name)});
   const MapEntryLocation at = LocateMapEntry(maps, name);
-  const std::optional<std::string> referenceRest = LineLessReference(maps, reference, name);
+  if (const std::optional<std::string> other = OtherMapOfRecord(maps, name, at))
+    throw Error(Failure::RecordOfAnotherMap,
+                {QuotedBytesValue(name), QuotedBytesValue(at.detailsId), QuotedBytesValue(*other)});
+  const std::vector<ReferenceLine> referenceLines = LinesLessReferences(maps, references, name);
   std::vector<Piece> pieces = {BlockPiece(maps, at.containerHeader, at.containerFooter, kContainer),
                                BlockPiece(maps, at.recordHeader, at.recordFooter, kRecord)};
-  if (!referenceRest) pieces.push_back({reference, reference, false, false});
+  for (const ReferenceLine& line : referenceLines)
+    if (!line.rest) pieces.push_back({line.index, line.index, false, false});
   // A block's first or last line may hold markup of another entry only where the other
   // piece of this entry is that markup.
   for (const Piece& piece : pieces)
@@ -81,13 +109,16 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
   }
   for (const LineEdit& edit : edits)
     // What is removed must hold whole comments, so no text around it changes meaning.
-    if (maps.InCommentAt(edit.first) != maps.InCommentAfterLine(edit.first + edit.count - 1))
+    if (maps.StateAt(edit.first) != maps.StateAfterLine(edit.first + edit.count - 1))
       throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
-  if (referenceRest) {
-    const bool removed = std::any_of(edits.begin(), edits.end(), [&](const LineEdit& edit) {
-      return edit.first <= reference && reference < edit.first + edit.count;
-    });
-    if (!removed) edits.push_back({reference, 1, {*referenceRest}});
+  const std::size_t removals = edits.size();
+  for (const ReferenceLine& line : referenceLines) {
+    if (!line.rest) continue;
+    const bool removed = std::any_of(
+        edits.begin(), edits.begin() + std::ptrdiff_t(removals), [&](const LineEdit& edit) {
+          return edit.first <= line.index && line.index < edit.first + edit.count;
+        });
+    if (!removed) edits.push_back({line.index, 1, {*line.rest}});
   }
   std::sort(edits.begin(), edits.end(),
             [](const LineEdit& a, const LineEdit& b) { return a.first > b.first; });

@@ -6,8 +6,10 @@
 
 namespace rostrel {
 
-// Removes the map's reference line, container block and level record. Every line is found
-// before the first one is removed, so a failed delete leaves the document as it was.
+// Removes the map's references in the map index (every one, when it is listed twice), its
+// container block and its level record. Refuses when another listed map's container block
+// names the record too. Every line is found before the first one is removed, so a failed
+// delete leaves the document as it was.
 void DeleteMapEntry(MapList& maps, std::string_view name);
 
 }  // namespace rostrel

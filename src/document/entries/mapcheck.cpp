@@ -73,7 +73,7 @@ struct RecordSeen : BlockSeen {
 class EntryScan {
  public:
   explicit EntryScan(const MapList& maps) : maps_(maps) {
-    maps.VisitLines(0, [this](std::size_t index, std::string_view line) {
+    maps.VisitLiveLines(0, [this](std::size_t index, const LiveViews& line) {
       Visit(index, line);
       return true;
     });
@@ -105,11 +105,12 @@ class EntryScan {
     return found == blocks.firsts.end() ? nullptr : found->second;
   }
 
-  void Visit(std::size_t index, std::string_view line) {
+  void Visit(std::size_t index, const LiveViews& live) {
+    const std::string_view line = live.markup;
     if (line.find('<') == std::string_view::npos) return;
     // Each open block's search goes on; those that end here, at their closing line or at a
     // bound, leave.
-    std::erase_if(open_, [&](OpenBlock& open) { return !Continue(open, index, line); });
+    std::erase_if(open_, [&](OpenBlock& open) { return !Continue(open, index, live); });
     if (!Contains(line, kHeadersInCommon)) return;
     if (const auto id = HeaderId(line, kContainer)) {
       ContainerSeen& container = Open(containers_, index, *id);
@@ -141,7 +142,8 @@ class EntryScan {
   }
 
   // Takes the line into the open block; false when the block's search ends on it.
-  bool Continue(OpenBlock& open, std::size_t index, std::string_view line) {
+  bool Continue(OpenBlock& open, std::size_t index, const LiveViews& live) {
+    const std::string_view line = live.markup;
     ContainerSeen* container = open.container;
     if (container && container->valueLine == kNone) {
       if (const auto id = DetailsIdOn(line)) {
@@ -157,15 +159,15 @@ class EntryScan {
       return false;
     }
     if (BoundsBlock(line)) return false;
-    if (!container) ReadFields(index, line, open.fields);
+    if (!container) ReadFields(index, live, open.fields);
     return true;
   }
 
-  void ReadFields(std::size_t index, std::string_view line,
+  void ReadFields(std::size_t index, const LiveViews& line,
                   std::array<FieldSeen, kFieldCount>& fields) {
     // A line that shares its text with a comment is not the field's own line.
-    const bool whole = line.size() == maps_.Line(index).size();
-    const FieldSet opening = FieldsOpeningOn(line);
+    const bool whole = line.text.size() == maps_.Line(index).size();
+    const FieldSet opening = FieldsOpeningOn(line.markup);
     for (Field field : kFields) {
       if (!Holds(opening, field)) continue;
       const std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, field);

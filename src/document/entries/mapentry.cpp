@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "document/text/linevalues.h"
 #include "document/text/textbytes.h"
@@ -10,10 +11,34 @@ namespace rostrel {
 
 using namespace format;
 
-std::optional<std::string_view> ListedNameOn(std::string_view line) {
-  const std::size_t reference = line.find(kReference);
-  if (reference == std::string_view::npos || reference > line.find(kMapIndexFooter)) return {};
-  return HrefValue(line);
+namespace {
+
+// Where the reference element opening at start ends, and whether it closes on its line: after
+// its "/>" or its closing tag, else at the end of its opening tag or of the line.
+std::pair<std::size_t, bool> ReferenceEnd(std::string_view line, std::size_t start) {
+  const std::size_t tagEnd = TagEnd(line, start);
+  if (tagEnd == std::string_view::npos) return {line.size(), false};
+  if (line[tagEnd - 2] == '/') return {tagEnd, true};
+  const std::string closing = "</" + std::string(kReference.substr(1)) + ">";
+  const std::size_t close = line.find(closing, tagEnd);
+  if (close == std::string_view::npos) return {tagEnd, false};
+  return {close + closing.size(), true};
+}
+
+}  // namespace
+
+std::optional<ListedReference> ListedReferenceOn(std::string_view line, std::size_t from) {
+  const std::size_t start = line.find(kReference, from);
+  if (start == std::string_view::npos || start > line.find(kMapIndexFooter)) return {};
+  const auto [end, closes] = ReferenceEnd(line, start);
+  return ListedReference{start, end, HrefValue(line.substr(start, end - start)), closes};
+}
+
+std::vector<std::string_view> NamesListedOn(std::string_view line) {
+  std::vector<std::string_view> names;
+  for (auto listed = ListedReferenceOn(line); listed; listed = ListedReferenceOn(line, listed->end))
+    names.push_back(listed->name);
+  return names;
 }
 
 void VisitMapIndex(const MapList& maps,
@@ -21,24 +46,28 @@ void VisitMapIndex(const MapList& maps,
   const std::size_t opening = maps.FindMarkedLine(kMapIndexHeader, 0);
   bool closed = false;
   maps.VisitLines(opening + 1, [&](std::size_t index, std::string_view line) {
-    if (const auto name = ListedNameOn(line)) onName(index, *name);
+    for (auto listed = ListedReferenceOn(line); listed;
+         listed = ListedReferenceOn(line, listed->end))
+      onName(index, listed->name);
     closed = Contains(line, kMapIndexFooter);
     return !closed;
   });
   if (!closed) throw Error(Failure::MapIndexUnclosed, {QuotedBytesValue(kMapIndexFooter)});
 }
 
-std::size_t FindReferenceLine(const MapList& maps, std::string_view name) {
-  return maps.FindEntryLine(kReference, name);
-}
-
-std::size_t ReferenceEnd(std::string_view line) {
-  const OpeningTag tag = FindOpeningTag(line, kReference);
-  if (!tag.Ends()) return line.size();
-  if (tag.selfClosing) return tag.end;
-  const std::string closing = "</" + std::string(kReference.substr(1)) + ">";
-  const std::size_t close = line.find(closing, tag.end);
-  return close == std::string_view::npos ? tag.end : close + closing.size();
+std::vector<ReferenceAt> FindReferences(const MapList& maps, std::string_view name) {
+  const std::size_t opening = maps.FindMarkedLine(kMapIndexHeader, 0);
+  const std::size_t closing = maps.FindMarkedLine(kMapIndexFooter, opening + 1);
+  std::vector<ReferenceAt> found;
+  // A reference holds its name between quotes, so only the chunks that may hold it are read.
+  maps.VisitLinesThatMayHold({name}, [&](std::size_t index, std::string_view line) {
+    if (index <= opening || index > closing) return;
+    for (auto listed = ListedReferenceOn(line); listed;
+         listed = ListedReferenceOn(line, listed->end))
+      if (listed->name == name)
+        found.push_back({index, listed->start, listed->end, listed->closes});
+  });
+  return found;
 }
 
 std::optional<std::string_view> HeaderId(std::string_view line, const BlockMarkers& block) {
@@ -95,23 +124,76 @@ std::size_t FindBlockFooter(const MapList& maps, std::size_t header, const Block
                                        QuotedBytesValue(name), QuotedBytesValue(block.footer)});
 }
 
-MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name) {
-  MapEntryLocation at;
-  at.containerHeader = maps.FindEntryLine(kContainerHeader, name);
-  at.containerFooter = FindBlockFooter(maps, at.containerHeader, kContainer, name);
+ContainerLocation LocateContainer(const MapList& maps, std::string_view name) {
+  ContainerLocation at;
+  at.header = maps.FindEntryLine(kContainerHeader, name);
+  at.footer = FindBlockFooter(maps, at.header, kContainer, name);
   // The details id belongs to this block: a value line past its end is another map's.
   std::optional<std::string> detailsId;
-  maps.VisitLines(at.containerHeader + 1, [&](std::size_t index, std::string_view line) {
-    if (index > at.containerFooter) return false;
+  maps.VisitLines(at.header + 1, [&](std::size_t index, std::string_view line) {
+    if (index > at.footer) return false;
     if (const auto id = DetailsIdOn(line)) detailsId = std::string(*id);
     return !detailsId;
   });
-  if (at.containerHeader == at.containerFooter || !detailsId)
+  if (at.header == at.footer || !detailsId)
     throw Error(Failure::ContainerWithoutValue, {QuotedBytesValue(name), QuotedBytesValue(kValue)});
-  at.detailsId = *detailsId;
+  at.detailsId = std::move(*detailsId);
+  return at;
+}
+
+MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name) {
+  ContainerLocation container = LocateContainer(maps, name);
+  MapEntryLocation at;
+  at.containerHeader = container.header;
+  at.containerFooter = container.footer;
+  at.detailsId = std::move(container.detailsId);
   at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindBlockFooter(maps, at.recordHeader, kRecord, name);
   return at;
+}
+
+namespace {
+
+// The id of the container block whose header comes first going back from the line, unless
+// another block's bound or a container's closing line comes before it.
+std::optional<std::string> ContainerIdBefore(const MapList& maps, std::size_t line) {
+  for (std::size_t index = line; index-- > 0;) {
+    // Only a line whose text holds a marker can hold it in its markup.
+    const std::string_view text = maps.Line(index);
+    if (!BoundsBlock(text) && !IsClosingLine(text, kContainer)) continue;
+    const std::string markup = maps.LiveLine(index);
+    if (const auto id = HeaderId(markup, kContainer)) return std::string(*id);
+    if (BoundsBlock(markup) || IsClosingLine(markup, kContainer)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Whether the map's entry, as the editor finds it, takes the record of detailsId.
+bool EntryTakesRecord(const MapList& maps, std::string_view name, std::string_view detailsId) {
+  try {
+    return LocateContainer(maps, name).detailsId == detailsId;
+  } catch (const Error&) {
+    // A container block the editor cannot read takes no record.
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
+                                            const MapEntryLocation& at) {
+  // Every other value line naming the record, found through the chunks that may hold it, is
+  // looked at for the map whose container block it stands in.
+  std::optional<std::string> other;
+  maps.VisitLinesThatMayHold({at.detailsId}, [&](std::size_t index, std::string_view line) {
+    if (other || (index > at.containerHeader && index <= at.containerFooter)) return;
+    if (DetailsIdOn(line) != at.detailsId) return;
+    std::optional<std::string> owner = ContainerIdBefore(maps, index);
+    if (owner && *owner != name && !FindReferences(maps, *owner).empty() &&
+        EntryTakesRecord(maps, *owner, at.detailsId))
+      other = std::move(owner);
+  });
+  return other;
 }
 
 }  // namespace rostrel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/mapformat.h"
 #include "document/maplist.h"
@@ -15,20 +16,35 @@ namespace rostrel {
 // its level record, each piece found by the value that names it. Every unit that reads an
 // entry's bounds takes them from here.
 
-// The map a line of the map index lists, if any: a reference on the closing line still
-// belongs to the index when it comes first.
-std::optional<std::string_view> ListedNameOn(std::string_view line);
+// A reference element on a line of the map index: where it stands on the line and the map it
+// lists, by its href or else its first quoted value.
+struct ListedReference {
+  std::size_t start = 0;
+  std::size_t end = 0;  // after its "/>" or its closing tag, else after its opening tag
+  std::string_view name;
+  bool closes = false;  // the element closes on its line
+};
+// The first reference on the line's markup from from on that belongs to the map index: a
+// reference on the index's closing line still does when it comes before the closing tag.
+std::optional<ListedReference> ListedReferenceOn(std::string_view line, std::size_t from = 0);
+// Every map the line's markup lists, in order.
+std::vector<std::string_view> NamesListedOn(std::string_view line);
 // Hands each map name of the map index to onName in file order, with the index of its
 // reference line; throws when the index or its closing line is missing, after handing on the
 // names found before. A missing closing line's failure names the marker; whoever knows the
 // file adds its path.
 void VisitMapIndex(const MapList& maps,
                    const std::function<void(std::size_t, std::string_view)>& onName);
-// The line of the map index that lists name; throws when there is none.
-std::size_t FindReferenceLine(const MapList& maps, std::string_view name);
-// Where the reference element on the line ends: after its "/>" or its closing tag, else at
-// the end of its opening tag or of the line.
-std::size_t ReferenceEnd(std::string_view line);
+// One reference of a map in the map index: its line and where it stands there.
+struct ReferenceAt {
+  std::size_t line = 0;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  bool closes = false;
+};
+// Every reference of the map index that lists name, in file order; none when it is not
+// listed. Throws when the map index or its closing line is missing.
+std::vector<ReferenceAt> FindReferences(const MapList& maps, std::string_view name);
 
 // The id a block's header on the line gives its block, when the header stands there.
 std::optional<std::string_view> HeaderId(std::string_view line, const format::BlockMarkers& block);
@@ -55,6 +71,17 @@ bool HoldsFieldsOnHeaderLine(std::string_view line);
 std::size_t FindBlockFooter(const MapList& maps, std::size_t header,
                             const format::BlockMarkers& block, std::string_view name);
 
+// Where a map's container block stands, inclusive, and the details id its first value line
+// names: the id of the map's record.
+struct ContainerLocation {
+  std::size_t header = 0;
+  std::size_t footer = 0;
+  std::string detailsId;
+};
+// Finds the map's container block and its details id; throws when the block is missing,
+// never closes or has no value line.
+ContainerLocation LocateContainer(const MapList& maps, std::string_view name);
+
 // Where a map's entry stands: its container block and its level record, both inclusive. A
 // block whose header closes itself is that one line.
 struct MapEntryLocation {
@@ -69,5 +96,10 @@ struct MapEntryLocation {
 // Finds the map's container block, the details id its first value line names, and the record
 // of that id; throws when a piece is missing or never closes.
 MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name);
+
+// Another listed map whose container block names the record of name's entry at, if any: the
+// record is that map's as much as name's.
+std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
+                                            const MapEntryLocation& at);
 
 }  // namespace rostrel

@@ -46,8 +46,11 @@ FieldSet FieldsOpeningOn(std::string_view line) {
   return fields;
 }
 
-std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
+std::optional<FieldLineRead> ReadFieldLine(std::size_t index, const LiveViews& live, bool whole,
                                            Field field) {
+  // The element's bounds are found in the markup, its text taken at the same places.
+  const std::string_view line = live.markup;
+  const std::string_view text = live.text;
   const FieldInfo& info = InfoOf(field);
   const std::size_t start = ElementStart(line, info.element);
   if (start == std::string_view::npos) return std::nullopt;
@@ -55,7 +58,7 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view l
   read.line = index;
   const std::size_t tagEnd = TagEnd(line, start);
   if (tagEnd == std::string_view::npos) {
-    read.raw = line.substr(start);
+    read.raw = text.substr(start);
     return read;
   }
   const std::string_view tag = line.substr(start, tagEnd - start);
@@ -65,17 +68,17 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view l
   } else {
     const std::size_t close = line.find(info.closeTag, tagEnd);
     const std::size_t end = close == std::string_view::npos ? line.size() : close;
-    read.raw = line.substr(tagEnd, end - tagEnd);
+    read.raw = text.substr(tagEnd, end - tagEnd);
     if (close != std::string_view::npos)
-      element = line.substr(start, close + info.closeTag.size() - start);
+      element = text.substr(start, close + info.closeTag.size() - start);
   }
   const bool plain = read.raw.find('<') == std::string::npos;
   const bool selfClosed = tag.ends_with("/>");
   const bool bare = selfClosed ? Trimmed(tag.substr(0, tag.size() - 2)).substr(1) == info.element
                                : tag == info.openTag;
-  read.exact = whole && plain && bare && !element.empty() && Trimmed(line) == element;
-  read.indentation = Indentation(line);
-  read.trailing = line.substr(line.find_last_not_of(" \t") + 1);
+  read.exact = whole && plain && bare && !element.empty() && Trimmed(text) == element;
+  read.indentation = Indentation(text);
+  read.trailing = text.substr(text.find_last_not_of(" \t") + 1);
   return read;
 }
 
@@ -98,11 +101,11 @@ FieldLines ReadFieldLines(const MapList& maps, const MapEntryLocation& at, std::
       throw Error(Failure::FieldsOnRecordLine, {QuotedBytesValue(name)});
     return fields;
   }
-  maps.VisitLines(at.recordHeader + 1, [&](std::size_t index, std::string_view live) {
+  maps.VisitLiveLines(at.recordHeader + 1, [&](std::size_t index, const LiveViews& live) {
     if (index >= at.recordFooter) return false;
     // A line that shares its text with a comment is not the field's own line.
-    const bool whole = live.size() == maps.Line(index).size();
-    const FieldSet opening = FieldsOpeningOn(live);
+    const bool whole = live.text.size() == maps.Line(index).size();
+    const FieldSet opening = FieldsOpeningOn(live.markup);
     for (Field field : kFields)
       if (Holds(opening, field)) fields[field].push_back(*ReadFieldLine(index, live, whole, field));
     return true;
@@ -155,14 +158,16 @@ void PlanFieldChange(const std::vector<FieldLineRead>& lines, Field field, std::
 LineEdit ExpandOneLineRecord(const MapList& maps, const MapEntryLocation& at,
                              const MapRecord& record, std::string_view name) {
   const std::string_view line = maps.Line(at.recordHeader);
-  if (maps.LiveLine(at.recordHeader).size() != line.size())
+  // The markup is as long as the line when no comment shares it, so its places are the line's.
+  const std::string markup = maps.LiveLine(at.recordHeader);
+  if (markup.size() != line.size())
     throw Error(Failure::RecordSharesComment, {QuotedBytesValue(name)});
-  const OpeningTag header = FindOpeningTag(line, kRecordHeader);
+  const OpeningTag header = FindOpeningTag(markup, kRecordHeader);
   LineEdit edit{at.recordHeader, 1, {}};
   edit.lines.push_back(header.selfClosing ? std::string(line.substr(0, header.end - 2)) + ">"
                                           : std::string(line.substr(0, header.end)));
   for (Field field : kFields) edit.lines.push_back(FieldLine(field, record[field]));
-  const std::string_view tail = line.substr(BlockEnd(line, true, kRecord));
+  const std::string_view tail = line.substr(BlockEnd(markup, true, kRecord));
   edit.lines.push_back(std::string(Indentation(line)) + std::string(kRecordFooter) +
                        std::string(tail));
   return edit;

@@ -33,9 +33,10 @@ FieldSet FieldsOpeningOn(std::string_view line);
 inline bool Holds(const FieldSet& fields, Field field) {
   return fields[std::size_t(field)];
 }
-// What the line at index, its text outside comments, holds of the field; nothing when the
-// field's element does not open on it. whole says that no comment shares the line.
-std::optional<FieldLineRead> ReadFieldLine(std::size_t index, std::string_view line, bool whole,
+// What the line at index holds of the field; nothing when the field's element does not open
+// in its markup. The field's text comes from the line's text outside comments, CDATA sections
+// as they stand; whole says that no comment shares the line.
+std::optional<FieldLineRead> ReadFieldLine(std::size_t index, const LiveViews& line, bool whole,
                                            Field field);
 
 // Throws, naming the field and the map, when a field's text cannot stand on one line as the

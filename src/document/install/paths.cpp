@@ -145,10 +145,10 @@ QString ResolveFolded(const QString& base, const QString& relative) {
   return resolved;
 }
 
-// True for "1" to "9" and for the superscripts ¹ ² ³ (UTF-8), which Windows counts as digits
+// True for "0" to "9" and for the superscripts ¹ ² ³ (UTF-8), which Windows counts as digits
 // of a port name too.
 static bool IsPortNumber(std::string_view number) {
-  const bool digit = number.size() == 1 && number[0] >= '1' && number[0] <= '9';
+  const bool digit = number.size() == 1 && number[0] >= '0' && number[0] <= '9';
   return digit || number == "\xc2\xb9" || number == "\xc2\xb2" || number == "\xc2\xb3";
 }
 

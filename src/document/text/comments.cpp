@@ -9,44 +9,73 @@ namespace rostrel {
 
 namespace {
 
-// The first comment opening at or after from, or npos. A "!" is rare in a map list where "<"
-// opens every line, so the search runs on it.
-std::size_t FindCommentOpen(std::string_view text, std::size_t from) {
+// Where the text's state next changes: the marker at that place and the state after it.
+struct Turn {
+  std::size_t at = std::string_view::npos;
+  std::string_view marker;
+  TextState to = TextState::Markup;
+};
+
+// The first comment or CDATA section opening at or after from. A "!" is rare in a map list
+// where "<" opens every line, so the search runs on it.
+Turn FindOpening(std::string_view text, std::size_t from) {
   for (std::size_t at = from; at < text.size(); ++at) {
     const void* bang = std::memchr(text.data() + at, '!', text.size() - at);
-    if (!bang) return std::string_view::npos;
+    if (!bang) return {};
     at = std::size_t(static_cast<const char*>(bang) - text.data());
-    if (at > from && text.substr(at - 1, format::kCommentOpen.size()) == format::kCommentOpen)
-      return at - 1;
+    if (at == from || text[at - 1] != '<') continue;
+    for (const auto& [marker, to] : {std::pair{format::kCommentOpen, TextState::Comment},
+                                     std::pair{format::kCdataOpen, TextState::Cdata}})
+      if (text.substr(at - 1, marker.size()) == marker) return {at - 1, marker, to};
   }
-  return std::string_view::npos;
+  return {};
+}
+
+Turn NextTurn(std::string_view text, std::size_t from, TextState state) {
+  if (state == TextState::Markup) return FindOpening(text, from);
+  const std::string_view close =
+      state == TextState::Comment ? format::kCommentClose : format::kCdataClose;
+  return {FindText(text, close, from), close, TextState::Markup};
 }
 
 }  // namespace
 
-bool InCommentAfter(std::string_view text, bool inComment) {
+TextState StateAfter(std::string_view text, TextState state) {
   for (std::size_t at = 0;;) {
-    const std::size_t found =
-        inComment ? FindText(text, format::kCommentClose, at) : FindCommentOpen(text, at);
-    if (found == std::string_view::npos) return inComment;
-    at = found + (inComment ? format::kCommentClose : format::kCommentOpen).size();
-    inComment = !inComment;
+    const Turn turn = NextTurn(text, at, state);
+    if (turn.at == std::string_view::npos) return state;
+    at = turn.at + turn.marker.size();
+    state = turn.to;
   }
 }
 
-std::string_view LiveText(std::string_view line, bool& inComment, std::string& storage) {
-  if (!inComment && line.find(format::kCommentOpen) == std::string_view::npos) return line;
-  storage.clear();
-  for (std::size_t at = 0; at < line.size();) {
-    const std::string_view marker = inComment ? format::kCommentClose : format::kCommentOpen;
-    const std::size_t found = line.find(marker, at);
-    const std::size_t end = found == std::string_view::npos ? line.size() : found;
-    if (!inComment) storage.append(line.substr(at, end - at));
-    if (found == std::string_view::npos) break;
-    inComment = !inComment;
-    at = found + marker.size();
+LiveViews LiveText(std::string_view line, TextState& state, LiveStorage& storage) {
+  if (state == TextState::Markup && line.find("<!") == std::string_view::npos) return {line, line};
+  // A CDATA section's text is masked with a byte that is part of no marker.
+  constexpr char kMask = '.';
+  storage.markup.clear();
+  storage.text.clear();
+  for (std::size_t at = 0; at <= line.size();) {
+    const Turn turn = NextTurn(line, at, state);
+    const std::size_t end = turn.at == std::string_view::npos ? line.size() : turn.at;
+    const std::string_view piece = line.substr(at, end - at);
+    if (state != TextState::Comment) {
+      storage.text.append(piece);
+      if (state == TextState::Cdata)
+        storage.markup.append(piece.size(), kMask);
+      else
+        storage.markup.append(piece);
+    }
+    if (turn.at == std::string_view::npos) break;
+    // A comment's markers are comment, a CDATA section's stay as its bounds.
+    if (state != TextState::Comment && turn.to != TextState::Comment) {
+      storage.text.append(turn.marker);
+      storage.markup.append(turn.marker);
+    }
+    state = turn.to;
+    at = turn.at + turn.marker.size();
   }
-  return storage;
+  return {storage.markup, storage.text};
 }
 
 }  // namespace rostrel

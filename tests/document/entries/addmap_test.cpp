@@ -101,21 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"R&D", NameCheck::Unsafe}, NameCase{"maps\\x", NameCheck::Unsafe},
         NameCase{"nul", NameCheck::Unsafe}, NameCase{"line\nbreak", NameCheck::Unsafe},
         NameCase{"trailing.", NameCheck::Unsafe}, NameCase{"x\xef\xbf\xbf", NameCheck::Unsafe},
-        NameCase{"CONIN$", NameCheck::Unsafe}));
+        NameCase{"CONIN$", NameCheck::Unsafe}, NameCase{"COM0", NameCheck::Unsafe},
+        NameCase{"lpt0.txt", NameCheck::Unsafe}));
 
 TEST(AddMap, NameWhoseDatabankFileNamePassesTheLimitIsUnsafe) {
   EXPECT_EQ(CheckNewMapName(std::string(251, 'n'), {}), NameCheck::Accepted);
   EXPECT_EQ(CheckNewMapName(std::string(252, 'n'), {}), NameCheck::Unsafe);
 }
 
-// A new name must be new to every entry, not only to the list: an unlisted container block
-// or a record with the id the new record would get takes the name.
-TEST(AddMap, NamesInEntriesHoldEveryContainerAndNewStyleRecordId) {
+// A new name must be new to every entry, not only to the list: its container block's id (the
+// name) and its record's id (NAME-0) may be no id a container block or a record has already,
+// either way round, or a value line would name two blocks.
+TEST(AddMap, NewIdsMustBeNewToEveryBlock) {
   const MapList maps = ListOf(
       {"<XContainerResourceDetails id='Gone'>", "<WXFE_LevelDetails version='2' id='Chute-0'>",
        "<WXFE_LevelDetails id='Wild.Level'>", "<!-- <XContainerResourceDetails id='Old'> -->",
-       "<XContainerResourceDetails id=\"Dq\">"});
-  EXPECT_EQ(NamesInEntries(maps), (std::vector<std::string>{"Gone", "Chute", "Dq"}));
+       "<XContainerResourceDetails id=\"Dq\">", "<XContainerResourceDetails id='Pack-0'>"});
+  const std::vector<std::string> taken = NamesInEntries(maps);
+  for (const NameCase& c :
+       {NameCase{"Gone", NameCheck::Taken}, NameCase{"Chute", NameCheck::Taken},
+        NameCase{"DQ", NameCheck::Taken}, NameCase{"Old", NameCheck::Accepted},
+        NameCase{"Gone-0", NameCheck::Accepted},
+        // The new container's id would be a record's.
+        NameCase{"Chute-0", NameCheck::Taken}, NameCase{"wild.level", NameCheck::Taken},
+        // The new record's id would be a container's.
+        NameCase{"Pack", NameCheck::Taken}, NameCase{"Pack-0", NameCheck::Taken},
+        NameCase{"Pack-0-0", NameCheck::Accepted}})
+    EXPECT_EQ(CheckNewMapName(c.name, taken), c.check) << c.name;
 }
 
 TEST(AddMap, ClosingLineSharedWithOtherMarkupTakesNoEntry) {

@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "document/entries/addmap.h"
 #include "document/entries/deletemap.h"
 #include "document/install/maplistfile.h"
+#include "localisation/failuretexts.h"
 #include "support/maplistlines.h"
 #include "support/sampleinstall.h"
 
@@ -42,6 +45,27 @@ TEST(DeleteMap, RemovesReferenceContainerAndRecordOnly) {
   EXPECT_THROW(LocateMapEntry(maps, "Tin"), Error);
   for (std::size_t i = 0; i < maps.Count(); ++i)
     EXPECT_EQ(maps.Line(i).find("'Tin"), std::string_view::npos) << maps.Line(i);
+}
+
+// A record that another listed map's container block names is that map's too: deleting it
+// would take a map the user did not name, whichever of the two is deleted.
+TEST(DeleteMap, RecordAnotherListedMapNamesIsRefusedNamingBothMaps) {
+  Lines lines = LinesOf(LoadMapListFile(test::OriginalSamplePath("data/tweak/scripts.xml")));
+  std::replace(lines.begin(), lines.end(), std::string("      <Value href='Tin-0'/>"),
+               std::string("      <Value href='CarpetCapers-0'/>"));
+  for (const auto& [deleted, other] :
+       {std::pair{"Tin", "CarpetCapers"}, std::pair{"CarpetCapers", "Tin"}}) {
+    MapList maps = ListOf(lines);
+    try {
+      DeleteMapEntry(maps, deleted);
+      ADD_FAILURE() << deleted << " was deleted";
+    } catch (const Error& e) {
+      const QString text = FailureText(e);
+      EXPECT_TRUE(text.contains(QStringLiteral("\"%1\"").arg(deleted))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("\"%1\"").arg(other))) << text.toStdString();
+    }
+    EXPECT_EQ(LinesOf(maps), lines) << deleted;
+  }
 }
 
 TEST(DeleteMap, AdjacentContainerBlocksStayWhole) {
@@ -99,6 +123,36 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"CommentedOutOlderCopyStays",
                    Concat({kIndexOfM, {"<!--"}, Entry("M", "M-0"), {"-->"}, Entry("M", "M-0")}),
                    Concat({{"<XDataBank>", "</XDataBank>", "<!--"}, Entry("M", "M-0"), {"-->"}})},
+        // Every reference of the name goes, so none is left without its entry.
+        LayoutCase{"NameListedTwice",
+                   Concat({{"<XDataBank>", "<ContainerResources href='M'/>",
+                            "<ContainerResources href='N'/>", "<ContainerResources href='M'/>",
+                            "</XDataBank>"},
+                           Entry("M", "M-0"),
+                           Entry("N", "N-0")}),
+                   Concat({{"<XDataBank>", "<ContainerResources href='N'/>", "</XDataBank>"},
+                           Entry("N", "N-0")})},
+        LayoutCase{"SecondReferenceOnALine",
+                   Concat({{"<XDataBank>",
+                            "  <ContainerResources href='N'/> <ContainerResources href='M'/>",
+                            "</XDataBank>"},
+                           Entry("M", "M-0")}),
+                   {"<XDataBank>", "  <ContainerResources href='N'/> ", "</XDataBank>"}},
+        LayoutCase{"NameTwiceOnALine",
+                   Concat({{"<XDataBank>",
+                            "<ContainerResources href='M'/><ContainerResources href='N'/>"
+                            "<ContainerResources href='M'></ContainerResources>",
+                            "</XDataBank>"},
+                           Entry("M", "M-0")}),
+                   {"<XDataBank>", "<ContainerResources href='N'/>", "</XDataBank>"}},
+        // A block no listed name reaches is no map's: the record it names is M's alone.
+        LayoutCase{"UnlistedContainerNamingTheRecordStays",
+                   Concat({kIndexOfM,
+                           Entry("M", "M-0"),
+                           {"<XContainerResourceDetails id='Old'>", "<Value href='M-0'/>",
+                            "</XContainerResourceDetails>"}}),
+                   {"<XDataBank>", "</XDataBank>", "<XContainerResourceDetails id='Old'>",
+                    "<Value href='M-0'/>", "</XContainerResourceDetails>"}},
         LayoutCase{"DoubleQuotes",
                    {"<XDataBank>", "<ContainerResources href=\"M\"/>", "</XDataBank>",
                     "<XContainerResourceDetails id=\"M\">", "<Value href=\"M-0\"/>",
@@ -151,6 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
                           {"<!--"},
                           {"--> <XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
                            "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'/>"}})},
+        std::pair{"RecordAnotherListedMapNames",
+                  Concat({{"<XDataBank>", "<ContainerResources href='M'/>",
+                           "<ContainerResources href='N'/>", "</XDataBank>",
+                           "<XContainerResourceDetails id='M'>", "<Value href='N-0'/>",
+                           "</XContainerResourceDetails>"},
+                          Entry("N", "N-0")})},
+        // Cutting out the opening tag alone would leave its closing tag behind.
+        std::pair{"ReferenceClosingOnTheNextLine",
+                  Concat({{"<XDataBank>", "<ContainerResources href='M'>", "</ContainerResources>",
+                           "</XDataBank>"},
+                          Entry("M", "M-0")})},
         std::pair{"RecordWithoutFooter",
                   Concat({kIndexOfM,
                           {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",

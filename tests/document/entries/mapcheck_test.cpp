@@ -237,6 +237,23 @@ INSTANTIATE_TEST_SUITE_P(
                                       "      <Frontend_Briefing><![CDATA[1]]></Frontend_Briefing>";
                                 }),
                             {"Tin", K::InexactField, W, kTinRecord + 2, "Frontend_Briefing"}},
+                        // A CDATA section's text is no markup: no comment opens and no block
+                        // closes inside one.
+                        FaultCase{"CommentOpeningInsideCdata",
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        l[kTinRecord + 5] =
+                                            "      <Objectives><![CDATA[<!-- x]]></Objectives>";
+                                      }),
+                                  {"Tin", K::InexactField, W, kTinRecord + 6, "Objectives"}},
+                        FaultCase{"RecordFooterInsideCdata",
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        l[kTinRecord + 5] =
+                                            "      <Objectives><![CDATA[</WXFE_LevelDetails>]]>"
+                                            "</Objectives>";
+                                      }),
+                                  {"Tin", K::InexactField, W, kTinRecord + 6, "Objectives"}},
                         FaultCase{"FieldsOnTheRecordsHeaderLine",
                                   kEditLines(
                                       [](Lines& l) {
@@ -293,6 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                     MoveFile(install, "data/maps/Tin.xan", "data/maps/CAF\xc3\x89.xan");
                     MoveFile(install, "data/databanks/Tin.xml", "data/databanks/caf\xc3\xa9.xml");
+                  },
+                  {}},
+        // Every reference on a line of the map index lists its map.
+        FaultCase{"TwoReferencesOnOneIndexLine",
+                  [](const test::SampleInstall& install) {
+                    EditLines(install, [](Lines& l) {
+                      l[kTinReference - 1] += l[kTinReference];
+                      EraseLines(l, kTinReference + 1);
+                    });
                   },
                   {}},
         FaultCase{"BrokenEntryCommentedOut",

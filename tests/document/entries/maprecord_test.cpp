@@ -155,6 +155,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"<Music/>", "\t<Lock>3</Lock>"}},
         FieldCase{
             "SelfClosingFieldTakesItsText", {"   <Lock/>"}, kLock, "1", {"   <Lock>1</Lock>"}},
+        // A CDATA section's text is no markup, whatever it spells.
+        FieldCase{"RecordFooterInsideCdataIsText",
+                  {"<Objectives><![CDATA[</WXFE_LevelDetails>]]></Objectives>",
+                   "<BonusTime>5</BonusTime>"},
+                  Field::BonusTime,
+                  "1",
+                  {"<Objectives><![CDATA[</WXFE_LevelDetails>]]></Objectives>",
+                   "<BonusTime>1</BonusTime>"}},
+        FieldCase{"FieldInsideCdataIsNoField",
+                  {"<Frontend_Briefing><![CDATA[one", "<Lock>9</Lock> <!-- two",
+                   "]]></Frontend_Briefing>"},
+                  kLock,
+                  "1",
+                  {"<Frontend_Briefing><![CDATA[one", "<Lock>9</Lock> <!-- two",
+                   "]]></Frontend_Briefing>", "      <Lock>1</Lock>"}},
         FieldCase{"CommentedFieldIsNoField",
                   {"<!-- <Lock>9</Lock> -->"},
                   kLock,
@@ -201,6 +216,21 @@ TEST_P(OneLineRecord, ReadsEmptyAndBecomesAFullRecordWhenWritten) {
 INSTANTIATE_TEST_SUITE_P(MapRecord, OneLineRecord,
                          ::testing::Values("    <WXFE_LevelDetails id='M-0'/>",
                                            "    <WXFE_LevelDetails id='M-0'></WXFE_LevelDetails>"));
+
+// What a CDATA section before the record's header spells is text, not the header.
+TEST(MapRecord, OneLineRecordAfterACdataSectionOnItsLine) {
+  const std::string cdata = "<Note><![CDATA[<WXFE_LevelDetails id='M-0'/>]]></Note> ";
+  MapList maps = ListOf({"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                         "</XContainerResourceDetails>", cdata + "<WXFE_LevelDetails id='M-0'/>"});
+  MapRecord record;
+  record[kLock] = "1";
+  EXPECT_TRUE(WriteMapRecord(maps, "M", record));
+  Lines expected = {"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",
+                    "</XContainerResourceDetails>", cdata + "<WXFE_LevelDetails id='M-0'>"};
+  for (Field f : kFields) expected.push_back(FieldLine(f, record[f]));
+  expected.push_back("</WXFE_LevelDetails>");
+  EXPECT_EQ(LinesOf(maps), expected);
+}
 
 TEST(MapRecord, RewritingTheSameFieldsIsNoChange) {
   MapList maps = ListOf({"<XContainerResourceDetails id='M'>", "<Value href='M-0'/>",

@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SafeNameCase{"ChuteToVictory", true}, SafeNameCase{"Wild Tin", true},
         SafeNameCase{"Caf\xc3\xa9", true}, SafeNameCase{"v1.2", true},
-        SafeNameCase{"CONSOLE", true}, SafeNameCase{"COM0", true}, SafeNameCase{"", false},
+        SafeNameCase{"CONSOLE", true}, SafeNameCase{"COM0", false}, SafeNameCase{"lpt0", false},
+        SafeNameCase{"Com0 .tar.gz", false}, SafeNameCase{"COM10", true}, SafeNameCase{"", false},
         SafeNameCase{"a/b", false}, SafeNameCase{"a\\b", false}, SafeNameCase{"..", false},
         SafeNameCase{"a..b", false}, SafeNameCase{"a:b", false}, SafeNameCase{"a*", false},
         SafeNameCase{"a?", false}, SafeNameCase{"a|b", false}, SafeNameCase{"a\"b", false},
