@@ -204,7 +204,8 @@ std::vector<FieldValue> ParseFieldValues(const QStringList& arguments) {
 std::chrono::milliseconds ParseWait(const QString& seconds) {
   bool number = false;
   const double value = seconds.toDouble(&number);
-  if (!number || value < 0 || value > 24 * 3600)
+  // Written so that NaN, which compares false with every number, fails it too.
+  if (!number || !(value >= 0 && value <= 24 * 3600))
     throw UsageError{QStringLiteral("\"%1\" is no number of seconds to wait").arg(seconds)};
   return std::chrono::milliseconds(qint64(value * 1000));
 }
