@@ -244,6 +244,7 @@ QString ParserText(std::string_view bytes) {
   return text;
 }
 
+// A low surrogate after a high one is half of a character's pair, not a byte.
 bool IsStrayByteAt(QStringView text, qsizetype i) {
   const char16_t code = text[i].unicode();
   return code >= kStrayByteBase + 0x80 && code <= kStrayByteBase + 0xFF &&

@@ -145,13 +145,17 @@ TEST_F(CliInstall, AMapIndexThatNeverClosesNamesTheMapListFile) {
   ReplaceInMapList("</XDataBank>", "");
   const ProgramRun run = Cli({"list", "GAME"});
   EXPECT_EQ(run.status, 1);
+  // Escaped as every path in a message is: a backslash separator is written \\.
+  const QString path = QDir::toNativeSeparators(InstallPath("data/tweak/scripts.xml"));
   EXPECT_EQ(run.err, "rostrel-cli: No line with \"</XDataBank>\" closes the map index of " +
-                         QDir::toNativeSeparators(InstallPath("data/tweak/scripts.xml")).toUtf8() +
-                         "\n");
+                         QString(path).replace(u'\\', QStringLiteral("\\\\")).toUtf8() + "\n");
 }
 
 // The executable's path and the install part it lacks are escaped too.
 TEST_F(CliInstall, APathInAFailureIsEscaped) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "Windows file names hold no control characters";
+#endif
   const QString folder = InstallPath(QStringLiteral("data/Sk\x1B[2Jarrow"));
   ASSERT_TRUE(QDir().mkdir(folder));
   const ProgramRun run = Cli({"list", folder + QStringLiteral("/Skarrow.exe")});
