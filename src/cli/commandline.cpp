@@ -5,9 +5,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringList>
 
 #include "cli/escapes.h"
 #include "document/entries/maprecord.h"
+#include "document/install/paths.h"
 #include "document/text/textbytes.h"
 
 namespace rostrel::cli {
@@ -116,12 +118,11 @@ QString CommandDescription(const CommandSyntax& syntax) {
   return text;
 }
 
-const CommandSyntax& FindCommand(const QString& name) {
-  const auto found = std::find_if(kCommands.begin(), kCommands.end(), [&](const auto& syntax) {
-    return name == QLatin1String(syntax.name);
-  });
+const CommandSyntax& FindCommand(std::string_view name) {
+  const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                  [&](const auto& syntax) { return name == syntax.name; });
   if (found == kCommands.end())
-    throw UsageError{QStringLiteral("Unknown command \"%1\"").arg(name)};
+    throw UsageError{QStringLiteral("Unknown command \"%1\"").arg(TextFromBytes(name))};
   return *found;
 }
 
@@ -160,34 +161,36 @@ void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
 }
 
 // A map name or value as given, its escapes resolved.
-QString UnescapedArgument(const QString& argument, const QString& what) {
-  std::optional<QString> plain = Unescape(argument);
+std::string UnescapedArgument(std::string_view argument, const QString& what) {
+  std::optional<std::string> plain = Unescape(argument);
   if (!plain) {
     throw UsageError{QStringLiteral("%1 \"%2\" holds a backslash that starts no escape; a "
                                     "backslash is written \\\\")
-                         .arg(what, argument)};
+                         .arg(what, TextFromBytes(argument))};
   }
   return *plain;
 }
 
-FieldValue ParseFieldValue(const QString& argument) {
-  const qsizetype equals = argument.indexOf(u'=');
-  if (equals < 0)
-    throw UsageError{QStringLiteral("\"%1\" is not of the form Field=value").arg(argument)};
-  const QString name = argument.left(equals);
-  const std::optional<Field> field = FieldNamed(BytesFromText(name));
-  if (!field) {
+FieldValue ParseFieldValue(std::string_view argument) {
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string_view::npos) {
     throw UsageError{
-        QStringLiteral("Unknown field \"%1\"; the fields are %2").arg(name, FieldNames())};
+        QStringLiteral("\"%1\" is not of the form Field=value").arg(TextFromBytes(argument))};
   }
-  return {*field,
-          UnescapedArgument(argument.mid(equals + 1), QStringLiteral("The value of ") + name)};
+  const std::string_view name = argument.substr(0, equals);
+  const std::optional<Field> field = FieldNamed(name);
+  if (!field) {
+    throw UsageError{QStringLiteral("Unknown field \"%1\"; the fields are %2")
+                         .arg(TextFromBytes(name), FieldNames())};
+  }
+  return {*field, UnescapedArgument(argument.substr(equals + 1),
+                                    QStringLiteral("The value of ") + TextFromBytes(name))};
 }
 
 // Each field may be given once, so that no value is silently dropped.
-std::vector<FieldValue> ParseFieldValues(const QStringList& arguments) {
+std::vector<FieldValue> ParseFieldValues(const std::vector<std::string>& arguments) {
   std::vector<FieldValue> fields;
-  for (const QString& argument : arguments) {
+  for (const std::string& argument : arguments) {
     const FieldValue parsed = ParseFieldValue(argument);
     const bool repeated = std::any_of(fields.begin(), fields.end(), [&](const auto& given) {
       return given.field == parsed.field;
@@ -204,18 +207,70 @@ std::vector<FieldValue> ParseFieldValues(const QStringList& arguments) {
 std::chrono::milliseconds ParseWait(const QString& seconds) {
   bool number = false;
   const double value = seconds.toDouble(&number);
-  if (!number || value < 0 || value > 24 * 3600)
+  // Written so that NaN, which compares false with every number, fails it too.
+  if (!number || !(value >= 0 && value <= 24 * 3600))
     throw UsageError{QStringLiteral("\"%1\" is no number of seconds to wait").arg(seconds)};
   return std::chrono::milliseconds(qint64(value * 1000));
 }
 
-Request MakeRequest(const CommandSyntax& syntax, const QStringList& positional) {
-  CheckArgumentCount(syntax, positional.size());
-  Request request{syntax.command, positional.at(1), {}, {}, {}};
+Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>& positional) {
+  CheckArgumentCount(syntax, qsizetype(positional.size()));
+  // The executable is a path of the system's: one below a folder whose name is not UTF-8 is
+  // reached through that folder's link.
+  Request request{
+      syntax.command, PathFromSystemBytes(QByteArray::fromStdString(positional.at(1))), {}, {}, {}};
   if (syntax.takesMap)
     request.map = UnescapedArgument(positional.at(2), QStringLiteral("The map name"));
-  request.fields = ParseFieldValues(positional.mid(FixedArgumentCount(syntax)));
+  request.fields =
+      ParseFieldValues({positional.begin() + FixedArgumentCount(syntax), positional.end()});
   return request;
+}
+
+// Qt's parser reads text. A byte that is no UTF-8 stands in it as a lone surrogate from
+// U+DC80 to U+DCFF, which no UTF-8 decodes to, so that each argument's bytes come back exactly.
+constexpr char16_t kStrayByteBase = 0xDC00;
+
+QString ParserText(std::string_view bytes) {
+  QString text;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t end = i;
+    while (end < bytes.size()) {
+      const std::size_t length = Utf8LengthAt(bytes, end);
+      if (length == 0) break;
+      end += length;
+    }
+    text += QString::fromUtf8(bytes.data() + i, qsizetype(end - i));
+    if (end < bytes.size()) text += QChar(char16_t(kStrayByteBase + (unsigned char)bytes[end++]));
+    i = end;
+  }
+  return text;
+}
+
+// A low surrogate after a high one is half of a character's pair, not a byte.
+bool IsStrayByteAt(QStringView text, qsizetype i) {
+  const char16_t code = text[i].unicode();
+  return code >= kStrayByteBase + 0x80 && code <= kStrayByteBase + 0xFF &&
+         (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+std::string ArgumentBytes(QStringView text) {
+  std::string bytes;
+  qsizetype run = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool stray = i < text.size() && IsStrayByteAt(text, i);
+    if (i < text.size() && !stray) continue;
+    bytes += text.sliced(run, i - run).toUtf8().toStdString();
+    if (stray) bytes += char(text[i].unicode() - kStrayByteBase);
+    run = i + 1;
+  }
+  return bytes;
+}
+
+std::vector<std::string> ArgumentsBytes(const QStringList& texts) {
+  std::vector<std::string> arguments;
+  for (const QString& text : texts) arguments.push_back(ArgumentBytes(text));
+  return arguments;
 }
 
 QString VersionText() {
@@ -237,7 +292,19 @@ bool WantsHelp(const QCommandLineParser& parser, const QCommandLineOption& help)
 
 }  // namespace
 
-std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
+std::vector<std::string> ProgramArguments([[maybe_unused]] int argc,
+                                          [[maybe_unused]] char* argv[]) {
+#ifdef Q_OS_WIN
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments())
+    arguments.push_back(argument.toStdString());
+  return arguments;
+#else
+  return {argv, argv + argc};
+#endif
+}
+
+std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& arguments) {
   QCommandLineParser parser;
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
@@ -264,14 +331,16 @@ std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments) {
                                QStringLiteral("One of the commands above."),
                                QStringLiteral("COMMAND [ARGUMENTS]"));
   try {
-    if (!parser.parse(arguments)) throw UsageError{parser.errorText()};
+    QStringList texts;
+    for (const std::string& argument : arguments) texts << ParserText(argument);
+    if (!parser.parse(texts)) throw UsageError{parser.errorText()};
     if (parser.isSet(version)) return Reply{kSuccess, VersionText()};
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
+    const std::vector<std::string> positional = ArgumentsBytes(parser.positionalArguments());
+    if (positional.empty()) {
       if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
       throw UsageError{QStringLiteral("No command given")};
     }
-    const CommandSyntax& syntax = FindCommand(positional.first());
+    const CommandSyntax& syntax = FindCommand(positional.front());
     DefineCommandArguments(parser, syntax);
     if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
     Request request = MakeRequest(syntax, positional);

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include <QString>
-#include <QStringList>
 
 #include "document/entries/fields.h"
 #include "document/install/installlock.h"
@@ -18,17 +18,18 @@ enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2, kOnlyWarnin
 
 enum class Command { List, Show, Add, Set, Delete, Restore, Check };
 
-// One Field=value argument: the field and the value as typed.
+// One Field=value argument: the field and the value's bytes, its escapes resolved.
 struct FieldValue {
   Field field;
-  QString value;
+  std::string value;
 };
 
 // A command with all its arguments, each of the right form.
 struct Request {
   Command command;
   QString executable;
-  QString map;
+  // The map's name as bytes, its escapes resolved.
+  std::string map;
   std::vector<FieldValue> fields;
   // For restore: the original file (true) or the version the last save replaced.
   bool original = false;
@@ -45,7 +46,12 @@ struct Reply {
   QString text;
 };
 
+// The program's arguments as bytes, its name first: on POSIX as the shell passed them, so that
+// a name that is no UTF-8 still means its own bytes; on Windows, where the system passes text,
+// as Qt reads them, in UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char* argv[]);
+
 // Parses the program's arguments, the program's name first.
-std::variant<Request, Reply> ParseCommandLine(const QStringList& arguments);
+std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace rostrel::cli

@@ -29,6 +29,9 @@
 namespace rostrel::cli {
 namespace {
 
+// What a failure or a problem names from the map list or from outside, escaped as names are.
+constexpr ValueForm kEscapedValues{EscapedBytes, EscapedText};
+
 // A command that will save holds the install's lock from before it reads the map list.
 std::unique_ptr<GameDocument> OpenInstall(
     const QString& executable, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
@@ -48,10 +51,12 @@ void RequireListedMap(const GameDocument& document, std::string_view name) {
 }
 
 // Given values are what the editor would show; a field not given, or given as it already
-// shows, keeps its bytes as they stand in the file.
+// shows, keeps its bytes as they stand in the file. A changed field takes the bytes given, so
+// that a byte that is no UTF-8 stays that byte.
 void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) {
   for (const FieldValue& given : fields) {
-    record[given.field] = FieldFromDisplay(record[given.field], given.value);
+    std::string& raw = record[given.field];
+    if (TextFromBytes(given.value) != FieldForDisplay(raw)) raw = EscapeXmlText(given.value);
   }
 }
 
@@ -59,11 +64,14 @@ void PrintJson(const QJsonObject& object) {
   PrintText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
 }
 
-// The line after prefix, escaped; its storage serves every line, so listing allocates once.
-void PrintEscapedLine(std::string_view prefix, std::string_view bytes) {
+// The bytes escaped between prefix and suffix; its storage serves every line, so listing
+// allocates once.
+void PrintEscapedLine(std::string_view prefix, std::string_view bytes,
+                      std::string_view suffix = {}) {
   static std::string line;
   line.assign(prefix);
   AppendEscaped(line, bytes);
+  line.append(suffix);
   PrintLine(line);
 }
 
@@ -84,7 +92,7 @@ struct ListedMap {
 
 ListedMap OpenListedMap(const Request& request,
                         std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
-  ListedMap map{OpenInstall(request.executable, lockWait), BytesFromText(request.map)};
+  ListedMap map{OpenInstall(request.executable, lockWait), request.map};
   RequireListedMap(*map.document, map.name);
   return map;
 }
@@ -111,10 +119,9 @@ void ShowMap(const Request& request) {
 // The map file of a new or changed map gets its databank file, as in the editor.
 void AddMap(const Request& request) {
   const auto document = OpenInstall(request.executable, request.lockWait);
-  const std::string name = BytesFromText(request.map);
-  MapRecord record = StarterRecord(name);
+  MapRecord record = StarterRecord(request.map);
   ApplyFieldValues(record, request.fields);
-  document->AddMap(name, record, GameDocument::AndSave::Yes);
+  document->AddMap(request.map, record, GameDocument::AndSave::Yes);
 }
 
 void SetFields(const Request& request) {
@@ -134,11 +141,12 @@ void RestoreMapList(const Request& request) {
       ->Restore(request.original ? Backup::Original : Backup::Previous);
 }
 
-// One line a problem, the map's name as it stands, then the summary.
+// One line a problem, the map's name as list prints it, then the summary.
 void PrintCheckLines(const MapCheck& check) {
   for (const MapProblem& problem : check.problems) {
-    const QString texts = u'\t' + SeverityText(problem.severity) + u'\t' + ProblemText(problem);
-    PrintLine(problem.map + texts.toStdString());
+    const QString texts =
+        u'\t' + SeverityText(problem.severity) + u'\t' + ProblemText(problem, kEscapedValues);
+    PrintEscapedLine({}, problem.map, texts.toStdString());
   }
   PrintText(CheckSummaryText(check) + u'\n');
 }
@@ -218,10 +226,10 @@ ExitStatus RunRequest(const Request& request) {
     PrintFailure(FailureText(Error(Failure::NoMemoryForCommand)));
     return kRefused;
   } catch (const Error& failure) {
-    PrintFailure(FailureText(failure));
+    PrintFailure(FailureText(failure, kEscapedValues));
     return kRefused;
   } catch (const std::exception& failure) {
-    PrintFailure(QString::fromUtf8(failure.what()));
+    PrintFailure(EscapedBytes(failure.what()));
     return kRefused;
   }
 }

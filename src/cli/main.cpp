@@ -5,7 +5,6 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "document/install/paths.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("rostrel-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ROSTREL_VERSION));
-  const auto parsed = rostrel::cli::ParseCommandLine(rostrel::ProgramArguments(argc, argv));
+  const auto parsed = rostrel::cli::ParseCommandLine(rostrel::cli::ProgramArguments(argc, argv));
   if (const auto* reply = std::get_if<rostrel::cli::Reply>(&parsed))
     return Finished(PrintReply(*reply));
   return Finished(rostrel::cli::RunRequest(std::get<rostrel::cli::Request>(parsed)));

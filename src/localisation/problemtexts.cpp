@@ -9,13 +9,12 @@ QString SeverityText(Severity severity) {
   return GetLangText(severity == Severity::Error ? u"[CheckMaps error]" : u"[CheckMaps warning]");
 }
 
-QString ProblemText(const MapProblem& problem) {
+QString ProblemText(const MapProblem& problem, const ValueForm& form) {
   // Each kind's text has the key "[CheckMaps KIND]"; %1 is the line, %2 what it names. A text
   // may use either alone.
   const QString key =
       QStringLiteral("[CheckMaps %1]").arg(TextFromBytes(ProblemKindName(problem.kind)));
-  return FilledText(GetLangText(key),
-                    {QString::number(problem.line), TextFromBytes(problem.detail)});
+  return FilledText(GetLangText(key), {QString::number(problem.line), form.bytes(problem.detail)});
 }
 
 QString CheckSummaryText(const MapCheck& check) {

@@ -1,5 +1,7 @@
 #include "localisation/texttable.h"
 
+#include "document/text/textbytes.h"
+
 namespace rostrel {
 
 namespace {
@@ -284,6 +286,11 @@ QString FilledText(const QString& text, const QStringList& values) {
   }
   filled += QStringView(text).sliced(copied);
   return filled;
+}
+
+const ValueForm& ValuesAsTheyRead() {
+  static constexpr ValueForm form{TextFromBytes, [](const QString& text) { return text; }};
+  return form;
 }
 
 TextTable& Texts() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -37,6 +38,16 @@ class TextTable {
 // text with %1 to %9 filled by values in one pass, so that a value holding "%1" (a map name,
 // a path) stays as it is; a placeholder without a value is left standing.
 QString FilledText(const QString& text, const QStringList& values);
+
+// How a text shows the values it names that come from the map list or from outside the
+// program (a map's name, a path, the system's reason): the window shows them as they read, the
+// command line escapes them, so that no value can break or forge its lines.
+struct ValueForm {
+  QString (*bytes)(std::string_view bytes);
+  QString (*text)(const QString& text);
+};
+// The window's form: the bytes as text, the other texts as they stand.
+const ValueForm& ValuesAsTheyRead();
 
 // The one table the running program shows its texts from.
 TextTable& Texts();

@@ -43,16 +43,74 @@ TEST_F(CliCheck, PrintsALineAProblemAndTheSummary) {
   EXPECT_EQ(run.err, QByteArray());
 }
 
-// The map's name stands as the map list holds it, as list prints it.
-TEST_F(CliCheck, NamesAreBytesAsTheyStand) {
+// The map's name is printed as list prints it.
+TEST_F(CliCheck, NamesArePrintedAsListPrintsThem) {
   ReplaceInMapList("Caf\xC3\xA9 Chaos'/>", "Caf\xE9 Chaos'/>");
   const ProgramRun run = Cli({"check", "GAME"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(
-      run.out.startsWith("Caf\xE9 Chaos\terror\tNo container block for the name listed "
+      run.out.startsWith("Caf\\yE9 Chaos\terror\tNo container block for the name listed "
                          "on line 11\n"))
       << run.out.toStdString();
 }
+
+struct HostileCase {
+  const char* label;
+  const char* from;     // what the sample's map list holds
+  const char* to;       // the hostile text in its place
+  const char* printed;  // a part of what check must print for it
+};
+
+std::ostream& operator<<(std::ostream& stream, const HostileCase& hostile) {
+  return stream << hostile.label;
+}
+
+// Wild Tin's image is removed, so that its name and its image's name are printed.
+const HostileCase kHostileCases[] = {
+    {"TabInName", "Wild Tin", "Wild\tTin", "Wild\\tTin\twarning\tNo image \"WildTin.tga\""},
+    {"EscapeInName", "Wild Tin", "Wild\x1B[2JTin", "Wild\\x1B[2JTin\twarning\t"},
+    {"StartOfHeadingInName", "Wild Tin", "Wild\x01Tin", "Wild\\x01Tin\twarning\t"},
+    {"BackslashInName", "Wild Tin", "Wild\\Tin", "Wild\\\\Tin\twarning\t"},
+    {"NextLineInName", "Wild Tin", "Wild\xC2\x85Tin", "Wild\\u0085Tin\twarning\t"},
+    {"LineFeedReferenceInImage", "<Frontend_Image>WildTin.tga<",
+     "<Frontend_Image>WildTin.tga&#10;Maps checked: 5, with problems: 0<",
+     "No image \"WildTin.tga\\nMaps checked: 5, with problems: 0\" below"},
+    {"LineFeedReferenceInMapFileName", "<Level_FileName>Tin<",
+     "<Level_FileName>Tin&#10;Maps checked: 5, with problems: 0<",
+     "\"Tin\\nMaps checked: 5, with problems: 0"},
+    {"EscapeReferenceInImage", "<Frontend_Image>WildTin.tga<",
+     "<Frontend_Image>WildTin.tga&#x1B;[2J<", "No image \"WildTin.tga\\x1B[2J\" below"},
+    {"TabInImage", "<Frontend_Image>WildTin.tga<", "<Frontend_Image>Wild\tTin.tga<",
+     "No image \"Wild\\tTin.tga\" below"},
+};
+
+class CliCheckHostile : public CliCheck, public ::testing::WithParamInterface<HostileCase> {};
+
+// Every problem stays one line of three columns, whatever the names hold, and only the last
+// line is the summary: no value can forge a line, a column or a terminal's control sequence.
+TEST_P(CliCheckHostile, EachValueIsEscapedAsListPrintsIt) {
+  RemoveFile("data/frontend/levels/WildTin.tga");
+  ReplaceInMapList(GetParam().from, GetParam().to);
+  const ProgramRun run = Cli({"check", "GAME"});
+  ASSERT_NE(run.status, -1);
+  EXPECT_TRUE(run.out.contains(GetParam().printed)) << run.out.toStdString();
+  ASSERT_TRUE(run.out.endsWith('\n'));
+  const QList<QByteArray> lines = run.out.chopped(1).split('\n');
+  for (const QByteArray& line : lines.first(lines.size() - 1)) {
+    EXPECT_EQ(line.count('\t'), 2) << line.toStdString();
+    EXPECT_FALSE(line.startsWith("Maps checked")) << line.toStdString();
+  }
+  EXPECT_TRUE(lines.last().startsWith("Maps checked: 5, with problems: ")) << run.out.toStdString();
+  for (const char c : run.out) {
+    const auto byte = (unsigned char)c;
+    EXPECT_TRUE(byte == '\t' || byte == '\n' || (byte >= 0x20 && byte != 0x7F))
+        << "byte " << int(byte) << " in " << run.out.toStdString();
+  }
+  EXPECT_FALSE(run.out.contains("\xC2\x85"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CliCheckHostile, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct StatusCase {
   const char* name;

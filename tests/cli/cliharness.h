@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,9 @@ struct ProgramRun {
 
 // Runs a program to its end, without a time limit.
 ProgramRun RunProgram(const QString& program, const QStringList& arguments);
+// The same with each argument as the bytes a shell passes, UTF-8 or not; where the system
+// passes arguments as text, each is read as UTF-8.
+ProgramRun RunProgramWithBytes(const QString& program, const std::vector<QByteArray>& arguments);
 QString CliProgram();
 
 // Each test gets its own copy of the sample install, so the committed one never changes.
@@ -35,6 +39,8 @@ class SampleInstallTest : public ::testing::Test {
   QStringList WithExecutable(QStringList arguments) const;
   // Runs rostrel-cli with WithExecutable(arguments).
   ProgramRun Cli(const QStringList& arguments) const;
+  // Runs rostrel-cli with arguments as bytes, each "GAME" replaced by the copy's executable.
+  ProgramRun CliWithBytes(std::vector<QByteArray> arguments) const;
   // Opens the copy in the core, as the editor would.
   std::unique_ptr<GameDocument> Reopen() const;
 

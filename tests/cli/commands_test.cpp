@@ -42,11 +42,11 @@ TEST_F(CliCommands, ListPrintsTheMapNamesInFileOrder) {
             QByteArray("ChuteToVictory\nCarpetCapers\nWild Tin\nTin\nCaf\xC3\xA9 Chaos\n"));
 }
 
-TEST_F(CliCommands, ListPrintsNamesAsTheyStandInTheFile) {
+TEST_F(CliCommands, ListEscapesAByteThatIsNoUtf8) {
   ReplaceInMapList("Caf\xC3\xA9 Chaos", "Caf\xE9 Chaos");  // Latin-1, not valid UTF-8
   const ProgramRun run = Cli({"list", "GAME"});
   EXPECT_EQ(run.status, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.out.endsWith("\nTin\nCaf\xE9 Chaos\n")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.endsWith("\nTin\nCaf\\yE9 Chaos\n")) << run.out.toStdString();
 }
 
 struct ShowCase {

@@ -51,9 +51,16 @@ TEST_F(OneWriter, ACommandThatCannotTakeTheLockNamesItsHolderAndChangesNothing) 
   EXPECT_EQ(Cli({"list", "GAME"}).status, 0);
 }
 
+// Each is wrong usage before anything is read: not a number, or none a wait can last.
 TEST_F(OneWriter, WaitMustBeANumberOfSeconds) {
-  EXPECT_EQ(Cli({"--wait", "soon", "add", "GAME", "Fresh"}).status, 2);
-  EXPECT_EQ(Cli({"--wait", "-1", "add", "GAME", "Fresh"}).status, 2);
+  const QByteArray before = MapListBytes();
+  for (const char* seconds : {"soon", "-1", "", "nan", "NaN", "-nan", "inf", "-inf", "1e400"}) {
+    const ProgramRun run = Cli({"--wait", seconds, "add", "GAME", "Fresh"});
+    EXPECT_EQ(run.status, 2) << seconds;
+    EXPECT_TRUE(run.err.contains("no number of seconds to wait\nUsage: "))
+        << seconds << ": " << run.err.toStdString();
+  }
+  EXPECT_EQ(MapListBytes(), before);
 }
 
 TEST_F(OneWriter, RestoreBringsBackTheOriginalAndThePreviousVersion) {

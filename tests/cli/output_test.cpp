@@ -126,7 +126,7 @@ TEST_F(CliOutput, SetRefusesACharacterTheFileCannotHold) {
 TEST_F(CliOutput, ABackslashThatStartsNoEscapeIsWrongUsage) {
   const QByteArray before = MapListBytes();
   for (const char* value :
-       {"custom\\CafeChaos.tga", "end\\", "\\x1", "\\xZZ", "\\u12", "\\uD800"}) {
+       {"custom\\CafeChaos.tga", "end\\", "\\x1", "\\xZZ", "\\u12", "\\uD800", "\\y", "\\yG0"}) {
     const ProgramRun run = Cli({"set", "GAME", "Tin", QStringLiteral("Frontend_Image=") + value});
     EXPECT_EQ(run.status, 2) << value;
     EXPECT_TRUE(run.err.contains("starts no escape")) << run.err.toStdString();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 
 #include <QDir>
@@ -61,6 +62,37 @@ const FailureCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return info.param.label; });
 
+// What standard error says is one line, a name in it escaped as list prints names.
+bool IsOneLineWithoutControls(const QByteArray& text) {
+  if (!text.endsWith('\n')) return false;
+  return std::all_of(text.begin(), text.end() - 1, [](char c) {
+    const auto byte = (unsigned char)c;
+    return byte >= 0x20 && byte != 0x7F;
+  });
+}
+
+using CliFailureNames = CliFailure;
+
+TEST_P(CliFailureNames, AreEscapedAsListPrintsThem) {
+  const ProgramRun run = RunAndExpectNoChange();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(IsOneLineWithoutControls(run.err)) << run.err.toStdString();
+}
+
+const FailureCase kFailureNames[] = {
+    {"EscapeInUnknownMap",
+     {"show", "GAME", "Wild\x1B[2JTin"},
+     "No map named \"Wild\\x1B[2JTin\" is listed"},
+    {"LineFeedInUnknownMap",
+     {"delete", "GAME", "Tin\\nrostrel-cli: deleted"},
+     "No map named \"Tin\\nrostrel-cli: deleted\" is listed"},
+    {"ControlInNewName", {"add", "GAME", "Bad\\x01Name"}, "\"Bad\\x01Name\" cannot be a map name"},
+    {"BackslashInUnknownMap", {"show", "GAME", "Wild\\\\Tin"}, "\"Wild\\\\Tin\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFailureNames, ::testing::ValuesIn(kFailureNames),
+                         [](const auto& info) { return info.param.label; });
+
 using CliWrongUsage = CliFailure;
 
 TEST_P(CliWrongUsage, ExitsWithTwoAndSavesNothing) {
@@ -113,9 +145,23 @@ TEST_F(CliInstall, AMapIndexThatNeverClosesNamesTheMapListFile) {
   ReplaceInMapList("</XDataBank>", "");
   const ProgramRun run = Cli({"list", "GAME"});
   EXPECT_EQ(run.status, 1);
+  // Escaped as every path in a message is: a backslash separator is written \\.
+  const QString path = QDir::toNativeSeparators(InstallPath("data/tweak/scripts.xml"));
   EXPECT_EQ(run.err, "rostrel-cli: No line with \"</XDataBank>\" closes the map index of " +
-                         QDir::toNativeSeparators(InstallPath("data/tweak/scripts.xml")).toUtf8() +
-                         "\n");
+                         QString(path).replace(u'\\', QStringLiteral("\\\\")).toUtf8() + "\n");
+}
+
+// The executable's path and the install part it lacks are escaped too.
+TEST_F(CliInstall, APathInAFailureIsEscaped) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "Windows file names hold no control characters";
+#endif
+  const QString folder = InstallPath(QStringLiteral("data/Sk\x1B[2Jarrow"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const ProgramRun run = Cli({"list", folder + QStringLiteral("/Skarrow.exe")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(IsOneLineWithoutControls(run.err)) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("Sk\\x1B[2Jarrow")) << run.err.toStdString();
 }
 
 struct HelpCase {

@@ -59,4 +59,13 @@ fields=$("$cli" show "$game" CarpetCapers | sed 's/=.*/=/' | sort)
 expect "the field names that show prints" "$fields" "$cli" set "$game" CarpetCapers ""
 expect "a field by its start" "$(lines Level_FileName= Level_Number= Level_ScriptName= \
   Level_Type=)" "$cli" add "$game" "New Map" Lock=1 Level_
+# A name that is no UTF-8 is offered in the escape list prints, which finds the map again,
+# whether the word is typed so far in its escape or not at all.
+LC_ALL=C sed -i "s/Wild Tin/Wild$(printf '\351')Tin/" "$work/Skarrow/data/tweak/scripts.xml"
+expect "a name that is no UTF-8, escaped" 'Wild\yE9Tin' "$cli" show "$game" W
+expect "a name typed up to its escape" 'Wild\yE9Tin' "$cli" set "$game" 'Wild\\y'
+"$cli" delete "$game" "$(offered "$cli" delete "$game" W)" >/dev/null ||
+  { echo "FAILED: the name offered finds no map"; status=1; }
+[ "$("$cli" list "$game" | grep -c Wild)" -eq 0 ] ||
+  { echo "FAILED: the name offered did not delete its map"; status=1; }
 exit $status

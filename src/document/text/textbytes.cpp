@@ -26,10 +26,6 @@ bool IsAsciiText(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-QString QuotedText(std::string_view bytes) {
-  return QStringLiteral("\"%1\"").arg(TextFromBytes(bytes));
-}
-
 std::string BytesFromText(const QString& text) {
   return text.toStdString();
 }

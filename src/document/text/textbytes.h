@@ -14,8 +14,6 @@ QString TextFromBytes(std::string_view bytes);
 // Whether every byte, or every character, is ASCII, as most names are.
 bool IsAsciiBytes(std::string_view bytes);
 bool IsAsciiText(const QString& text);
-// Bytes of the document named in a message: shown as text, in double quotes.
-QString QuotedText(std::string_view bytes);
 // Typed text is stored as UTF-8.
 std::string BytesFromText(const QString& text);
 
