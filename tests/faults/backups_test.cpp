@@ -2,6 +2,10 @@
 // save, never replaced; scripts.xml.bak, the version each save replaced. Both restore byte for
 // byte, and a backup that cannot be written stops the save.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include <gmock/gmock.h>
@@ -52,6 +56,25 @@ TEST_F(BackupTest, FirstSaveKeepsTheOriginalAndEachSaveTheVersionItReplaced) {
   EXPECT_EQ(Bytes(File()), second);
   EXPECT_EQ(Bytes(Orig()), original);
   EXPECT_EQ(Bytes(Bak()), first);
+}
+
+// The version a save replaces is kept as it is, under a second name, while the original is a
+// copy of its own: a change made in place to the one leaves the other.
+TEST_F(BackupTest, TheReplacedFileBecomesTheBackupAndTheOriginalStandsApart) {
+  const auto inode = [](const QString& path) {
+    struct stat status;
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+  };
+  const std::string original = Bytes(File());
+  const auto replaced = inode(File());
+  SaveEdited("<!-- first -->");
+  EXPECT_EQ(inode(Bak()), replaced);
+  EXPECT_NE(inode(Orig()), replaced);
+  const int fd = open(QFile::encodeName(Bak()).constData(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "X", 1, 0), 1);
+  close(fd);
+  EXPECT_EQ(Bytes(Orig()), original);
 }
 
 TEST_F(BackupTest, ExistingOriginalIsNeverChanged) {

@@ -77,7 +77,7 @@ class CurrentFile {
 class PendingBackup {
  public:
   PendingBackup(const QString& path, FileKind what, Backup which)
-      : path_(BackupPath(path, which)), what_(BackupWhat(what)) {}
+      : path_(BackupPath(path, which)), what_(BackupWhat(what)), which_(which) {}
   ~PendingBackup() {
     if (!linked_.isEmpty()) QFile::remove(linked_);
   }
@@ -85,9 +85,11 @@ class PendingBackup {
   PendingBackup& operator=(const PendingBackup&) = delete;
 
   // The file itself under a second name costs no copy and keeps every byte and its identity;
-  // where the file system cannot give one, the backup is a copy.
+  // where the file system cannot give one, the backup is a copy. The original is always a copy
+  // of its own, so that a change made in place to one backup can never change the other.
   void Make(CurrentFile& current, const std::optional<FileStamp>& expected) {
-    if (LinkUnderNewName(current.Target(), path_ + kTemporaryMark, linked_).isEmpty()) {
+    if (which_ == Backup::Previous &&
+        LinkUnderNewName(current.Target(), path_ + kTemporaryMark, linked_).isEmpty()) {
       current.Check(expected);
       return;
     }
@@ -107,6 +109,7 @@ class PendingBackup {
  private:
   QString path_;
   FileKind what_;
+  Backup which_;
   QString linked_;
   std::optional<SafeWriter> copy_;
 };

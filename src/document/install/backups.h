@@ -25,9 +25,9 @@ class FileChangedElsewhere : public Error {
 
 // Saves path through a SafeWriter handed to write. The new file is written and flushed first;
 // then the file as it stands is checked against expected (its size and hash), when given, and
-// becomes path.orig (unless anything of that name exists) and path.bak: the same file under a
-// second name where the file system allows it, else a copy with its identity. Just before the
-// backups and the new file are put in place, the file is checked to be still the one the
+// becomes path.bak, the same file under a second name where the file system allows it, else a
+// copy with its identity, and path.orig unless anything of that name exists, always a copy. Just
+// before the backups and the new file are put in place, the file is checked to be still the one the
 // backups hold; throws FileChangedElsewhere, replacing nothing, when it is not. A backup that
 // cannot be made stops the save.
 void SaveWithBackups(const QString& path, FileKind what,
