@@ -37,13 +37,17 @@ QString MapListPath(const test::SampleInstall& install) {
   return install.Path("data/tweak/scripts.xml");
 }
 
-// A save by another process: rostrel-cli adding a map without waiting for the lock. Its exit
-// status, -1 when it did not run to its end.
-int SaveFromAnotherProcess(const test::SampleInstall& install) {
+struct OtherProcess {
+  int status = -1;  // -1 when it did not run to its end
+  QString err;
+};
+
+// A save by another process: rostrel-cli adding a map without waiting for the lock.
+OtherProcess SaveFromAnotherProcess(const test::SampleInstall& install) {
   QProcess cli;
   cli.start(QStringLiteral(ROSTREL_CLI), {"--wait", "0", "add", install.Executable(), "Other"});
-  if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit) return -1;
-  return cli.exitCode();
+  if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit) return {};
+  return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
 }
 
 }  // namespace
@@ -105,11 +109,15 @@ TEST(InstallLock, ADocumentOpenedWithTheLockHoldsItThroughEverySave) {
     for (const auto& [label, step] : steps) {
       step();
       EXPECT_TRUE(QFileInfo::exists(InstallLock::PathFor(MapListPath(install)))) << label;
-      EXPECT_EQ(SaveFromAnotherProcess(install), 1) << "another process saved after " << label;
+      // Refused for the lock, whose holder it names: this process.
+      const OtherProcess other = SaveFromAnotherProcess(install);
+      EXPECT_EQ(other.status, 1) << "another process saved after " << label;
+      EXPECT_TRUE(other.err.contains(QString::number(QCoreApplication::applicationPid())))
+          << label << ": " << other.err.toStdString();
       EXPECT_EQ(test::ReadBytes(MapListPath(install)).find("'Other'"), std::string::npos) << label;
     }
   }
-  EXPECT_EQ(SaveFromAnotherProcess(install), 0) << "the lock outlived its document";
+  EXPECT_EQ(SaveFromAnotherProcess(install).status, 0) << "the lock outlived its document";
   EXPECT_NE(test::ReadBytes(MapListPath(install)).find("'Other'"), std::string::npos);
 }
 
