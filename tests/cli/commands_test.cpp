@@ -9,6 +9,7 @@
 
 #include "cliharness.h"
 #include "document/entries/maprecord.h"
+#include "support/filebytes.h"
 
 namespace rostrel::cli::test {
 namespace {
@@ -216,6 +217,39 @@ TEST_F(CliCommands, OutputToAFullDiskFails) {
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 1) << command.join(' ').toStdString();
     EXPECT_TRUE(process.readAllStandardError().contains("Cannot write the output"));
+  }
+}
+
+// Output that failed part-way fails the command even when nothing is left to write at its end:
+// the C library drops what a failed write held, so only the stream's error tells. A name
+// longer than the library's buffer leaves it empty after its failed write; a last name that
+// then fills the buffer to its end goes with the next failed write, leaving nothing for the
+// final flush, whichever of these sizes the buffer has.
+TEST_F(CliCommands, OutputThatFailedPartWayFailsWithNothingLeftToFlush) {
+  const QByteArray sample = MapListBytes();
+  struct Sink {
+    const char* label;
+    const char* fileSizeLimit;  // in KiB, as ulimit takes it
+    QString file;
+  };
+  const Sink sinks[] = {{"a full disk", "unlimited", QStringLiteral("/dev/full")},
+                        {"a file size limit", "1", InstallPath("listed.txt")}};
+  const QString script =
+      QStringLiteral("trap '' XFSZ; ulimit -f \"$1\"; out=$2; shift 2; exec \"$@\" > \"$out\"");
+  for (const int buffer : {1024, 2048, 4096, 8192}) {
+    QByteArray bytes = sample;
+    bytes.replace("    </XDataBank>", "      <ContainerResources href='" +
+                                          QByteArray(3 * 8192, 'L') +
+                                          "'/>\r\n      <ContainerResources href='" +
+                                          QByteArray(buffer - 1, 'M') + "'/>\r\n    </XDataBank>");
+    rostrel::test::WriteBytes(InstallPath("data/tweak/scripts.xml"), bytes.toStdString());
+    for (const Sink& sink : sinks) {
+      const ProgramRun run = RunProgram(
+          QStringLiteral("bash"), QStringList{"-c", script, "bash", sink.fileSizeLimit, sink.file,
+                                              CliProgram(), "list", Executable()});
+      EXPECT_EQ(run.status, 1) << sink.label << ", a buffer of " << buffer;
+      EXPECT_TRUE(run.err.contains("Cannot write the output")) << run.err.toStdString();
+    }
   }
 }
 

@@ -64,8 +64,12 @@ const EscapeCase kEscapeCases[] = {
     {"Backslash", "C:\\Games\\n", "C:\\\\Games\\\\n"},
     {"Escape", "\x1B[31mred", "\\x1B[31mred"},
     {"Delete", "a\x7F", "a\\x7F"},
+    {"FirstC1Control", "a\xC2\x80z", "a\\u0080z"},
     {"NextLine", "a\xC2\x85z", "a\\u0085z"},
+    {"LastC1Control", "a\xC2\x9Fz", "a\\u009Fz"},
+    {"NoBreakSpaceAfterTheControls", "a\xC2\xA0z", "a\xC2\xA0z"},
     {"LineSeparator", "a\xE2\x80\xA8z", "a\\u2028z"},
+    {"ParagraphSeparator", "a\xE2\x80\xA9z", "a\\u2029z"},
     {"OtherTextAsItStands",
      "Gr\xC3\xBC\xC3\x9F"
      "e \xE2\x82\xAC",

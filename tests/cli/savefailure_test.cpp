@@ -1,4 +1,5 @@
 #include <ostream>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -109,6 +110,31 @@ const SaveCase kCommandsThatMakeFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, CliSaveStoppedByAFileSizeLimit,
                          ::testing::ValuesIn(kCommandsThatMakeFiles),
                          [](const auto& info) { return info.param.label; });
+
+// A limit under the databank file's size stops it part-way, before the map list is saved:
+// what was written of it goes, so that the next command writes it whole.
+using CliFileSizeLimit = SampleInstallTest;
+
+TEST_F(CliFileSizeLimit, ADatabankFileStoppedPartWayIsRemoved) {
+  const QByteArray before = MapListBytes();
+  const QStringList databanks = DatabankFiles();
+  const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$@\"");
+  for (const auto& [command, databank] :
+       {std::pair{QStringList{"add", "GAME", "Fresh"}, "Fresh.xml"},
+        std::pair{QStringList{"set", "GAME", "Tin", "Level_FileName=Brand New"},
+                  "Brand New.xml"}}) {
+    const ProgramRun run =
+        RunProgram(QStringLiteral("bash"),
+                   QStringList{"-c", script, "bash", CliProgram()} + WithExecutable(command));
+    EXPECT_EQ(run.status, 1) << databank;
+    EXPECT_TRUE(run.err.contains("File too large")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(databank)) << run.err.toStdString();
+    EXPECT_EQ(DatabankFiles(), databanks) << databank;
+  }
+  EXPECT_EQ(MapListBytes(), before);
+  ASSERT_EQ(Cli({"add", "GAME", "Fresh"}).status, 0);
+  EXPECT_GT(QFileInfo(InstallPath("data/databanks/Fresh.xml")).size(), 1024);
+}
 
 }  // namespace
 }  // namespace rostrel::cli::test

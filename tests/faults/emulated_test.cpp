@@ -47,8 +47,10 @@ class EmulatedFaultTest : public ::testing::Test {
     return added;
   }
 
-  // Runs rostrel-cli's "set" on the install, a save, with the shim and the given faults.
-  CliRun SetWithShim(const QStringList& faults) const {
+  // Runs rostrel-cli on the install with the shim and the given faults: by default a "set",
+  // which saves and makes no databank file.
+  CliRun SetWithShim(const QStringList& faults,
+                     const QStringList& command = {"set", "GAME", "Tin", "Lock=1"}) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_PRELOAD", ROSTREL_SYSCALL_SHIM);
     // A sanitizer's runtime wants to come first; the shim does not mind.
@@ -58,7 +60,9 @@ class EmulatedFaultTest : public ::testing::Test {
       environment.insert(fault.section(u'=', 0, 0), fault.section(u'=', 1));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(ROSTREL_CLI, {"set", install_.Executable(), "Tin", "Lock=1"});
+    QStringList arguments = command;
+    arguments.replaceInStrings(QRegularExpression("^GAME$"), install_.Executable());
+    process.start(ROSTREL_CLI, arguments);
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::CrashExit, process.exitCode(),
             process.readAllStandardError().toStdString()};
@@ -102,6 +106,21 @@ INSTANTIATE_TEST_SUITE_P(Flush, EmulatedSyncResult,
                                            SyncCase{"Unsupported", EINVAL, true},
                                            SyncCase{"NotSupported", ENOTSUP, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A databank file is made before the map list is saved, and a failed flush of it fails the
+// command there: the file goes again and the map list is not touched.
+TEST_F(EmulatedFaultTest, FailedFlushOfADatabankFileFailsTheCommandAndRemovesIt) {
+  const std::string before = test::ReadBytes(File());
+  const QString databank = install_.Path("data/databanks/Fresh.xml");
+  const CliRun run =
+      SetWithShim({"ROSTREL_SHIM_SYNC_ERRNO=" + QString::number(EIO)}, {"add", "GAME", "Fresh"});
+  ASSERT_FALSE(run.killed) << run.err;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(databank.toStdString()), std::string::npos) << run.err;
+  EXPECT_FALSE(QFileInfo::exists(databank));
+  EXPECT_EQ(test::ReadBytes(File()), before);
+  EXPECT_EQ(Entries(), QStringList{"scripts.xml"});
+}
 
 TEST_F(EmulatedFaultTest, EmulatedRefusalOfUnnamedTemporariesLeavesNoTemporary) {
   const CliRun run = SetWithShim({"ROSTREL_SHIM_REFUSE_TMPFILE=1"});

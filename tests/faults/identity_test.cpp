@@ -13,8 +13,11 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -72,9 +75,10 @@ void PrintTo(const IdentityCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// An owner and a group of different numbers, so that each must land in its own place.
 std::string GiveToAnotherUser(const std::string& file) {
   if (geteuid() != 0) return "only root may give a file to another user";
-  return chown(file.c_str(), 1234, 1234) == 0 ? "" : "chown refused";
+  return chown(file.c_str(), 12345, 23456) == 0 ? "" : "chown refused";
 }
 
 std::string MakeOwnerAndGroupOnly(const std::string& file) {
@@ -120,18 +124,52 @@ INSTANTIATE_TEST_SUITE_P(Traits, SavedIdentity,
                                            IdentityCase{"Acl", AddAcl}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+bool IsRegularEntry(const QString& path) {
+  struct stat entry {};
+  return lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+// A save follows scripts.xml's link, or a link to a link, to the file at the end and replaces
+// that file alone: every link stays the link it was. The backups are regular files of the
+// tweak folder, and nothing is written beside the links or the file.
 TEST(SavedIdentity, SymbolicLinkStaysALinkToItsFile) {
-  test::SampleInstall install;
-  const QString link = install.Path("data/tweak/scripts.xml");
-  const QString real = install.Path("scripts-kept-elsewhere.xml");
-  ASSERT_TRUE(QFile::rename(link, real));
-  ASSERT_TRUE(QFile::link(real, link));
-  MapList list = LoadMapListFile(link);
-  list.Insert(2, {"<!-- saved -->"});
-  SaveMapListFile(list, link);
-  EXPECT_TRUE(QFileInfo(link).isSymLink());
-  EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
-  EXPECT_EQ(test::ReadBytes(real), list.ToBytes());
+  for (int links : {1, 2}) {
+    SCOPED_TRACE(std::to_string(links) + " links");
+    test::SampleInstall install;
+    const QString path = install.Path("data/tweak/scripts.xml");
+    const QString real = install.Path("kept/scripts.xml");
+    ASSERT_TRUE(QDir().mkpath(install.Path("kept")) && QDir().mkpath(install.Path("links")));
+    ASSERT_TRUE(QFile::rename(path, real));
+    // Each link and the name it points at, from the map list's name down the chain.
+    std::vector<std::pair<QString, QString>> chain;
+    QString next = real;
+    for (int i = links - 1; i > 0; --i) {
+      const QString link = install.Path(QStringLiteral("links/link%1.xml").arg(i));
+      chain.insert(chain.begin(), {link, next});
+      next = link;
+    }
+    chain.insert(chain.begin(), {path, next});
+    for (const auto& [link, target] : chain) ASSERT_TRUE(QFile::link(target, link));
+    const std::string before = test::ReadBytes(real);
+
+    MapList list = LoadMapListFile(path);
+    list.Insert(2, {"<!-- saved -->"});
+    SaveMapListFile(list, path);
+    for (const auto& [link, target] : chain) {
+      EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+      EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    }
+    EXPECT_EQ(test::ReadBytes(real), list.ToBytes());
+    for (Backup which : {Backup::Original, Backup::Previous}) {
+      const QString backup = BackupPath(path, which);
+      EXPECT_TRUE(IsRegularEntry(backup)) << backup.toStdString();
+      EXPECT_EQ(test::ReadBytes(backup), before);
+    }
+    EXPECT_EQ(QDir(install.Path("kept")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"scripts.xml"});
+    EXPECT_EQ(QDir(install.Path("links")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+              links - 1);
+  }
 }
 
 }  // namespace

@@ -205,6 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
                         FaultCase{"NoScriptOfSeveral",
                                   kRemove("data/scripts/tinmines.lua"),
                                   {"Wild Tin", K::NoScript, E, 0, "tinmines.lua"}},
+                        // Each name of the list is looked for as written, less its blanks.
+                        FaultCase{"NoScriptNamedWithBlanks",
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        l[kTinRecord + 3] =
+                                            "      <Level_ScriptName>stdvs,  ghost "
+                                            "</Level_ScriptName>";
+                                      }),
+                                  {"Tin", K::NoScript, E, 0, "ghost.lua"}},
                         FaultCase{"NoDatabank",
                                   kRemove("data/databanks/Tin.xml"),
                                   {"Tin", K::NoDatabank, E, 0, "Tin.xml"}},
@@ -310,6 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                     MoveFile(install, "data/maps/Tin.xan", "data/maps/CAF\xc3\x89.xan");
                     MoveFile(install, "data/databanks/Tin.xml", "data/databanks/caf\xc3\xa9.xml");
+                  },
+                  {}},
+        // The blanks after a comma are no part of the script's name.
+        FaultCase{"ScriptNamesWrittenWithBlanks",
+                  [](const test::SampleInstall& install) {
+                    EditLines(install, [](Lines& l) {
+                      l[kTinRecord + 3] = "      <Level_ScriptName>stdvs, extra</Level_ScriptName>";
+                    });
+                    install.Write("data/scripts/extra.lua", "-- extra\r\n");
                   },
                   {}},
         // Every reference on a line of the map index lists its map.

@@ -1,8 +1,19 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +35,19 @@ std::unique_ptr<GameDocument> Open(const test::SampleInstall& install) {
 
 QString MapListPath(const test::SampleInstall& install) {
   return install.Path("data/tweak/scripts.xml");
+}
+
+struct OtherProcess {
+  int status = -1;  // -1 when it did not run to its end
+  QString err;
+};
+
+// A save by another process: rostrel-cli adding a map without waiting for the lock.
+OtherProcess SaveFromAnotherProcess(const test::SampleInstall& install) {
+  QProcess cli;
+  cli.start(QStringLiteral(ROSTREL_CLI), {"--wait", "0", "add", install.Executable(), "Other"});
+  if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit) return {};
+  return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
 }
 
 }  // namespace
@@ -59,6 +83,44 @@ TEST(InstallLock, ASaveWaitsForTheLockAndLeavesItFree) {
   EXPECT_FALSE(QFileInfo::exists(InstallLock::PathFor(MapListPath(install))));
 }
 
+// A document opened with the lock keeps it from its load to its end: its own saves, those that
+// fail too, never give it up on the way, so no other process saves in between.
+TEST(InstallLock, ADocumentOpenedWithTheLockHoldsItThroughEverySave) {
+  test::SampleInstall install;
+  {
+    auto document = OpenGameFolder(install.Executable(), 0ms).document;
+    ASSERT_NE(document, nullptr);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"the load", [] {}},
+        {"a save",
+         [&] {
+           document->AddMap("Fresh");
+           document->Save();
+         }},
+        {"an add that saves", [&] { document->AddMap("Second", GameDocument::AndSave::Yes); }},
+        {"a restore", [&] { document->Restore(Backup::Previous); }},
+        {"a save refused for a change made elsewhere",
+         [&] {
+           test::WriteBytes(MapListPath(install), test::ReadBytes(MapListPath(install)) + " ");
+           document->AddMap("Third");
+           EXPECT_THROW(document->Save(), FileChangedElsewhere);
+         }},
+    };
+    for (const auto& [label, step] : steps) {
+      step();
+      EXPECT_TRUE(QFileInfo::exists(InstallLock::PathFor(MapListPath(install)))) << label;
+      // Refused for the lock, whose holder it names: this process.
+      const OtherProcess other = SaveFromAnotherProcess(install);
+      EXPECT_EQ(other.status, 1) << "another process saved after " << label;
+      EXPECT_TRUE(other.err.contains(QString::number(QCoreApplication::applicationPid())))
+          << label << ": " << other.err.toStdString();
+      EXPECT_EQ(test::ReadBytes(MapListPath(install)).find("'Other'"), std::string::npos) << label;
+    }
+  }
+  EXPECT_EQ(SaveFromAnotherProcess(install).status, 0) << "the lock outlived its document";
+  EXPECT_NE(test::ReadBytes(MapListPath(install)).find("'Other'"), std::string::npos);
+}
+
 TEST(FileChangedElsewhere, ASaveRefusesToOverwriteAChangeMadeElsewhere) {
   test::SampleInstall install;
   auto document = Open(install);
@@ -77,6 +139,111 @@ TEST(FileChangedElsewhere, ASaveRefusesToOverwriteAChangeMadeElsewhere) {
   document->DeleteMap("Fresh");
   EXPECT_NO_THROW(document->Save());
 }
+
+namespace {
+
+// How another program changes the map list behind an open document.
+struct ChangeCase {
+  const char* name;
+  std::function<void(const QString& path)> change;
+  friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+void ReplaceBytes(const QString& path, const std::string& from, const std::string& to) {
+  std::string bytes = test::ReadBytes(path);
+  const std::size_t at = bytes.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  test::WriteBytes(path, bytes.replace(at, from.size(), to));
+}
+
+// One digit changed in place: the same size, other bytes.
+void ChangeADigit(const QString& path) {
+  ReplaceBytes(path, "<Flags>64</Flags>", "<Flags>65</Flags>");
+}
+
+// The same, with the times it had put back, so that only the bytes tell.
+void ChangeADigitKeepingTheTime(const QString& path) {
+  struct stat before {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+  ChangeADigit(path);
+  const timespec times[] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+const ChangeCase kChanges[] = {
+    {"LineAdded",
+     [](const QString& path) {
+       test::WriteBytes(path, test::ReadBytes(path) + "<!-- added by hand -->\r\n");
+     }},
+    {"DigitChanged", ChangeADigit},
+    {"DigitChangedWithTheOldTime", ChangeADigitKeepingTheTime},
+};
+
+// What the document does once the file changed under it. Each starts from a document that
+// has saved once, so that there is a backup to restore, unless it is the first save.
+struct CommandCase {
+  const char* name;
+  bool savedBefore;
+  std::function<void(GameDocument&)> run;
+  friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const CommandCase kCommands[] = {
+    {"FirstSave", false,
+     [](GameDocument& document) {
+       document.AddMap("Fresh");
+       document.Save();
+     }},
+    {"LaterSave", true,
+     [](GameDocument& document) {
+       document.AddMap("Fresh");
+       document.Save();
+     }},
+    {"AddThatSaves", true,
+     [](GameDocument& document) { document.AddMap("Fresh", GameDocument::AndSave::Yes); }},
+    {"RestoreOfThePrevious", true,
+     [](GameDocument& document) { document.Restore(Backup::Previous); }},
+};
+
+using ChangeAndCommand = std::tuple<ChangeCase, CommandCase>;
+
+class ChangedElsewhere : public ::testing::TestWithParam<ChangeAndCommand> {};
+
+// The bytes of every file in the map list's folder, by name.
+std::map<QString, std::string> FolderBytes(const QString& folder) {
+  std::map<QString, std::string> files;
+  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    files[name] = test::ReadBytes(folder + u'/' + name);
+  return files;
+}
+
+// A change another program made is never overwritten: the command fails and every file of
+// the folder, the map list and its backups, stays as it was.
+TEST_P(ChangedElsewhere, IsRefusedAndEveryFileStays) {
+  const auto& [change, command] = GetParam();
+  test::SampleInstall install;
+  auto document = Open(install);
+  ASSERT_NE(document, nullptr);
+  if (command.savedBefore) {
+    document->AddMap("Saved");
+    document->Save();
+  }
+  change.change(MapListPath(install));
+  const auto before = FolderBytes(install.Path("data/tweak"));
+  EXPECT_TRUE(document->ChangedOnDisk());
+  EXPECT_THROW(command.run(*document), FileChangedElsewhere);
+  EXPECT_EQ(FolderBytes(install.Path("data/tweak")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileChangedElsewhere, ChangedElsewhere,
+                         ::testing::Combine(::testing::ValuesIn(kChanges),
+                                            ::testing::ValuesIn(kCommands)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  std::get<1>(info.param).name;
+                         });
+
+}  // namespace
 
 TEST(FileChangedElsewhere, SameBytesWithANewTimeAreNoChange) {
   test::SampleInstall install;
