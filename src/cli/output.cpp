@@ -42,8 +42,9 @@ void PrintErrorText(const QString& text) {
 bool FinishOutput() {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  // A write that failed earlier left its error on the stream but its reason nowhere.
   const QString why = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                 : QStringLiteral("the output was closed");
+                                 : QStringLiteral("an earlier write to it failed");
   PrintFailure(QStringLiteral("Cannot write the output: %1").arg(why));
   return false;
 }
