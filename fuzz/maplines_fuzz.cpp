@@ -99,6 +99,8 @@ void RunOperation(MapList& list, Lines& model, fuzz::FuzzScript& script) {
     case 2: {
       const std::size_t start = TakeIndex(script, model.size());
       const std::string_view marker = script.Text();
+      // No marker holds the byte CDATA text is masked with, so the masked text matches none.
+      if (marker.find(kCdataMask) != std::string_view::npos) return;
       if (FoundOrNpos([&] { return list.FindMarkedLine(marker, start); }) !=
           ReferenceFind(model, start, marker, {}, false))
         fuzz::Broken("FindMarkedLine disagrees with a plain scan");

@@ -51,8 +51,6 @@ TextState StateAfter(std::string_view text, TextState state) {
 
 LiveViews LiveText(std::string_view line, TextState& state, LiveStorage& storage) {
   if (state == TextState::Markup && line.find("<!") == std::string_view::npos) return {line, line};
-  // A CDATA section's text is masked with a byte that is part of no marker.
-  constexpr char kMask = '.';
   storage.markup.clear();
   storage.text.clear();
   for (std::size_t at = 0; at <= line.size();) {
@@ -62,7 +60,7 @@ LiveViews LiveText(std::string_view line, TextState& state, LiveStorage& storage
     if (state != TextState::Comment) {
       storage.text.append(piece);
       if (state == TextState::Cdata)
-        storage.markup.append(piece.size(), kMask);
+        storage.markup.append(piece.size(), kCdataMask);
       else
         storage.markup.append(piece);
     }

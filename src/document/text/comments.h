@@ -14,6 +14,9 @@ enum class TextState : unsigned char { Markup, Comment, Cdata };
 // The state after text, given the state it starts in.
 TextState StateAfter(std::string_view text, TextState state);
 
+// The byte a CDATA section's text is masked with in a line's markup view: part of no marker.
+inline constexpr char kCdataMask = '.';
+
 // A line as the scans read it, both views of one length.
 struct LiveViews {
   // The text outside comments with every byte inside a CDATA section masked, so that no
