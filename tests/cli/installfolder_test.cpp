@@ -15,12 +15,7 @@ namespace {
 
 class CliLatin1Folder : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(std::rename(readable_.constData(), latin1_.constData()), 0); }
-  void TearDown() override { RenameBack(); }
-  void RenameBack() {
-    if (!renamedBack_) std::rename(latin1_.constData(), readable_.constData());
-    renamedBack_ = true;
-  }
+  void RenameBack() { named_.RenameBack(); }
 
   // Runs rostrel-cli with the command, the executable in the renamed folder and more; the
   // shell spells the folder's bytes, which a QString cannot hold.
@@ -33,10 +28,10 @@ class CliLatin1Folder : public ::testing::Test {
     return RunProgram("/bin/sh", arguments + more);
   }
 
-  rostrel::test::SampleInstall install_;
-  const QByteArray readable_ = QFile::encodeName(install_.Root());
-  const QByteArray latin1_ = readable_ + "-caf\xE9";
-  bool renamedBack_ = false;
+  rostrel::test::Latin1NamedInstall named_;
+  const rostrel::test::SampleInstall& install_ = named_.Install();
+  const QByteArray& readable_ = named_.Readable();
+  const QByteArray& latin1_ = named_.Latin1();
 };
 
 TEST_F(CliLatin1Folder, ChecksAddsAndNamesTheFolderAsItsBytesRead) {

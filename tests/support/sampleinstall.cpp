@@ -1,5 +1,6 @@
 #include "support/sampleinstall.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include <QDir>
@@ -34,6 +35,21 @@ void CopyTree(const QString& from, const QString& to) {
 
 QString OriginalSamplePath(const QString& relative) {
   return QStringLiteral(ROSTREL_SAMPLE_DIR "/Skarrow/") + relative;
+}
+
+Latin1NamedInstall::Latin1NamedInstall()
+    : readable_(QFile::encodeName(install_.Root())), latin1_(readable_ + "-caf\xE9") {
+  if (std::rename(readable_.constData(), latin1_.constData()) != 0)
+    throw std::runtime_error("cannot rename the sample install");
+}
+
+Latin1NamedInstall::~Latin1NamedInstall() {
+  RenameBack();
+}
+
+void Latin1NamedInstall::RenameBack() {
+  if (!renamedBack_) std::rename(latin1_.constData(), readable_.constData());
+  renamedBack_ = true;
 }
 
 SampleInstall::SampleInstall(const QString& folderName) : folderName_(folderName) {

@@ -35,4 +35,28 @@ class SampleInstall {
   QString folderName_;
 };
 
+// A fresh sample install in a folder whose name is no UTF-8: its own name followed by "-caf" and
+// the byte 0xE9, as a Latin-1 system spells "café". The folder gets its readable name back at the
+// end, so that its temporary folder can go.
+class Latin1NamedInstall {
+ public:
+  Latin1NamedInstall();
+  ~Latin1NamedInstall();
+  Latin1NamedInstall(const Latin1NamedInstall&) = delete;
+  Latin1NamedInstall& operator=(const Latin1NamedInstall&) = delete;
+
+  const SampleInstall& Install() const { return install_; }
+  // The folder's name now, and the readable name it had and gets back.
+  const QByteArray& Latin1() const { return latin1_; }
+  const QByteArray& Readable() const { return readable_; }
+  // Gives the folder its readable name back before the end.
+  void RenameBack();
+
+ private:
+  SampleInstall install_;
+  QByteArray readable_;
+  QByteArray latin1_;
+  bool renamedBack_ = false;
+};
+
 }  // namespace rostrel::test

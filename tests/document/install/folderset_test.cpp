@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -57,22 +55,14 @@ INSTANTIATE_TEST_SUITE_P(FolderSet, IncompleteInstall,
                                            "data/frontend/levels/", "data/scripts/",
                                            "data/tweak/scripts.xml"));
 
-// The sample install in a folder named by a Latin-1 system ("Skarrow-caf" and the byte 0xE9,
-// which is no UTF-8), renamed back at the end so that its temporary folder can go.
+// The sample install in a folder named by a Latin-1 system.
 class Latin1NamedInstall : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(std::rename(readable_.constData(), latin1_.constData()), 0); }
-  void TearDown() override { RenameBack(); }
-  void RenameBack() {
-    if (!renamedBack_) std::rename(latin1_.constData(), readable_.constData());
-    renamedBack_ = true;
-  }
+  void RenameBack() { named_.RenameBack(); }
 
-  bool renamedBack_ = false;
-
-  test::SampleInstall install_;
-  const QByteArray readable_ = QFile::encodeName(install_.Root());
-  const QByteArray latin1_ = readable_ + "-caf\xE9";
+  test::Latin1NamedInstall named_;
+  const test::SampleInstall& install_ = named_.Install();
+  const QByteArray& latin1_ = named_.Latin1();
 };
 
 TEST_F(Latin1NamedInstall, OpensChecksSavesAndIsNamedAsItsBytesRead) {
