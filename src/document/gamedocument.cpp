@@ -45,9 +45,10 @@ void GameDocument::ListMapReferences(
   NamingMapListFile(folders_.MapListFile, [&] { VisitMapIndex(maps_, onName); });
 }
 
-MapCheck GameDocument::CheckMaps() const {
-  return NamingMapListFile(folders_.MapListFile,
-                           [&] { return rostrel::CheckMaps(maps_, ListInstallFiles(folders_)); });
+MapCheck GameDocument::CheckMaps(CheckProgress* progress) const {
+  return NamingMapListFile(folders_.MapListFile, [&] {
+    return rostrel::CheckMaps(maps_, ListInstallFiles(folders_), progress);
+  });
 }
 
 std::vector<std::string> GameDocument::MapNames() const {

@@ -58,7 +58,7 @@ class GameDocument {
   void ListMapReferences(const std::function<void(std::size_t, std::string_view)>& onName) const;
   std::vector<std::string> MapNames() const;
   // Checks every listed map's entry, fields and files, listing the install's folders first.
-  MapCheck CheckMaps() const;
+  MapCheck CheckMaps(CheckProgress* progress = nullptr) const;
   // Whether name can become a new map: new to the listed names and to every entry's ids.
   NameCheck CheckNewMapName(std::string_view name) const;
   MapRecord ReadRecord(std::string_view name) const;

@@ -211,8 +211,14 @@ InstallFiles::Names FoldedFileNames(const QString& folder, bool deep) {
 
 class Checker {
  public:
-  Checker(const MapList& maps, const InstallFiles& files) : scan_(maps), files_(files) {
-    VisitMapIndex(maps, [this](std::size_t index, std::string_view name) {
+  Checker(const MapList& maps, const InstallFiles& files, CheckProgress* progress)
+      : scan_(maps), files_(files) {
+    if (progress) VisitMapIndex(maps, [&](std::size_t, std::string_view) { ++progress->total; });
+    VisitMapIndex(maps, [&](std::size_t index, std::string_view name) {
+      if (progress) {
+        if (progress->cancelled) throw CheckCancelled();
+        ++progress->done;
+      }
       CheckListed(index, std::string(name));
     });
     ReportLeftOvers(scan_.Containers(), ProblemKind::LeftOverContainer);
@@ -374,9 +380,9 @@ InstallFiles ListInstallFiles(const FolderSet& folders) {
           FoldedFileNames(folders.ScriptsDir, true), FoldedFileNames(folders.DatabanksDir, false)};
 }
 
-MapCheck CheckMaps(const MapList& maps, const InstallFiles& files) {
+MapCheck CheckMaps(const MapList& maps, const InstallFiles& files, CheckProgress* progress) {
   return WithMemoryFor(Failure::NoMemoryToCheckMaps, {},
-                       [&] { return Checker(maps, files).Result(); });
+                       [&] { return Checker(maps, files, progress).Result(); });
 }
 
 }  // namespace rostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ struct MapCheck {
   std::size_t mapsChecked = 0;
   std::vector<MapProblem> problems;
 
+  // The listed name, or block id, the problem is of.
+  const std::string& MapName(const MapProblem& problem) const { return problem.map; }
+
   std::size_t MapsWithProblems() const;
   std::size_t Count(Severity severity) const;
 };
@@ -76,9 +80,19 @@ struct InstallFiles {
 };
 InstallFiles ListInstallFiles(const FolderSet& folders);
 
+// Lets another thread follow a check and stop it: done counts up to total as the check goes,
+// and the check ends by throwing CheckCancelled soon after cancelled is set.
+struct CheckProgress {
+  std::atomic<std::size_t> done = 0;
+  std::atomic<std::size_t> total = 0;
+  std::atomic<bool> cancelled = false;
+};
+struct CheckCancelled {};
+
 // Checks every listed map's entry, fields and files, and reports the blocks no listed name
 // reaches. One pass over the map list and one look-up per file, so the time grows with the
 // size of the file. Throws when the map index cannot be read.
-MapCheck CheckMaps(const MapList& maps, const InstallFiles& files);
+MapCheck CheckMaps(const MapList& maps, const InstallFiles& files,
+                   CheckProgress* progress = nullptr);
 
 }  // namespace rostrel
