@@ -226,13 +226,15 @@ void GameDocument::UnderLock(std::chrono::milliseconds lockWait,
 
 void GameDocument::ReplaceFile(const MapList& maps, SaveMode mode, WrittenBytes which) {
   RemoveLeftoverTemporaries(folders_.MapListFile);
-  SaveMapListFile(maps, folders_.MapListFile,
-                  mode == SaveMode::RefuseChangedFile ? std::optional(Stamp()) : std::nullopt,
-                  which);
-  ContentHasher saved;
-  VisitWrittenBytes(maps, which, [&](std::string_view bytes) { saved.Add(bytes); });
-  stamp_ = {qint64(saved.Size()), QFileInfo(folders_.MapListFile).lastModified(), saved.Value()};
+  const bool checked = mode == SaveMode::RefuseChangedFile;
+  // Until the first save the file is checked against the text loaded, which is at hand.
+  const auto known =
+      checked && stampOfLoadedText_ ? std::optional(maps_.LoadedText()) : std::nullopt;
+  stamp_ = SaveMapListFile(maps, folders_.MapListFile,
+                           checked ? std::optional(Stamp()) : std::nullopt, known, which);
+  stamp_.modified = QFileInfo(folders_.MapListFile).lastModified();
   stampHashed_ = true;
+  stampOfLoadedText_ = which == WrittenBytes::AsLoaded;
 }
 
 void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
@@ -274,9 +276,11 @@ void RemoveLeftoversWhileFree(InstallLock& lock, const QString& mapListFile) {
 }  // namespace
 
 GameDocument LoadMapList(FolderSet folders) {
+  // Taken before the read, so that a change made while it reads shows as another version.
+  const FileVersion version = VersionToTrust(folders.MapListFile);
   MapList maps = LoadMapListFile(folders.MapListFile);
   FileStamp stamp{qint64(maps.LoadedText().size()), QFileInfo(folders.MapListFile).lastModified(),
-                  0};
+                  0, version};
   return GameDocument(std::move(folders), std::move(maps), std::move(stamp));
 }
 

@@ -136,6 +136,8 @@ class GameDocument {
   std::uint64_t lastState_ = 0;
   mutable FileStamp stamp_;
   mutable bool stampHashed_ = false;
+  // Whether the stamp is that of the text loaded (or put back), rather than of a save.
+  bool stampOfLoadedText_ = true;
   InstallLock lock_;
 };
 

@@ -43,7 +43,7 @@ class CurrentFile {
       hasher.Add(bytes);
       piece(bytes);
     }
-    return {qint64(hasher.Size()), {}, hasher.Value()};
+    return {qint64(hasher.Size()), {}, hasher.Value(), {}};
   }
 
   // Every read must find the bytes the first one found, and those the save expects.
@@ -53,14 +53,21 @@ class CurrentFile {
     if (expected && (read.size != expected->size || read.hash != expected->hash))
       FailChanged(path_);
   }
+  // A file whose version is the one expected holds the expected bytes without a read.
   void Check(const std::optional<FileStamp>& expected) {
-    if (expected && !checked_) RequireSame(Read([](std::string_view) {}), expected);
+    if (!expected || checked_) return;
+    if (expected->version.Known() && version_ == expected->version)
+      checked_ = expected;
+    else
+      RequireSame(Read([](std::string_view) {}), expected);
   }
 
   // Whether the path still names the file as first opened, unchanged since: checked last,
   // just before anything is put in place.
   void RequireUnchanged() {
-    if (VersionOf(file_) != version_ || VersionAt(path_) != version_) FailChanged(path_);
+    // The backup's link to the file changed its change time, not its bytes.
+    if (!VersionOf(file_).SameBytesAs(version_) || !VersionAt(path_).SameBytesAs(version_))
+      FailChanged(path_);
   }
 
  private:
@@ -87,15 +94,22 @@ class PendingBackup {
   // The file itself under a second name costs no copy and keeps every byte and its identity;
   // where the file system cannot give one, the backup is a copy. The original is always a copy
   // of its own, so that a change made in place to one backup can never change the other.
-  void Make(CurrentFile& current, const std::optional<FileStamp>& expected) {
+  void Make(CurrentFile& current, const std::optional<FileStamp>& expected,
+            std::optional<std::string_view> known) {
     if (which_ == Backup::Previous &&
         LinkUnderNewName(current.Target(), path_ + kTemporaryMark, linked_).isEmpty()) {
       current.Check(expected);
       return;
     }
     copy_.emplace(path_, what_, SafeWriter::AtLink::Replace, current.Target());
-    current.RequireSame(current.Read([&](std::string_view bytes) { copy_->Write(bytes); }),
-                        expected);
+    if (known && expected) {
+      // The file is checked to hold the expected bytes, which are at hand.
+      current.Check(expected);
+      copy_->Write(*known);
+    } else {
+      current.RequireSame(current.Read([&](std::string_view bytes) { copy_->Write(bytes); }),
+                          expected);
+    }
     copy_->Prepare();
   }
 
@@ -124,9 +138,10 @@ QString BackupPath(const QString& path, Backup which) {
   return path + (which == Backup::Original ? QStringLiteral(".orig") : QStringLiteral(".bak"));
 }
 
-void SaveWithBackups(const QString& path, FileKind what,
-                     const std::function<void(SafeWriter&)>& write,
-                     const std::optional<FileStamp>& expected) {
+FileStamp SaveWithBackups(const QString& path, FileKind what,
+                          const std::function<void(SafeWriter&)>& write,
+                          const std::optional<FileStamp>& expected,
+                          std::optional<std::string_view> known) {
   const QString target = LinkedFile(path);
   const bool replaces = QFileInfo::exists(target);
   if (replaces) RequireWritable(path, target, what);
@@ -136,21 +151,23 @@ void SaveWithBackups(const QString& path, FileKind what,
   if (!replaces) {
     // A file that was loaded and is gone now was removed by someone else.
     if (expected) FailChanged(path);
-    return writer.Replace();
+    writer.Replace();
+    return writer.Written();
   }
   CurrentFile current(path, target, what);
   std::optional<PendingBackup> original;
   if (!AnythingAt(BackupPath(path, Backup::Original))) {
     original.emplace(path, what, Backup::Original);
-    original->Make(current, expected);
+    original->Make(current, expected, known);
   }
   PendingBackup previous(path, what, Backup::Previous);
-  previous.Make(current, expected);
+  previous.Make(current, expected, known);
   current.Check(expected);
   current.RequireUnchanged();
   if (original) original->PutInPlace();
   previous.PutInPlace();
   writer.Replace();
+  return writer.Written();
 }
 
 }  // namespace rostrel

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include <QString>
 
@@ -29,9 +30,12 @@ class FileChangedElsewhere : public Error {
 // copy with its identity, and path.orig unless anything of that name exists, always a copy. Just
 // before the backups and the new file are put in place, the file is checked to be still the one the
 // backups hold; throws FileChangedElsewhere, replacing nothing, when it is not. A backup that
-// cannot be made stops the save.
-void SaveWithBackups(const QString& path, FileKind what,
-                     const std::function<void(SafeWriter&)>& write,
-                     const std::optional<FileStamp>& expected);
+// cannot be made stops the save. A file whose version is expected's is not read to be checked;
+// known, when given, are the bytes expected stands for, which a copy is then made from. Returns
+// what was written.
+FileStamp SaveWithBackups(const QString& path, FileKind what,
+                          const std::function<void(SafeWriter&)>& write,
+                          const std::optional<FileStamp>& expected,
+                          std::optional<std::string_view> known = std::nullopt);
 
 }  // namespace rostrel

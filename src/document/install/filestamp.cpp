@@ -1,5 +1,6 @@
 #include "document/install/filestamp.h"
 
+#include <bit>
 #include <cstring>
 
 #include <QFile>
@@ -26,8 +27,12 @@ void ContentHasher::Add(std::string_view bytes) {
   }
   for (; at + 8 <= bytes.size(); at += 8) {
     std::uint64_t word = 0;
-    for (unsigned i = 0; i < 8; ++i)
-      word |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes.data() + at, 8);
+    } else {
+      for (unsigned i = 0; i < 8; ++i)
+        word |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
     Mix(word);
   }
   for (; at < bytes.size(); ++at)
@@ -38,6 +43,13 @@ std::uint64_t ContentHasher::Value() const {
   std::uint64_t state =
       (state_ ^ pending_ ^ (std::uint64_t(pendingBytes_) << 56)) * 0xc4ceb9fe1a85ec53;
   return state ^ (state >> 29) ^ size_;
+}
+
+FileVersion VersionToTrust(const QString& path) {
+  constexpr qint64 kMoment = 2'000'000'000;  // ns: a coarse clock's tick, and then some
+  const FileVersion version = VersionAt(path);
+  const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+  return now - version.modifiedNs > kMoment ? version : FileVersion{};
 }
 
 FileStamp StampOfFile(const QString& path) {

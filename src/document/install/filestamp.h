@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "document/install/platformfiles.h"
+
 namespace rostrel {
 
 // A fast hash of a stream of bytes, the same however the stream is cut into pieces: enough
@@ -25,13 +27,22 @@ class ContentHasher {
   std::uint64_t size_ = 0;
 };
 
-// What a file was at one moment: its size, modification time and a hash of its bytes.
+// What a file was at one moment: its size, modification time and a hash of its bytes, and the
+// version of the file they were taken from, when known.
 struct FileStamp {
   qint64 size = -1;  // -1: no such file
   QDateTime modified;
   std::uint64_t hash = 0;
+  FileVersion version;
+  bool SameBytesAs(const FileStamp& other) const {
+    return size == other.size && hash == other.hash;
+  }
 };
 
+// The version of the file at path, taken before it is read, when it can stand for the bytes read
+// next: not when the file changed a moment ago, since a change within the same tick of the
+// clock would leave its modification time as it is.
+FileVersion VersionToTrust(const QString& path);
 // The stamp of the file at path as it is now; a file that cannot be read has size -1.
 FileStamp StampOfFile(const QString& path);
 // Whether the file at path looks changed since stamp by its size and modification time alone.

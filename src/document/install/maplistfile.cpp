@@ -34,6 +34,12 @@ MapList Read(QFile& file, const QString& path) {
   return std::move(reader).Finish();
 }
 
+void VisitWrittenBytes(const MapList& maps, WrittenBytes which,
+                       const std::function<void(std::string_view)>& visit) {
+  if (which == WrittenBytes::Lines) return maps.VisitSavedBytes(visit);
+  visit(maps.LoadedText());
+}
+
 void Write(const MapList& maps, WrittenBytes which, SafeWriter& writer) {
   // Short lines are gathered into large batches, so a file of many lines costs few writes;
   // a loaded chunk goes out as it stands.
@@ -82,17 +88,12 @@ MapList LoadMapListBackup(const QString& path, Backup which) {
   return ReadOpened(file, backup);
 }
 
-void VisitWrittenBytes(const MapList& maps, WrittenBytes which,
-                       const std::function<void(std::string_view)>& visit) {
-  if (which == WrittenBytes::Lines) return maps.VisitSavedBytes(visit);
-  visit(maps.LoadedText());
-}
-
-void SaveMapListFile(const MapList& maps, const QString& path,
-                     const std::optional<FileStamp>& expected, WrittenBytes which) {
-  WithMemoryFor(Failure::NoMemoryToSaveMapList, {PathValue(path)}, [&] {
-    SaveWithBackups(
-        path, kWhat, [&](SafeWriter& writer) { Write(maps, which, writer); }, expected);
+FileStamp SaveMapListFile(const MapList& maps, const QString& path,
+                          const std::optional<FileStamp>& expected,
+                          std::optional<std::string_view> known, WrittenBytes which) {
+  return WithMemoryFor(Failure::NoMemoryToSaveMapList, {PathValue(path)}, [&] {
+    return SaveWithBackups(
+        path, kWhat, [&](SafeWriter& writer) { Write(maps, which, writer); }, expected, known);
   });
 }
 

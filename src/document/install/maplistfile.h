@@ -23,12 +23,12 @@ MapList LoadMapListBackup(const QString& path, Backup which);
 // What a save of a map list writes: its lines, each with the break a save gives it, or the text
 // as it was loaded, byte for byte (a backup put back).
 enum class WrittenBytes { Lines, AsLoaded };
-void VisitWrittenBytes(const MapList& maps, WrittenBytes which,
-                       const std::function<void(std::string_view)>& visit);
 // Writes the map list, keeping the backups; the previous file stays whole if anything fails.
-// Given expected, the file must still be what it was then (see SaveWithBackups).
-void SaveMapListFile(const MapList& maps, const QString& path,
-                     const std::optional<FileStamp>& expected = std::nullopt,
-                     WrittenBytes which = WrittenBytes::Lines);
+// Given expected, the file must still be what it was then, and known are its bytes when at hand
+// (see SaveWithBackups). Returns what was written.
+FileStamp SaveMapListFile(const MapList& maps, const QString& path,
+                          const std::optional<FileStamp>& expected = std::nullopt,
+                          std::optional<std::string_view> known = std::nullopt,
+                          WrittenBytes which = WrittenBytes::Lines);
 
 }  // namespace rostrel

@@ -29,13 +29,22 @@ bool IsRegularEntry(const QString& path);
 // Opens the regular file path names for reading, never through a link.
 QString OpenEntryForReading(QFile& file, const QString& path);
 
-// What tells one version of a file from another without reading it: which file it is, its size
-// and the time of its last change.
+// What tells one version of a file from another without reading it: which file it is, its size,
+// the time its bytes last changed and the time anything of it last changed (which no program
+// can set back, so a modification time put back by hand still shows).
 struct FileVersion {
   quint64 device = 0;
   quint64 inode = 0;
   qint64 size = -1;
   qint64 modifiedNs = 0;
+  qint64 changedNs = 0;
+  bool Known() const { return size >= 0; }
+  // Whether the bytes are the same as those of other, going by the file and its modification
+  // time: a new name or owner given to the file does not count.
+  bool SameBytesAs(const FileVersion& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedNs == other.modifiedNs;
+  }
   bool operator==(const FileVersion&) const = default;
 };
 // The version of the open file, or of the file path names (through links); size -1 when the

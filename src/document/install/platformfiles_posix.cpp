@@ -158,9 +158,13 @@ QString OpenEntryForReading(QFile& file, const QString& path) {
 
 namespace {
 
+qint64 Nanoseconds(const struct timespec& time) {
+  return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 FileVersion VersionFrom(const struct stat& status) {
   return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
-          qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+          Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
 }  // namespace

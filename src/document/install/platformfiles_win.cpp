@@ -59,7 +59,8 @@ namespace {
 
 FileVersion VersionFromInfo(const QFileInfo& info) {
   if (!info.exists()) return {};
-  return {0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000};
+  const qint64 modified = info.lastModified().toMSecsSinceEpoch() * 1'000'000;
+  return {0, 0, info.size(), modified, modified};
 }
 
 }  // namespace

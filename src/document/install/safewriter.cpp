@@ -18,6 +18,7 @@ SafeWriter::SafeWriter(const QString& path, FileKind what, AtLink atLink, const 
 
 void SafeWriter::Write(std::string_view bytes) {
   if (QString why = WriteAll(file_, bytes); !why.isEmpty()) Fail(why);
+  written_.Add(bytes);
 }
 
 void SafeWriter::Prepare() {
@@ -33,6 +34,10 @@ void SafeWriter::Replace() {
   if (QString why = ReplaceFile(temporary_, target_); !why.isEmpty()) Fail(why);
   file_.setAutoRemove(false);
   if (QString why = SyncFolder(QFileInfo(target_).absolutePath()); !why.isEmpty()) Fail(why);
+}
+
+FileStamp SafeWriter::Written() const {
+  return {qint64(written_.Size()), {}, written_.Value(), {}};
 }
 
 void SafeWriter::Fail(const QString& why) {

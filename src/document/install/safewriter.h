@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include "document/failure.h"
+#include "document/install/filestamp.h"
 
 namespace rostrel {
 
@@ -39,6 +40,8 @@ class SafeWriter {
     Prepare();
     Replace();
   }
+  // What was written: its size and hash, taken as it was written.
+  FileStamp Written() const;
 
  private:
   [[noreturn]] void Fail(const QString& why);
@@ -48,6 +51,7 @@ class SafeWriter {
   QString identityOf_;
   FileKind what_;
   QString temporary_;  // the temporary's name, once prepared
+  ContentHasher written_;
   // Unbuffered, so that a write that fails says the system's reason at once.
   class Temporary : public QTemporaryFile {
    public:
