@@ -62,12 +62,18 @@ class CurrentFile {
       RequireSame(Read([](std::string_view) {}), expected);
   }
 
+  // A second name given to the file changes its change time, not its bytes: the version from
+  // then on is the one to hold to.
+  void Relinked() {
+    const FileVersion now = VersionOf(file_);
+    if (!now.SameBytesAs(version_)) FailChanged(path_);
+    version_ = now;
+  }
+
   // Whether the path still names the file as first opened, unchanged since: checked last,
   // just before anything is put in place.
   void RequireUnchanged() {
-    // The backup's link to the file changed its change time, not its bytes.
-    if (!VersionOf(file_).SameBytesAs(version_) || !VersionAt(path_).SameBytesAs(version_))
-      FailChanged(path_);
+    if (VersionOf(file_) != version_ || VersionAt(path_) != version_) FailChanged(path_);
   }
 
  private:
@@ -96,10 +102,11 @@ class PendingBackup {
   // of its own, so that a change made in place to one backup can never change the other.
   void Make(CurrentFile& current, const std::optional<FileStamp>& expected,
             std::optional<std::string_view> known) {
-    if (which_ == Backup::Previous &&
-        LinkUnderNewName(current.Target(), path_ + kTemporaryMark, linked_).isEmpty()) {
+    if (which_ == Backup::Previous) {
+      // Checked while its version is still the one first seen.
       current.Check(expected);
-      return;
+      if (LinkUnderNewName(current.Target(), path_ + kTemporaryMark, linked_).isEmpty())
+        return current.Relinked();
     }
     copy_.emplace(path_, what_, SafeWriter::AtLink::Replace, current.Target());
     if (known && expected) {

@@ -1,6 +1,7 @@
 #include "document/install/filestamp.h"
 
 #include <bit>
+#include <chrono>
 #include <cstring>
 
 #include <QFile>
@@ -45,11 +46,23 @@ std::uint64_t ContentHasher::Value() const {
   return state ^ (state >> 29) ^ size_;
 }
 
+qint64 NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+FileVersion TrustedSince(const FileVersion& version, qint64 beforeNs) {
+  // A file system that keeps its times in whole seconds (FAT keeps even ones) shows a time with
+  // no fraction; any other gives a change a time at most a clock's tick behind the true one.
+  constexpr qint64 kSecond = 1'000'000'000;
+  const qint64 moment = version.modifiedNs % kSecond == 0 ? 2 * kSecond : kSecond / 20;
+  return beforeNs - version.modifiedNs > moment ? version : FileVersion{};
+}
+
 FileVersion VersionToTrust(const QString& path) {
-  constexpr qint64 kMoment = 2'000'000'000;  // ns: a coarse clock's tick, and then some
-  const FileVersion version = VersionAt(path);
-  const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-  return now - version.modifiedNs > kMoment ? version : FileVersion{};
+  const qint64 before = NowNs();
+  return TrustedSince(VersionAt(path), before);
 }
 
 FileStamp StampOfFile(const QString& path) {

@@ -39,9 +39,14 @@ struct FileStamp {
   }
 };
 
+// The clock file times are kept in, in nanoseconds since the epoch.
+qint64 NowNs();
+// The version taken after the moment beforeNs, when it can stand for the file's bytes from then
+// on: not when the file changed a moment before, since another change within the same tick of
+// the file system's clock would leave every time of the file as it is. Otherwise none.
+FileVersion TrustedSince(const FileVersion& version, qint64 beforeNs);
 // The version of the file at path, taken before it is read, when it can stand for the bytes read
-// next: not when the file changed a moment ago, since a change within the same tick of the
-// clock would leave its modification time as it is.
+// next (see TrustedSince).
 FileVersion VersionToTrust(const QString& path);
 // The stamp of the file at path as it is now; a file that cannot be read has size -1.
 FileStamp StampOfFile(const QString& path);

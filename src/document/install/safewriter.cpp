@@ -25,6 +25,7 @@ void SafeWriter::Prepare() {
   if (!file_.flush()) Fail(file_.errorString());
   if (QString why = KeepIdentity(identityOf_, file_); !why.isEmpty()) Fail(why);
   if (QString why = SyncToDisk(file_); !why.isEmpty()) Fail(why);
+  prepared_ = VersionOf(file_);
   // Asking for the name gives an unnamed temporary its name beside the target.
   temporary_ = file_.fileName();
   file_.close();
@@ -34,10 +35,15 @@ void SafeWriter::Replace() {
   if (QString why = ReplaceFile(temporary_, target_); !why.isEmpty()) Fail(why);
   file_.setAutoRemove(false);
   if (QString why = SyncFolder(QFileInfo(target_).absolutePath()); !why.isEmpty()) Fail(why);
+  // Only the file written may stand for what was written: another put in its place since has
+  // another inode.
+  const qint64 before = NowNs();
+  const FileVersion placed = VersionAt(target_);
+  if (placed.SameBytesAs(prepared_)) placed_ = TrustedSince(placed, before);
 }
 
 FileStamp SafeWriter::Written() const {
-  return {qint64(written_.Size()), {}, written_.Value(), {}};
+  return {qint64(written_.Size()), {}, written_.Value(), placed_};
 }
 
 void SafeWriter::Fail(const QString& why) {

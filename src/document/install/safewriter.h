@@ -40,7 +40,8 @@ class SafeWriter {
     Prepare();
     Replace();
   }
-  // What was written: its size and hash, taken as it was written.
+  // What was written: its size and hash, taken as it was written, and once it is in place the
+  // version that stands for it, when one can.
   FileStamp Written() const;
 
  private:
@@ -52,6 +53,8 @@ class SafeWriter {
   FileKind what_;
   QString temporary_;  // the temporary's name, once prepared
   ContentHasher written_;
+  FileVersion prepared_;
+  FileVersion placed_;
   // Unbuffered, so that a write that fails says the system's reason at once.
   class Temporary : public QTemporaryFile {
    public:
