@@ -58,8 +58,21 @@ TEST_F(BackupTest, FirstSaveKeepsTheOriginalAndEachSaveTheVersionItReplaced) {
   EXPECT_EQ(Bytes(Bak()), first);
 }
 
-// The version a save replaces is kept as it is, under a second name, while the original is a
-// copy of its own: a change made in place to the one leaves the other.
+// Whether the folder's file system gives a file a second name (FAT, exFAT and some network
+// shares do not).
+bool TakesHardLinks(const QString& folder) {
+  const QByteArray file = QFile::encodeName(folder + "/probe");
+  const QByteArray second = QFile::encodeName(folder + "/probe-linked");
+  test::WriteBytes(folder + "/probe", "probe");
+  const bool linked = link(file.constData(), second.constData()) == 0;
+  unlink(second.constData());
+  unlink(file.constData());
+  return linked;
+}
+
+// The version a save replaces is kept as it is, under a second name where the file system
+// allows one and else as a copy, while the original is a copy of its own: a change made in
+// place to the one leaves the other.
 TEST_F(BackupTest, TheReplacedFileBecomesTheBackupAndTheOriginalStandsApart) {
   const auto inode = [](const QString& path) {
     struct stat status;
@@ -67,8 +80,10 @@ TEST_F(BackupTest, TheReplacedFileBecomesTheBackupAndTheOriginalStandsApart) {
   };
   const std::string original = Bytes(File());
   const auto replaced = inode(File());
+  const bool linked = TakesHardLinks(install_.Path("data"));
   SaveEdited("<!-- first -->");
-  EXPECT_EQ(inode(Bak()), replaced);
+  EXPECT_EQ(inode(Bak()) == replaced, linked);
+  EXPECT_EQ(Bytes(Bak()), original);
   EXPECT_NE(inode(Orig()), replaced);
   const int fd = open(QFile::encodeName(Bak()).constData(), O_WRONLY);
   ASSERT_GE(fd, 0);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -205,7 +206,15 @@ const CommandCase kCommands[] = {
      [](GameDocument& document) { document.Restore(Backup::Previous); }},
 };
 
-using ChangeAndCommand = std::tuple<ChangeCase, CommandCase>;
+// Sets the file's times an hour back, so that the version the document opens is one it may hold
+// to without reading the file again.
+void AgeFile(const QString& path) {
+  const timespec times[] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 1}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A change, a command, and whether the file was aged before it was opened.
+using ChangeAndCommand = std::tuple<ChangeCase, CommandCase, bool>;
 
 class ChangedElsewhere : public ::testing::TestWithParam<ChangeAndCommand> {};
 
@@ -220,8 +229,9 @@ std::map<QString, std::string> FolderBytes(const QString& folder) {
 // A change another program made is never overwritten: the command fails and every file of
 // the folder, the map list and its backups, stays as it was.
 TEST_P(ChangedElsewhere, IsRefusedAndEveryFileStays) {
-  const auto& [change, command] = GetParam();
+  const auto& [change, command, aged] = GetParam();
   test::SampleInstall install;
+  if (aged) AgeFile(MapListPath(install));
   auto document = Open(install);
   ASSERT_NE(document, nullptr);
   if (command.savedBefore) {
@@ -237,16 +247,43 @@ TEST_P(ChangedElsewhere, IsRefusedAndEveryFileStays) {
 
 INSTANTIATE_TEST_SUITE_P(FileChangedElsewhere, ChangedElsewhere,
                          ::testing::Combine(::testing::ValuesIn(kChanges),
-                                            ::testing::ValuesIn(kCommands)),
+                                            ::testing::ValuesIn(kCommands), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
-                                  std::get<1>(info.param).name;
+                                  std::get<1>(info.param).name +
+                                  (std::get<2>(info.param) ? "OfAnAgedFile" : "");
                          });
 
 }  // namespace
 
+// A version stands for the bytes only once a change within the same tick of the file system's
+// clock can no longer hide behind it: a twentieth of a second for times kept finer than a
+// second, two seconds for times in whole seconds, as FAT keeps them.
+TEST(FileChangedElsewhere, AVersionIsTrustedOnlyOnceItsTimeIsPast) {
+  constexpr qint64 kSecond = 1'000'000'000;
+  const qint64 fine = 1000 * kSecond + 123'456'789;
+  const qint64 whole = 1000 * kSecond;
+  const struct {
+    qint64 modified;
+    qint64 takenAfter;
+    bool trusted;
+  } cases[] = {
+      {fine, fine, false},
+      {fine, fine + kSecond / 25, false},
+      {fine, fine + kSecond / 10, true},
+      {whole, whole + kSecond, false},
+      {whole, whole + 3 * kSecond, true},
+  };
+  for (const auto& c : cases) {
+    const FileVersion version{1, 2, 3, c.modified, c.modified};
+    EXPECT_EQ(TrustedSince(version, c.takenAfter).Known(), c.trusted)
+        << c.modified << " taken after " << c.takenAfter;
+  }
+}
+
 TEST(FileChangedElsewhere, SameBytesWithANewTimeAreNoChange) {
   test::SampleInstall install;
+  AgeFile(MapListPath(install));
   auto document = Open(install);
   QFile file(MapListPath(install));
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
