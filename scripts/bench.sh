@@ -128,14 +128,82 @@ list_ms=$(best_ms "$cli" list "$cli_install/Skarrow.exe")
 start_ms=$(best_ms "$cli" --version)
 sample_ms=$(best_ms "$cli" list "$root/sample/Skarrow/Skarrow.exe")
 r=$(ratio "$list_ms" "$list_wc_ms")
-met=$(verdict "$r" 3)
+met=$(verdict "$r" 2)
 # A miss names where the time went: the program's start alone, and opening a small install.
 [ "$met" = met ] || met="missed: the program's start (--version) takes $start_ms ms and listing \
 the 5-map sample $sample_ms ms of the $list_ms ms; the rest is reading, cutting and listing the file"
 printf '%-28s %10s ms\n' "wc -l" "$list_wc_ms"
-printf '%-28s %10s ms  %6sx wc -l   (target 3x: %s)\n' "rostrel-cli list" "$list_ms" "$r" "$met"
+printf '%-28s %10s ms  %6sx wc -l   (target 2x: %s)\n' "rostrel-cli list" "$list_ms" "$r" "$met"
 printf '%-28s %10s ms  the program'"'"'s start; %s ms listing the 5-map sample\n' \
   "rostrel-cli --version" "$start_ms" "$sample_ms"
+
+echo
+echo "== The whole process: rostrel-cli commands on the same install, best of 7 each, against"
+echo "   the same run's cat FILE > COPY; sync COPY (saves) and wc -l (reads)"
+# Wall time of one run of a command in milliseconds, and its peak resident memory in KiB.
+timed_run() {
+  local start end peak
+  start=$EPOCHREALTIME
+  peak=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" -v p="$peak" 'BEGIN { printf "%.2f %s\n", (e - s) * 1000, p }'
+}
+# Best wall time and highest peak of seven runs; before each run, prepare (untimed) is run.
+# @RUN@ in an argument becomes a value of its own in each run, so that each saves a change.
+best_saving_run() {
+  local prepare=$1 runs="" args a
+  shift
+  for i in 1 2 3 4 5 6 7; do
+    "$prepare" "$i"
+    args=()
+    for a in "$@"; do args+=("${a//@RUN@/$i-$RANDOM}"); done
+    runs+=$(timed_run "${args[@]}")$'\n'
+  done
+  awk 'NF == 2 { if (best == "" || $1 < best) best = $1; if ($2 > peak) peak = $2 }
+       END { printf "%s %s\n", best, peak }' <<<"$runs"
+}
+nothing_first() { :; }
+# The first save writes the original's copy: the one before is moved away, untimed.
+without_original() { mv "$cli_install/data/tweak/scripts.xml.orig" "$work/orig-moved-$1.xml"; }
+exe=$cli_install/Skarrow.exe
+"$cli" set "$exe" Map000005 Frontend_Name=warm >/dev/null  # .orig and .bak in place
+cat_sync_ms=$(best_ms copy_file_durably "$cli_install/data/tweak/scripts.xml" "$work/copy.xml")
+show_wc_ms=$(best_ms wc -l "$cli_install/data/tweak/scripts.xml")
+peak_worst=0
+report_save() {
+  local name=$1 target=$2 best peak r
+  read -r best peak
+  r=$(ratio "$best" "$cat_sync_ms")
+  printf '%-28s %10s ms  %6sx cat+sync  (target %sx: %s)  peak %s KiB\n' "$name" "$best" "$r" \
+    "$target" "$(verdict "$r" "$target")" "$peak"
+  [ "$peak" -le "$peak_worst" ] || peak_worst=$peak
+}
+printf '%-28s %10s ms\n' "cat FILE > COPY; sync COPY" "$cat_sync_ms"
+report_save "set, .orig present" 1.5 \
+  < <(best_saving_run nothing_first "$cli" set "$exe" Map000005 'Frontend_Name=@RUN@')
+report_save "set, first save (.orig)" 2.5 \
+  < <(best_saving_run without_original "$cli" set "$exe" Map000005 'Frontend_Name=@RUN@')
+rm -f "$work"/orig-moved-*.xml
+add_and_delete() {
+  local op=$1 best="" peak=0 line
+  for i in 1 2 3 4 5 6 7; do
+    line=$(timed_run "$cli" add "$exe" BenchAdded)
+    [ "$op" = add ] && { best=$(min_of "$best" "${line% *}"); peak=$(max_of "$peak" "${line#* }"); }
+    line=$(timed_run "$cli" delete "$exe" BenchAdded)
+    [ "$op" = delete ] && { best=$(min_of "$best" "${line% *}"); peak=$(max_of "$peak" "${line#* }"); }
+  done
+  echo "$best $peak"
+}
+min_of() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+max_of() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > a) ? b : a }'; }
+report_save "add" 1.5 < <(add_and_delete add)
+report_save "delete" 1.5 < <(add_and_delete delete)
+r=$(ratio "$((peak_worst * 1024))" "$size")
+printf '%-28s %10s KiB  %6sx file  (target 1.3x: %s)\n' "peak of set, add, delete" \
+  "$peak_worst" "$r" "$(verdict "$r" 1.3)"
+show_ms=$(best_ms "$cli" show "$exe" Map050000)
+r=$(ratio "$show_ms" "$show_wc_ms")
+printf '%-28s %10s ms  %6sx wc -l     (target 2.5x: %s)\n' "show" "$show_ms" "$r" "$(verdict "$r" 2.5)"
 
 echo
 echo "== File > Open in the main window (offscreen)"

@@ -17,10 +17,10 @@ export DEBIAN_FRONTEND=noninteractive
 
 deb=$(bash "$root/scripts/package.sh" "$build" | tail -n 1)
 echo "== Installing $deb"
-(cd "$(dirname "$deb")" && $sudo apt-get install -y -qq "./$(basename "$deb")" >/dev/null)
+(cd "$(dirname "$deb")" && $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "./$(basename "$deb")" >/dev/null)
 work=$(mktemp -d)
 remove() {
-  $sudo apt-get remove -y -qq rostrel >/dev/null
+  $sudo apt-get -o DPkg::Lock::Timeout=600 remove -y -qq rostrel >/dev/null
   rm -rf "$work"
 }
 trap remove EXIT

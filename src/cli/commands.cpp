@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -44,10 +43,7 @@ std::unique_ptr<GameDocument> OpenInstall(
 }
 
 void RequireListedMap(const GameDocument& document, std::string_view name) {
-  const std::vector<std::string> names = document.MapNames();
-  if (std::find(names.begin(), names.end(), name) == names.end()) {
-    throw Error(Failure::MapNotListed, {QuotedBytesValue(name)});
-  }
+  if (!document.Lists(name)) throw Error(Failure::MapNotListed, {QuotedBytesValue(name)});
 }
 
 // Given values are what the editor would show; a field not given, or given as it already

@@ -57,6 +57,11 @@ std::vector<std::string> GameDocument::MapNames() const {
   return names;
 }
 
+bool GameDocument::Lists(std::string_view name) const {
+  return NamingMapListFile(folders_.MapListFile,
+                           [&] { return !FindReferences(maps_, name).empty(); });
+}
+
 NameCheck GameDocument::CheckNewMapName(std::string_view name) const {
   return rostrel::CheckNewMapName(name, NamesThatMayTake(name));
 }

@@ -57,6 +57,8 @@ class GameDocument {
   // The same, with the index of each name's reference line.
   void ListMapReferences(const std::function<void(std::size_t, std::string_view)>& onName) const;
   std::vector<std::string> MapNames() const;
+  // Whether the map index lists name, found by a search of the lines that may hold it.
+  bool Lists(std::string_view name) const;
   // Checks every listed map's entry, fields and files, listing the install's folders first.
   MapCheck CheckMaps(CheckProgress* progress = nullptr) const;
   // Whether name can become a new map: new to the listed names and to every entry's ids.

@@ -1,49 +1,24 @@
 #include "document/install/filestamp.h"
 
-#include <bit>
 #include <chrono>
-#include <cstring>
+#include <new>
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace rostrel {
 
-void ContentHasher::Mix(std::uint64_t word) {
-  state_ = (state_ ^ word) * 0xff51afd7ed558ccd;
-  state_ ^= state_ >> 32;
+ContentHasher::ContentHasher() : state_(XXH3_createState(), XXH3_freeState) {
+  if (!state_ || XXH3_64bits_reset(state_.get()) == XXH_ERROR) throw std::bad_alloc();
 }
 
 void ContentHasher::Add(std::string_view bytes) {
   size_ += bytes.size();
-  std::size_t at = 0;
-  // Bytes go into words in stream order, so where the pieces are cut does not matter.
-  while (pendingBytes_ != 0 && at < bytes.size()) {
-    pending_ |= std::uint64_t(static_cast<unsigned char>(bytes[at++])) << (8 * pendingBytes_++);
-    if (pendingBytes_ == 8) {
-      Mix(pending_);
-      pending_ = 0;
-      pendingBytes_ = 0;
-    }
-  }
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&word, bytes.data() + at, 8);
-    } else {
-      for (unsigned i = 0; i < 8; ++i)
-        word |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    Mix(word);
-  }
-  for (; at < bytes.size(); ++at)
-    pending_ |= std::uint64_t(static_cast<unsigned char>(bytes[at])) << (8 * pendingBytes_++);
+  XXH3_64bits_update(state_.get(), bytes.data(), bytes.size());
 }
 
 std::uint64_t ContentHasher::Value() const {
-  std::uint64_t state =
-      (state_ ^ pending_ ^ (std::uint64_t(pendingBytes_) << 56)) * 0xc4ceb9fe1a85ec53;
-  return state ^ (state >> 29) ^ size_;
+  return XXH3_64bits_digest(state_.get());
 }
 
 qint64 NowNs() {

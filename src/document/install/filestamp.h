@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include <xxhash.h>
 #include <QDateTime>
 #include <QString>
 
@@ -10,20 +12,17 @@
 
 namespace rostrel {
 
-// A fast hash of a stream of bytes, the same however the stream is cut into pieces: enough
-// to tell a file changed by someone else, not a defence against one who wants to hide it.
+// A fast hash of a stream of bytes (XXH3), the same however the stream is cut into pieces:
+// enough to tell a file changed by someone else, not a defence against one who wants to hide it.
 class ContentHasher {
  public:
+  ContentHasher();
   void Add(std::string_view bytes);
   std::uint64_t Value() const;
   std::uint64_t Size() const { return size_; }
 
  private:
-  void Mix(std::uint64_t word);
-
-  std::uint64_t state_ = 0x9e3779b97f4a7c15;
-  std::uint64_t pending_ = 0;  // bytes of a word not yet complete, lowest first
-  unsigned pendingBytes_ = 0;
+  std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state_;
   std::uint64_t size_ = 0;
 };
 
