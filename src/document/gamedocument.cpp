@@ -235,8 +235,10 @@ void GameDocument::ReplaceFile(const MapList& maps, SaveMode mode, WrittenBytes 
   // Until the first save the file is checked against the text loaded, which is at hand.
   const auto known =
       checked && stampOfLoadedText_ ? std::optional(maps_.LoadedText()) : std::nullopt;
+  // Bytes at hand are hashed only when the file's version cannot stand for them.
   stamp_ = SaveMapListFile(maps, folders_.MapListFile,
-                           checked ? std::optional(Stamp()) : std::nullopt, known, which);
+                           checked ? std::optional(known ? stamp_ : Stamp()) : std::nullopt, known,
+                           which);
   stamp_.modified = QFileInfo(folders_.MapListFile).lastModified();
   stampHashed_ = true;
   stampOfLoadedText_ = which == WrittenBytes::AsLoaded;

@@ -20,16 +20,25 @@ FileKind BackupWhat(FileKind) {
 }
 
 // The file a save replaces, held open from its first check to the last, so that every check
-// and every copy reads the one file.
+// and every copy reads the one file; expected is what it must still be, and known its bytes
+// when they are at hand.
 class CurrentFile {
  public:
-  CurrentFile(const QString& path, const QString& target, FileKind what)
-      : path_(path), target_(target), what_(what), file_(target) {
+  CurrentFile(const QString& path, const QString& target, FileKind what,
+              const std::optional<FileStamp>& expected, std::optional<std::string_view> known)
+      : path_(path),
+        target_(target),
+        what_(what),
+        file_(target),
+        expected_(expected),
+        known_(expected ? known : std::nullopt) {
     if (!file_.open(QIODevice::ReadOnly)) throw ReadFailure(what_, file_);
     version_ = VersionOf(file_);
   }
 
   const QString& Target() const { return target_; }
+  // The bytes the file must hold, when they are at hand.
+  std::optional<std::string_view> Known() const { return known_; }
 
   // Hands every byte, from the first, to each piece; returns their stamp.
   FileStamp Read(const std::function<void(std::string_view)>& piece) {
@@ -47,19 +56,17 @@ class CurrentFile {
   }
 
   // Every read must find the bytes the first one found, and those the save expects.
-  void RequireSame(const FileStamp& read, const std::optional<FileStamp>& expected) {
-    if (!checked_) checked_ = read;
-    if (read.size != checked_->size || read.hash != checked_->hash) FailChanged(path_);
-    if (expected && (read.size != expected->size || read.hash != expected->hash))
-      FailChanged(path_);
+  void RequireSame(const FileStamp& read) {
+    if (!firstRead_) firstRead_ = read;
+    if (!read.SameBytesAs(*firstRead_)) FailChanged(path_);
+    if (expected_ && !read.SameBytesAs(ExpectedStamp())) FailChanged(path_);
   }
   // A file whose version is the one expected holds the expected bytes without a read.
-  void Check(const std::optional<FileStamp>& expected) {
-    if (!expected || checked_) return;
-    if (expected->version.Known() && version_ == expected->version)
-      checked_ = expected;
-    else
-      RequireSame(Read([](std::string_view) {}), expected);
+  void Check() {
+    if (!expected_ || checked_) return;
+    checked_ = true;
+    if (!expected_->version.Known() || version_ != expected_->version)
+      RequireSame(Read([](std::string_view) {}));
   }
 
   // A second name given to the file changes its change time, not its bytes: the version from
@@ -80,9 +87,25 @@ class CurrentFile {
   QString path_;
   QString target_;
   FileKind what_;
+  // The stamp expected, its hash taken from the bytes at hand only once a read is compared
+  // with it.
+  const FileStamp& ExpectedStamp() {
+    if (known_ && !knownHashed_) {
+      ContentHasher hasher;
+      hasher.Add(*known_);
+      expected_->hash = hasher.Value();
+      knownHashed_ = true;
+    }
+    return *expected_;
+  }
+
   QFile file_;
   FileVersion version_;
-  std::optional<FileStamp> checked_;
+  std::optional<FileStamp> expected_;
+  std::optional<std::string_view> known_;
+  bool knownHashed_ = false;
+  std::optional<FileStamp> firstRead_;
+  bool checked_ = false;
 };
 
 // A backup made under a temporary name of the backup's folder, put in place only once the save
@@ -100,22 +123,20 @@ class PendingBackup {
   // The file itself under a second name costs no copy and keeps every byte and its identity;
   // where the file system cannot give one, the backup is a copy. The original is always a copy
   // of its own, so that a change made in place to one backup can never change the other.
-  void Make(CurrentFile& current, const std::optional<FileStamp>& expected,
-            std::optional<std::string_view> known) {
+  void Make(CurrentFile& current) {
     if (which_ == Backup::Previous) {
       // Checked while its version is still the one first seen.
-      current.Check(expected);
+      current.Check();
       if (LinkUnderNewName(current.Target(), path_ + kTemporaryMark, linked_).isEmpty())
         return current.Relinked();
     }
     copy_.emplace(path_, what_, SafeWriter::AtLink::Replace, current.Target());
-    if (known && expected) {
+    if (const auto known = current.Known()) {
       // The file is checked to hold the expected bytes, which are at hand.
-      current.Check(expected);
+      current.Check();
       copy_->Write(*known);
     } else {
-      current.RequireSame(current.Read([&](std::string_view bytes) { copy_->Write(bytes); }),
-                          expected);
+      current.RequireSame(current.Read([&](std::string_view bytes) { copy_->Write(bytes); }));
     }
     copy_->Prepare();
   }
@@ -161,15 +182,15 @@ FileStamp SaveWithBackups(const QString& path, FileKind what,
     writer.Replace();
     return writer.Written();
   }
-  CurrentFile current(path, target, what);
+  CurrentFile current(path, target, what, expected, known);
   std::optional<PendingBackup> original;
   if (!AnythingAt(BackupPath(path, Backup::Original))) {
     original.emplace(path, what, Backup::Original);
-    original->Make(current, expected, known);
+    original->Make(current);
   }
   PendingBackup previous(path, what, Backup::Previous);
-  previous.Make(current, expected, known);
-  current.Check(expected);
+  previous.Make(current);
+  current.Check();
   current.RequireUnchanged();
   if (original) original->PutInPlace();
   previous.PutInPlace();

@@ -31,8 +31,9 @@ class FileChangedElsewhere : public Error {
 // before the backups and the new file are put in place, the file is checked to be still the one the
 // backups hold; throws FileChangedElsewhere, replacing nothing, when it is not. A backup that
 // cannot be made stops the save. A file whose version is expected's is not read to be checked;
-// known, when given, are the bytes expected stands for, which a copy is then made from. Returns
-// what was written.
+// known, when given, are the bytes expected stands for, which a copy is then made from and
+// expected's hash taken from when a read must be compared with it (expected's own hash is not
+// looked at). Returns what was written.
 FileStamp SaveWithBackups(const QString& path, FileKind what,
                           const std::function<void(SafeWriter&)>& write,
                           const std::optional<FileStamp>& expected,
