@@ -14,6 +14,9 @@ QString SystemMessage(int code);
 // Flushes what the system holds of the open file to the disk. A file system that cannot flush
 // at all is no failure.
 QString SyncToDisk(QFile& file);
+// Asks the system to start writing the open file's bytes from offset on to the disk, without
+// waiting for it, so that the flush that follows has less left to wait for. Only advice.
+void StartWritingToDisk(QFile& file, qint64 offset, qint64 length);
 // Puts from in place of to in one step, replacing to.
 QString ReplaceFile(const QString& from, const QString& to);
 // Why the process may not write the file at path, empty when it may: the folder letting it

@@ -95,6 +95,14 @@ QString SyncToDisk(QFile& file) {
   return SystemMessage(errno);
 }
 
+void StartWritingToDisk(QFile& file, qint64 offset, qint64 length) {
+#ifdef __linux__
+  sync_file_range(file.handle(), offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file, (void)offset, (void)length;
+#endif
+}
+
 QString ReplaceFile(const QString& from, const QString& to) {
   if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
     return {};

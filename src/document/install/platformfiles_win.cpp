@@ -22,6 +22,8 @@ QString SyncToDisk(QFile& file) {
   return code == ERROR_INVALID_FUNCTION ? QString() : SystemMessage(int(code));
 }
 
+void StartWritingToDisk(QFile&, qint64, qint64) {}
+
 QString ReplaceFile(const QString& from, const QString& to) {
   if (MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
                   reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),

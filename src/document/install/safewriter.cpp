@@ -19,6 +19,13 @@ SafeWriter::SafeWriter(const QString& path, FileKind what, AtLink atLink, const 
 void SafeWriter::Write(std::string_view bytes) {
   if (QString why = WriteAll(file_, bytes); !why.isEmpty()) Fail(why);
   written_.Add(bytes);
+  // The disk takes the bytes while the rest is written, rather than all at the flush.
+  constexpr qint64 kWritebackBytes = 8 << 20;
+  const qint64 size = qint64(written_.Size());
+  if (size - writebackFrom_ >= kWritebackBytes) {
+    StartWritingToDisk(file_, writebackFrom_, size - writebackFrom_);
+    writebackFrom_ = size;
+  }
 }
 
 void SafeWriter::Prepare() {

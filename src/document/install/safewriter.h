@@ -53,6 +53,7 @@ class SafeWriter {
   FileKind what_;
   QString temporary_;  // the temporary's name, once prepared
   ContentHasher written_;
+  qint64 writebackFrom_ = 0;  // where the bytes not yet handed to the disk start
   FileVersion prepared_;
   FileVersion placed_;
   // Unbuffered, so that a write that fails says the system's reason at once.
