@@ -1,5 +1,7 @@
 #include "document/install/backups.h"
 
+#include <future>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -175,13 +177,17 @@ FileStamp SaveWithBackups(const QString& path, FileKind what,
   if (replaces) RequireWritable(path, target, what);
   SafeWriter writer(path, what, SafeWriter::AtLink::Follow);
   write(writer);
-  writer.Prepare();
   if (!replaces) {
     // A file that was loaded and is gone now was removed by someone else.
     if (expected) FailChanged(path);
-    writer.Replace();
+    writer.Commit();
     return writer.Written();
   }
+  // The new file goes to the disk while the backups are made (on this thread when no other can
+  // be had). Its failure is rethrown before anything is put in place; a failure here waits for
+  // it, the writer outliving it.
+  std::future<void> prepared =
+      std::async(std::launch::async | std::launch::deferred, [&writer] { writer.Prepare(); });
   CurrentFile current(path, target, what, expected, known);
   std::optional<PendingBackup> original;
   if (!AnythingAt(BackupPath(path, Backup::Original))) {
@@ -191,6 +197,7 @@ FileStamp SaveWithBackups(const QString& path, FileKind what,
   PendingBackup previous(path, what, Backup::Previous);
   previous.Make(current);
   current.Check();
+  prepared.get();
   current.RequireUnchanged();
   if (original) original->PutInPlace();
   previous.PutInPlace();
