@@ -5,14 +5,15 @@
 #include <memory>
 #include <utility>
 
+#include <QDeadlineTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -27,8 +28,9 @@ namespace rostrel {
 
 namespace {
 
-// A check that ends within this time shows no progress window, which would only flash.
-constexpr int kQuietMs = 150;
+// A check that ends within this time shows no progress window, which would only flash; the
+// time is too short to be felt.
+constexpr int kQuietMs = 50;
 // How often the progress window shows how far the check got.
 constexpr int kProgressMs = 50;
 // How many rows a column is made wide enough for.
@@ -92,16 +94,6 @@ QString SummaryTexts() {
   return GetLangText(u"[CheckMaps summary]") + GetLangText(u"[CheckMaps clean]");
 }
 
-// Runs the loop until the worker has ended or the quiet time is over; input waits meanwhile,
-// as it would behind the progress window. True when the worker ended.
-bool EndsQuietly(const bool& ended, QThread& worker) {
-  QEventLoop loop;
-  QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(kQuietMs, &loop, &QEventLoop::quit);
-  if (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return ended;
-}
-
 }  // namespace
 
 std::optional<CheckedMaps> CheckWithProgress(QWidget* parent, const RunCheck& check) {
@@ -123,17 +115,11 @@ std::optional<CheckedMaps> CheckWithProgress(QWidget* parent, const RunCheck& ch
     }
   }));
   ProgressWindow window(progress, parent);
-  // Set on this thread when the worker's end reaches it, so that the window is shown only
-  // when that end is still to come and will close it.
-  bool ended = false;
-  QObject::connect(worker.get(), &QThread::finished, &window, [&] {
-    ended = true;
-    window.accept();
-  });
+  QObject::connect(worker.get(), &QThread::finished, &window, &QDialog::accept);
   worker->start();
-  if (!EndsQuietly(ended, *worker)) {
-    window.exec();
-  }
+  // The short wait holds the whole event loop, so that nothing reaches the document before the
+  // modal window is up.
+  if (!worker->wait(QDeadlineTimer(kQuietMs))) window.exec();
   worker->wait();
   if (failure) std::rethrow_exception(failure);
   if (progress.cancelled) return std::nullopt;
@@ -149,7 +135,8 @@ CheckMapsDialog::CheckMapsDialog(CheckedMaps checked, OpenMap openMap, RunCheck 
   checkSummary_ = std::move(checked.summary);
   summaryTexts_ = std::move(checked.summaryTexts);
   ShowRows();
-  resize(760, 420);
+  // Within the screen, at a large scale too, so that Close stays in reach.
+  resize(QSize(760, 420).boundedTo(screen()->availableGeometry().size()));
 }
 
 void CheckMapsDialog::CreateControls() {
