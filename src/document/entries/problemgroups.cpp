@@ -1,8 +1,10 @@
 #include "document/entries/problemgroups.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "document/text/namefolding.h"
@@ -24,20 +26,50 @@ bool IsMissingFile(ProblemKind kind) {
   }
 }
 
+// The causes found so far: a table open to probing from a cause's hash to the first problem of
+// that cause, so that a check of half a million problems makes no allocation for each. Causes
+// of one hash are told apart by the cause of that first problem. A slot is small, as a large
+// check fills many: no check holds 2^32 problems, which would take hundreds of gigabytes.
+class CauseTable {
+ public:
+  CauseTable(const MapCheck& check, std::size_t causes)
+      : check_(check), slots_(std::bit_ceil(causes + causes / 2 + 1)) {}
+
+  // The first problem of the cause of the problem at index: index itself when it is new.
+  std::size_t FirstOf(const std::string& cause, std::size_t index) {
+    const auto hash = std::uint32_t(std::hash<std::string>()(cause));
+    for (std::size_t at = hash;; ++at) {
+      Slot& slot = slots_[at & (slots_.size() - 1)];
+      if (slot.firstPlusOne == 0) {
+        slot = {hash, std::uint32_t(index + 1)};
+        return index;
+      }
+      const std::size_t first = slot.firstPlusOne - 1;
+      if (slot.hash == hash && SharedCause(check_.problems[first]) == cause) return first;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t firstPlusOne = 0;  // 0 for a free slot
+  };
+  const MapCheck& check_;
+  std::vector<Slot> slots_;
+};
+
 // The group of each problem, numbered in the order of each cause's first problem.
 std::vector<std::size_t> GroupOfEach(const MapCheck& check, std::size_t& groupCount) {
+  const auto fileProblems =
+      std::count_if(check.problems.begin(), check.problems.end(),
+                    [](const MapProblem& p) { return IsMissingFile(p.kind); });
+  CauseTable causes(check, std::size_t(fileProblems));
   std::vector<std::size_t> groupOf;
   groupOf.reserve(check.problems.size());
-  std::unordered_map<std::string, std::size_t> causes;
-  for (const MapProblem& problem : check.problems) {
-    std::optional<std::string> cause = SharedCause(problem);
-    if (!cause) {
-      groupOf.push_back(groupCount++);
-      continue;
-    }
-    const auto [found, isNew] = causes.try_emplace(std::move(*cause), groupCount);
-    if (isNew) ++groupCount;
-    groupOf.push_back(found->second);
+  for (std::size_t index = 0; index < check.problems.size(); ++index) {
+    const std::optional<std::string> cause = SharedCause(check.problems[index]);
+    const std::size_t first = cause ? causes.FirstOf(*cause, index) : index;
+    groupOf.push_back(first == index ? groupCount++ : groupOf[first]);
   }
   return groupOf;
 }
