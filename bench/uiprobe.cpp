@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QAbstractItemView>
@@ -202,7 +203,7 @@ void ProbeCheck() {
   std::printf("check_before_kib %ld\ncheck_peak_restarted %d\n", before, int(peakRestarted));
   const Clock::time_point start = Clock::now();
   BlockedLoop blocked;
-  Clock::time_point closed;
+  std::optional<Clock::time_point> closed;
   // Looks for the check window's first rows from the loop the window runs, and ends the window
   // once they are painted and measured.
   QTimer watch;
@@ -222,7 +223,8 @@ void ProbeCheck() {
   });
   watch.start();
   check->trigger();
-  std::printf("check_close_ms %.1f\n", MsSince(closed));
+  // Closing frees the check's rows: the time from Close to the main window's loop again.
+  if (closed) std::printf("check_close_ms %.1f\n", MsSince(*closed));
 }
 
 }  // namespace

@@ -242,6 +242,35 @@ class CheckMapsDialogTest : public QObject {
                                                        "below the maps folder"));
   }
 
+  // A map changed from the window is checked again; when that check is cancelled, the rows
+  // stay as they were and the summary says they are from before the change.
+  void cancelledCheckAfterAChangeKeepsTheRows() {
+    test::SampleInstall install;
+    install.Remove(QStringLiteral("data/scripts/stdvs.lua"));
+    const auto document = OpenGameFolder(install.Executable()).document;
+    int checks = 0;
+    const RunCheck recheck = [&](CheckProgress* progress) {
+      ++checks;
+      while (!progress->cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return document->CheckMaps(progress);
+    };
+    CheckMapsDialog dialog(
+        SharedScriptCheck(), [](const std::string&) { return true; }, recheck);
+    dialog.show();
+    QTreeView* tree = Tree(dialog);
+    const QStringList before = Rows(tree);
+    test::WhenModal<QDialog>([](QDialog* progress) {
+      progress->findChild<QPushButton*>(QStringLiteral("butCancel"))->click();
+    });
+    PressEnterOn(tree, TopRow(tree, 1));
+    QCOMPARE(checks, 1);
+    QCOMPARE(Rows(tree), before);
+    QCOMPARE(Summary(dialog),
+             QStringLiteral("Maps checked: 5, with problems: 5 (errors: 5, warnings: 1) The check "
+                            "after the last change did not end: the rows are those from before "
+                            "it."));
+  }
+
   // The check runs on a second thread while its window shows how far it got; Cancel there
   // stops it, and nothing is left changed: no problems, the document as it was.
   void cancelStopsTheRunningCheck() {
