@@ -178,8 +178,10 @@ double TimeSettled(const std::function<void()>& action) {
 }
 
 // With the check window's rows painted: opens the first row that has rows below it and sorts
-// by each column, each timed to a settled window, then closes the window.
+// by each column, each timed to a settled window, and the longest wait of the event loop
+// meanwhile; then closes the window.
 void WorkTheCheckWindow(QWidget* window, QTreeView* tree) {
+  const BlockedLoop blocked;
   QAbstractItemModel* model = tree->model();
   for (int row = 0; row < model->rowCount(); ++row) {
     const QModelIndex index = model->index(row, 0);
@@ -191,7 +193,8 @@ void WorkTheCheckWindow(QWidget* window, QTreeView* tree) {
   for (int column = 0; column < model->columnCount(); ++column)
     std::printf("check_sort%d_ms %.1f\n", column,
                 TimeSettled([&] { tree->sortByColumn(column, Qt::AscendingOrder); }));
-  std::printf("check_work_peak_kib %ld\n", rostrel::bench::PeakResidentKiB());
+  std::printf("check_work_blocked_ms %.1f\ncheck_work_peak_kib %ld\n", blocked.LongestMs(),
+              rostrel::bench::PeakResidentKiB());
   static_cast<QDialog*>(window)->reject();
 }
 

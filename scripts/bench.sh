@@ -198,7 +198,9 @@ if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]
     "check: peak memory" "$r" "$(verdict "$r" 1.5)"
   [ "$(awk '$1 == "check_peak_restarted" { print $2; exit }' <<<"$checked")" = 1 ] ||
     echo "  (the peak could not be restarted at F7: it counts the opening too)"
-  for k in expand sort0 sort1 sort2 close; do
+  # Then the window worked: the first shared cause opened, a sort by each column (on a worker
+  # thread), the longest wait of the event loop meanwhile, and closing the window.
+  for k in expand sort0 sort1 sort2 work_blocked close; do
     printf '%-28s %10s ms\n' "check window: $k" "$(best_of "check_${k}_ms")"
   done
 else

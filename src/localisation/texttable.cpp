@@ -104,6 +104,7 @@ constexpr DefaultText kDefaults[] = {
     {"[CheckMaps checking]", "Checking the maps..."},
     {"[CheckMaps progress]", "%1 of %2 maps"},
     {"[CheckMaps stopping]", "Stopping the check..."},
+    {"[CheckMaps sorting]", "Sorting the rows..."},
     {"[CheckMaps outdated]",
      "The check after the last change did not end: the rows are those from before it."},
     {"[CheckMaps not listed]",

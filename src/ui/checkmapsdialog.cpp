@@ -36,21 +36,25 @@ constexpr int kProgressMs = 50;
 // How many rows a column is made wide enough for.
 constexpr int kRowsMeasured = 200;
 
-// The modal window of a running check: how far it got, and Cancel. Cancel, Escape and the
-// window's close button ask the check to stop; the window goes when the check has ended, so
-// that nothing can change the document while the check still reads it.
+// The modal window of work on a worker thread: what goes on and, for a check, how far it got
+// and Cancel. Cancel, Escape and the window's close button ask the check to stop; the window
+// goes when the work has ended, so that nothing can change the document or the rows while the
+// work still reads them.
 class ProgressWindow : public QDialog {
  public:
-  ProgressWindow(CheckProgress& progress, QWidget* parent) : QDialog(parent), progress_(progress) {
+  // progress is null for work that cannot be followed or stopped.
+  ProgressWindow(QStringView labelKey, CheckProgress* progress, QWidget* parent)
+      : QDialog(parent), progress_(progress) {
     setObjectName(QStringLiteral("frmCheckProgress"));
     setWindowTitle(GetLangText(u"[CheckMapsTitle]"));
-    label_ = new QLabel(GetLangText(u"[CheckMaps checking]"), this);
+    label_ = new QLabel(GetLangText(labelKey), this);
     label_->setObjectName(QStringLiteral("lblProgress"));
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("barProgress"));
     bar_->setRange(0, 0);
     cancel_ = new QPushButton(GetLangText(u"[butCancel]"), this);
     cancel_->setObjectName(QStringLiteral("butCancel"));
+    cancel_->setVisible(progress_ != nullptr);
     connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -60,22 +64,24 @@ class ProgressWindow : public QDialog {
     layout->addWidget(bar_);
     layout->addLayout(buttons);
     setMinimumWidth(360);
+    if (!progress_) return;
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &ProgressWindow::ShowProgress);
     timer->start(kProgressMs);
   }
 
   void reject() override {
-    progress_.cancelled = true;
+    if (!progress_) return;
+    progress_->cancelled = true;
     cancel_->setEnabled(false);
     label_->setText(GetLangText(u"[CheckMaps stopping]"));
   }
 
  private:
   void ShowProgress() {
-    const std::size_t total = progress_.total;
+    const std::size_t total = progress_->total;
     if (total == 0) return;
-    const std::size_t done = std::min<std::size_t>(progress_.done, total);
+    const std::size_t done = std::min<std::size_t>(progress_->done, total);
     // A bar counts in int: the maps are shown in thousandths of the whole.
     bar_->setRange(0, 1000);
     bar_->setValue(int(done * 1000 / total));
@@ -83,11 +89,33 @@ class ProgressWindow : public QDialog {
                                {QString::number(done), QString::number(total)}));
   }
 
-  CheckProgress& progress_;
+  CheckProgress* progress_;
   QLabel* label_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };
+
+// Runs work on a worker thread behind the modal progress window, which shows what goes on
+// (labelKey) and follows progress when there is one; a failure of the work is thrown here.
+void RunBehindProgress(QWidget* parent, QStringView labelKey, CheckProgress* progress,
+                       const std::function<void()>& work) {
+  std::exception_ptr failure;
+  const std::unique_ptr<QThread> worker(QThread::create([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }));
+  ProgressWindow window(labelKey, progress, parent);
+  QObject::connect(worker.get(), &QThread::finished, &window, &QDialog::accept);
+  worker->start();
+  // The short wait holds the whole event loop, so that nothing reaches the document before the
+  // modal window is up.
+  if (!worker->wait(QDeadlineTimer(kQuietMs))) window.exec();
+  worker->wait();
+  if (failure) std::rethrow_exception(failure);
+}
 
 // The texts a check's summary is made of.
 QString SummaryTexts() {
@@ -99,8 +127,7 @@ QString SummaryTexts() {
 std::optional<CheckedMaps> CheckWithProgress(QWidget* parent, const RunCheck& check) {
   CheckProgress progress;
   std::optional<CheckedMaps> checked;
-  std::exception_ptr failure;
-  const std::unique_ptr<QThread> worker(QThread::create([&] {
+  RunBehindProgress(parent, u"[CheckMaps checking]", &progress, [&] {
     try {
       MapCheck found = check(&progress);
       ProblemGroups grouped =
@@ -110,18 +137,8 @@ std::optional<CheckedMaps> CheckWithProgress(QWidget* parent, const RunCheck& ch
       checked =
           CheckedMaps{std::move(found), std::move(grouped), std::move(summary), SummaryTexts()};
     } catch (const CheckCancelled&) {
-    } catch (...) {
-      failure = std::current_exception();
     }
-  }));
-  ProgressWindow window(progress, parent);
-  QObject::connect(worker.get(), &QThread::finished, &window, &QDialog::accept);
-  worker->start();
-  // The short wait holds the whole event loop, so that nothing reaches the document before the
-  // modal window is up.
-  if (!worker->wait(QDeadlineTimer(kQuietMs))) window.exec();
-  worker->wait();
-  if (failure) std::rethrow_exception(failure);
+  });
   if (progress.cancelled) return std::nullopt;
   return checked;
 }
@@ -146,6 +163,10 @@ void CheckMapsDialog::CreateControls() {
   problems_ = new QTreeView(this);
   problems_->setObjectName(QStringLiteral("tblProblems"));
   model_ = new ProblemTreeModel(problems_);
+  model_->SetRunLong([this](const std::function<void()>& work) {
+    return RunCommand(this,
+                      [&] { RunBehindProgress(this, u"[CheckMaps sorting]", nullptr, work); });
+  });
   problems_->setModel(model_);
   // Every row is one line of text: the view places half a million of them without measuring.
   problems_->setUniformRowHeights(true);

@@ -34,8 +34,12 @@ void ProblemTreeModel::Reset(MapCheck check, ProblemGroups grouped) {
   check_ = std::move(check);
   grouped_ = std::move(grouped);
   textsShown_ = ShownTexts();
-  SortRows();
+  // In the check's order first, which takes no time; then sorted as the rows before were.
+  Order inCheckOrder{{}, grouped_.problems};
+  OrderRows(-1, Qt::AscendingOrder, inCheckOrder);
+  TakeOrder(std::move(inCheckOrder));
   endResetModel();
+  if (sortColumn_ >= 0) sort(sortColumn_, sortOrder_);
 }
 
 const MapProblem& ProblemTreeModel::FirstProblem(const Group& group) const {
@@ -195,14 +199,22 @@ QString ProblemTreeModel::ShownTexts() const {
   return texts;
 }
 
+void ProblemTreeModel::SetRunLong(RunLong run) {
+  runLong_ = std::move(run);
+}
+
 void ProblemTreeModel::sort(int column, Qt::SortOrder order) {
+  // The new order is made apart from the rows shown, so that it may be made on another thread
+  // while the rows are painted, and taken in once it is whole.
+  Order sorted{{}, grouped_.problems};
+  if (!runLong_([&] { OrderRows(column, order, sorted); })) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<Place> places;
   for (const QModelIndex& index : before) places.push_back(PlaceOf(index));
   sortColumn_ = column;
   sortOrder_ = order;
-  SortRows();
+  TakeOrder(std::move(sorted));
   QModelIndexList after;
   for (qsizetype i = 0; i < before.size(); ++i)
     after << IndexOf(places[std::size_t(i)], before[i].column());
@@ -210,35 +222,37 @@ void ProblemTreeModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ProblemTreeModel::SortRows() {
+void ProblemTreeModel::OrderRows(int column, Qt::SortOrder order, Order& sorted) const {
   const QString severities[] = {SeverityText(Severity::Error), SeverityText(Severity::Warning)};
   for (const Group& group : grouped_.groups)
-    if (Shared(group)) SortMaps(group, severities);
-  rows_.resize(grouped_.groups.size());
-  std::iota(rows_.begin(), rows_.end(), std::size_t(0));
-  if (sortColumn_ >= 0) {
-    std::vector<std::pair<QString, std::size_t>> keyed;
-    keyed.reserve(rows_.size());
-    for (std::size_t g : rows_) keyed.emplace_back(TopCell(GroupAt(g), sortColumn_, severities), g);
-    SortByTexts(keyed, sortOrder_);
-    for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] = keyed[row].second;
-  }
-  ShowGroupsInOrder();
+    if (Shared(group)) OrderMaps(group, column, order, severities, sorted.problems);
+  sorted.rows.resize(grouped_.groups.size());
+  std::iota(sorted.rows.begin(), sorted.rows.end(), std::size_t(0));
+  if (column < 0) return;
+  std::vector<std::pair<QString, std::size_t>> keyed;
+  keyed.reserve(sorted.rows.size());
+  for (std::size_t g : sorted.rows) keyed.emplace_back(TopCell(GroupAt(g), column, severities), g);
+  SortByTexts(keyed, order);
+  for (std::size_t row = 0; row < sorted.rows.size(); ++row) sorted.rows[row] = keyed[row].second;
 }
 
-void ProblemTreeModel::SortMaps(const Group& group, const QString* sortTexts) {
-  const auto first = grouped_.problems.begin() + std::ptrdiff_t(group.first);
+void ProblemTreeModel::OrderMaps(const Group& group, int column, Qt::SortOrder order,
+                                 const QString* sortTexts,
+                                 std::vector<std::size_t>& problems) const {
+  const auto first = problems.begin() + std::ptrdiff_t(group.first);
   const auto end = first + std::ptrdiff_t(group.count);
-  if (sortColumn_ < 0) return std::sort(first, end);
+  if (column < 0) return std::sort(first, end);
   std::vector<std::pair<QString, std::size_t>> keyed;
   keyed.reserve(group.count);
   for (auto problem = first; problem != end; ++problem)
-    keyed.emplace_back(ProblemCell(check_.problems[*problem], sortColumn_, sortTexts), *problem);
-  SortByTexts(keyed, sortOrder_);
+    keyed.emplace_back(ProblemCell(check_.problems[*problem], column, sortTexts), *problem);
+  SortByTexts(keyed, order);
   std::transform(keyed.begin(), keyed.end(), first, [](const auto& item) { return item.second; });
 }
 
-void ProblemTreeModel::ShowGroupsInOrder() {
+void ProblemTreeModel::TakeOrder(Order sorted) {
+  rows_ = std::move(sorted.rows);
+  grouped_.problems = std::move(sorted.problems);
   rowOfGroup_.resize(rows_.size());
   for (std::size_t row = 0; row < rows_.size(); ++row) rowOfGroup_[rows_[row]] = row;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ class ProblemTreeModel : public QAbstractItemModel {
   };
 
   using QAbstractItemModel::QAbstractItemModel;
+
+  // Runs work, which only reads the rows, and returns once it has ended; false when it
+  // failed, which the runner has reported. By default it runs at once on the calling thread;
+  // the window runs it behind its progress window, as ordering half a million rows by a text
+  // takes seconds.
+  using RunLong = std::function<bool(const std::function<void()>& work)>;
+  void SetRunLong(RunLong run);
 
   // Shows another check, its rows sorted as the last ones were.
   void Reset(MapCheck check, ProblemGroups grouped);
@@ -83,9 +91,16 @@ class ProblemTreeModel : public QAbstractItemModel {
   // The texts the rows are made of: the headers' and those of each severity, kind and group
   // of maps.
   QString ShownTexts() const;
-  void SortRows();
-  void SortMaps(const Group& group, const QString* sortTexts);
-  void ShowGroupsInOrder();
+  // The order of the top rows (their groups) and of each group's problems.
+  struct Order {
+    std::vector<std::size_t> rows;
+    std::vector<std::size_t> problems;
+  };
+  // Orders sorted, which starts as the problems in their groups, by the column.
+  void OrderRows(int column, Qt::SortOrder order, Order& sorted) const;
+  void OrderMaps(const Group& group, int column, Qt::SortOrder order, const QString* sortTexts,
+                 std::vector<std::size_t>& problems) const;
+  void TakeOrder(Order sorted);
 
   MapCheck check_;
   ProblemGroups grouped_;
@@ -95,6 +110,10 @@ class ProblemTreeModel : public QAbstractItemModel {
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   QString textsShown_;
+  RunLong runLong_ = [](const std::function<void()>& work) {
+    work();
+    return true;
+  };
 };
 
 }  // namespace rostrel
