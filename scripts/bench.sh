@@ -176,11 +176,23 @@ if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]
   printf '%-28s %10s KiB  %6sx rostrel-holddoc  (target 1.5x: %s)\n' "window peak resident" \
     "$window_kib" "$r" "$(verdict "$r" 1.5)"
 
-  # Options > Check maps (F7) on the same install, where no generated map has its files, the
-  # check on a worker thread: the time from the key to the first rows painted, the longest time the
+  # Options > Check maps (F7) on the same list in an install without any map, image, script or
+  # databank file, so that every map has five problems and shares three of them (its image
+  # and two scripts) with the others; the check on a worker thread: the time from the key to the first rows painted, the longest time the
   # event loop was kept from running until then, and the peak memory of the process during
   # the check against the memory it held before F7; the best of three runs.
-  checked=$(for _ in 1 2 3; do ROSTREL_PROBE_CHECK=1 open_in_window; done)
+  check_install=$work/check-install
+  rm -rf "$check_install"
+  cp -r "$install" "$check_install"
+  for folder in maps frontend/levels scripts databanks; do
+    rm -rf "${check_install:?}/data/$folder"
+    mkdir -p "$check_install/data/$folder"
+  done
+  check_in_window() {
+    ROSTREL_PROBE_CHECK=1 LD_PRELOAD="$build/bench/librostrel_uiprobe.so" "$build/src/ui/rostrel" \
+      "$check_install/Skarrow.exe" 2>/dev/null
+  }
+  checked=$(for _ in 1 2 3; do check_in_window; done)
   best_of() { awk -v k="$1" '$1 == k && (best == "" || $2 < best) { best = $2 } END { print best }' <<<"$checked"; }
   rows=$(awk '$1 == "check_rows" { print $2; exit }' <<<"$checked")
   t=$(best_of check_first_rows_ms)
