@@ -5,8 +5,8 @@
 # `grep -c -F '<WXFE_LevelDetails'`, the map check of a generated install of 10,000 maps
 # against well under a second, the peak memory of a process holding the document, the whole
 # `rostrel-cli list` process against `wc -l`, and, when the main window is built, opening the
-# file in it under the offscreen platform, working its list (delete, undo, add, find) and the
-# peak memory of the window holding the file.
+# file in it under the offscreen platform, working its list (delete, undo, add, find), the
+# peak memory of the window holding the file, and the map check from the window on it.
 #
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench; a Release build is made there)
 # ROSTREL_BENCH_REPETITIONS sets how often each benchmark repeats (default 5). The figures
@@ -243,6 +243,46 @@ if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]
   r=$(ratio "$window_kib" "$peak_kib")
   printf '%-28s %10s KiB  %6sx rostrel-holddoc  (target 1.5x: %s)\n' "window peak resident" \
     "$window_kib" "$r" "$(verdict "$r" 1.5)"
+
+  # Options > Check maps (F7) on the same list in an install without any map, image, script or
+  # databank file, so that every map has five problems and shares three of them (its image
+  # and two scripts) with the others; the check on a worker thread: the time from the key to the first rows painted, the longest time the
+  # event loop was kept from running until then, and the peak memory of the process during
+  # the check against the memory it held before F7; the best of three runs.
+  check_install=$work/check-install
+  rm -rf "$check_install"
+  cp -r "$install" "$check_install"
+  for folder in maps frontend/levels scripts databanks; do
+    rm -rf "${check_install:?}/data/$folder"
+    mkdir -p "$check_install/data/$folder"
+  done
+  check_in_window() {
+    ROSTREL_PROBE_CHECK=1 LD_PRELOAD="$build/bench/librostrel_uiprobe.so" "$build/src/ui/rostrel" \
+      "$check_install/Skarrow.exe" 2>/dev/null
+  }
+  checked=$(for _ in 1 2 3; do check_in_window; done)
+  best_of() { awk -v k="$1" '$1 == k && (best == "" || $2 < best) { best = $2 } END { print best }' <<<"$checked"; }
+  rows=$(awk '$1 == "check_rows" { print $2; exit }' <<<"$checked")
+  t=$(best_of check_first_rows_ms)
+  met=$(verdict "$t" 2000)
+  [ -n "$t" ] || { t="-"; met="missed: no rows shown"; }
+  printf '%-28s %10s ms  F7 to the first of %s rows painted (target 2 s: %s)\n' \
+    "check: first rows" "$t" "$rows" "$met"
+  t=$(best_of check_blocked_ms)
+  printf '%-28s %10s ms  longest the event loop waited until then (target 100 ms: %s)\n' \
+    "check: loop blocked" "$t" "$(verdict "$t" 100)"
+  r=$(awk '$1 == "check_peak_kib" { p = $2 } $1 == "check_before_kib" { b = $2 }
+    p != "" && b != "" { x = p / b; if (best == "" || x < best) best = x; p = b = "" }
+    END { printf "%.2f", best }' <<<"$checked")
+  printf '%-28s %10s x   peak during the check against the memory before F7 (target 1.5x: %s)\n' \
+    "check: peak memory" "$r" "$(verdict "$r" 1.5)"
+  [ "$(awk '$1 == "check_peak_restarted" { print $2; exit }' <<<"$checked")" = 1 ] ||
+    echo "  (the peak could not be restarted at F7: it counts the opening too)"
+  # Then the window worked: the first shared cause opened, a sort by each column (on a worker
+  # thread), the longest wait of the event loop meanwhile, and closing the window.
+  for k in expand sort0 sort1 sort2 work_blocked close; do
+    printf '%-28s %10s ms\n' "check window: $k" "$(best_of "check_${k}_ms")"
+  done
 else
   echo "skipped: the rostrel program (main window) is not built in this tree yet"
 fi

@@ -100,6 +100,13 @@ constexpr DefaultText kDefaults[] = {
     {"[CheckMaps severity]", "Severity"},
     {"[CheckMaps problem]", "Problem"},
     {"[CheckMaps butClose]", "Close"},
+    {"[CheckMaps maps]", "%1 maps"},
+    {"[CheckMaps checking]", "Checking the maps..."},
+    {"[CheckMaps progress]", "%1 of %2 maps"},
+    {"[CheckMaps stopping]", "Stopping the check..."},
+    {"[CheckMaps sorting]", "Sorting the rows..."},
+    {"[CheckMaps outdated]",
+     "The check after the last change did not end: the rows are those from before it."},
     {"[CheckMaps not listed]",
      "%1 is not a listed map: the editor opens listed maps only. Mend or remove the entry by "
      "hand."},

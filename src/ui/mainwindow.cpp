@@ -392,21 +392,28 @@ void MainWindow::OnMapsDoubleClick() {
   RunCommand(this, [&] { EditMap(row, this); });
 }
 
-void MainWindow::EditMap(int row, QWidget* parent) {
+bool MainWindow::EditMap(int row, QWidget* parent) {
   MapEditorDialog editor(*document_, mapModel_->Name(row), parent);
   editor.exec();
-  if (!editor.Edit().Empty())
-    PushChange(MapCommand::Kind::Edit, editor.CurrentMapName(), row, editor.Edit());
+  if (editor.Edit().Empty()) return false;
+  PushChange(MapCommand::Kind::Edit, editor.CurrentMapName(), row, editor.Edit());
+  return true;
 }
 
 void MainWindow::OnOptionsCheckMaps() {
   if (!document_) return;
   RunCommand(this, [this] {
+    const RunCheck check = [this](CheckProgress* progress) {
+      return document_->CheckMaps(progress);
+    };
+    std::optional<CheckedMaps> checked = CheckWithProgress(this, check);
+    if (!checked) return;
     // A map opened from the check window reports its failures there, and the window stays.
     QDialog* shown = nullptr;
     CheckMapsDialog dialog(
-        document_->CheckMaps(),
+        std::move(*checked),
         [this, &shown](const std::string& name) {
+          bool changed = false;
           RunCommand(shown, [&] {
             const int row = mapModel_->RowOf(name);
             if (row < 0) {
@@ -414,10 +421,11 @@ void MainWindow::OnOptionsCheckMaps() {
               return;
             }
             SelectAndShowRow(mapList_, row);
-            EditMap(row, shown);
+            changed = EditMap(row, shown);
           });
+          return changed;
         },
-        this);
+        check, this);
     shown = &dialog;
     dialog.exec();
   });

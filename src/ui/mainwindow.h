@@ -81,8 +81,9 @@ class MainWindow : public QMainWindow {
   void NoticeChangeElsewhere();
   std::optional<QString> ShowOpenDialog(QStringView titleKey, QStringView filterKey);
   void AddNamedMap();
-  // Opens the map editor on a listed map; what its OK changes joins the undo history.
-  void EditMap(int row, QWidget* parent);
+  // Opens the map editor on a listed map; what its OK changes joins the undo history. True
+  // when it changed the document.
+  bool EditMap(int row, QWidget* parent);
   // Puts a change already made into the undo history, which shows it in the list.
   void PushChange(MapCommand::Kind kind, std::string name, int row, DocumentEdit edit);
   int SelectedRow() const;
