@@ -74,8 +74,8 @@ void CheckMapsDialog::FillRows() {
   problems_->setRowCount(int(check_.problems.size()));
   for (int row = 0; row < problems_->rowCount(); ++row) {
     const MapProblem& problem = check_.problems[std::size_t(row)];
-    QTableWidgetItem* map = ReadOnlyItem(TextFromBytes(problem.map));
-    map->setData(kMapNameRole, QByteArray::fromStdString(problem.map));
+    QTableWidgetItem* map = ReadOnlyItem(TextFromBytes(check_.MapName(problem)));
+    map->setData(kMapNameRole, QByteArray::fromStdString(check_.MapName(problem)));
     map->setData(kProblemRole, row);
     problems_->setItem(row, kMapColumn, map);
     problems_->setItem(row, kSeverityColumn, ReadOnlyItem({}));

@@ -5,7 +5,6 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <QStringList>
 
@@ -66,17 +65,59 @@ struct RecordSeen : BlockSeen {
   std::array<std::optional<std::string>, kFileFields.size()> fileFields;
 };
 
+// Moves a check's progress on and stops the check once it is cancelled. The shared counters
+// are touched once a step of work only, so that following a check costs it next to nothing,
+// and a step is short, well under a millisecond of scanning or checking, so that a cancel is
+// seen at once.
+class Steps {
+ public:
+  explicit Steps(CheckProgress* progress) : progress_(progress) {}
+
+  // The work to come, known before any of it is done.
+  void Start(std::size_t total) {
+    if (progress_) progress_->total = total;
+  }
+  // One unit of the work counted: a line scanned, a listed name checked.
+  void Step() {
+    if (++pending_ == kStep) Flush();
+  }
+  // Work that is not counted, reading the map index and the left-overs, still heeds a cancel.
+  void Poll() {
+    if (++polled_ % kStep == 0) StopWhenCancelled();
+  }
+  // Hands on the units counted so far.
+  void Flush() {
+    if (!progress_) return;
+    StopWhenCancelled();
+    progress_->done += pending_;
+    pending_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kStep = 1024;
+
+  void StopWhenCancelled() const {
+    if (progress_ && progress_->cancelled) throw CheckCancelled();
+  }
+
+  CheckProgress* progress_;
+  std::size_t pending_ = 0;
+  std::size_t polled_ = 0;
+};
+
 // Every container block and record of the file, in file order, found in one pass with the
 // rules of a map's entry that the editor's look-ups use: a block found by its header's id
 // (the first of that id counts), ending at its closing line before the next block's bound,
 // its details id from its first value line up to that closing line.
 class EntryScan {
  public:
-  explicit EntryScan(const MapList& maps) : maps_(maps) {
-    maps.VisitLiveLines(0, [this](std::size_t index, const LiveViews& line) {
+  EntryScan(const MapList& maps, Steps& steps) : maps_(maps) {
+    maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& line) {
+      steps.Step();
       Visit(index, line);
       return true;
     });
+    steps.Flush();
   }
 
   // The block the editor's look-up finds for the id, or none.
@@ -209,40 +250,87 @@ InstallFiles::Names FoldedFileNames(const QString& folder, bool deep) {
   return names;
 }
 
+// The bytes as TextFromBytes shows them, in UTF-8: a missing file is named as the editor
+// shows it.
+std::string ShownBytes(std::string_view bytes) {
+  return IsAsciiBytes(bytes) ? std::string(bytes) : BytesFromText(TextFromBytes(bytes));
+}
+
+// The blanks QString::trimmed takes off an ASCII text.
+bool IsAsciiBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view TrimmedAscii(std::string_view text) {
+  while (!text.empty() && IsAsciiBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAsciiBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+// Builds a check's result: the map index read first, so that the work to come is known, then
+// the lines scanned and every listed name checked against what the scan found.
 class Checker {
  public:
   Checker(const MapList& maps, const InstallFiles& files, CheckProgress* progress)
-      : scan_(maps), files_(files) {
-    if (progress) VisitMapIndex(maps, [&](std::size_t, std::string_view) { ++progress->total; });
-    VisitMapIndex(maps, [&](std::size_t index, std::string_view name) {
-      if (progress) {
-        if (progress->cancelled) throw CheckCancelled();
-        ++progress->done;
-      }
-      CheckListed(index, std::string(name));
-    });
+      : files_(files), steps_(progress), listed_(ReadIndex(maps)), scan_(maps, steps_) {
+    checked_.resize(check_.mapsChecked);
+    for (const Listing& listing : listed_) {
+      steps_.Step();
+      CheckListed(listing);
+    }
+    steps_.Flush();
     ReportLeftOvers(scan_.Containers(), ProblemKind::LeftOverContainer);
     ReportLeftOvers(scan_.Records(), ProblemKind::LeftOverRecord);
-    check_.mapsChecked = listed_.size();
   }
 
   MapCheck Result() && { return std::move(check_); }
 
  private:
-  void Report(const std::string& map, ProblemKind kind, std::size_t line, std::string detail = {}) {
-    check_.problems.push_back(
-        {map, SeverityOf(kind, detail), kind, line == kNone ? 0 : line + 1, std::move(detail)});
+  // A name as the map index lists it: the line of its reference and which name it is.
+  struct Listing {
+    std::size_t line;
+    std::size_t name;
+  };
+
+  std::vector<Listing> ReadIndex(const MapList& maps) {
+    std::vector<Listing> listed;
+    VisitMapIndex(maps, [&](std::size_t line, std::string_view name) {
+      steps_.Poll();
+      listed.push_back({line, NameIndex(name)});
+    });
+    check_.mapsChecked = check_.names_.size();
+    steps_.Start(maps.Count() + listed.size());
+    return listed;
   }
 
-  void CheckListed(std::size_t reference, const std::string& name) {
-    if (!listed_.insert(name).second) return Report(name, ProblemKind::ListedTwice, reference);
-    const auto [twin, isNew] = folded_.emplace(FoldedKey(TextFromBytes(name)), name);
-    if (!isNew) Report(name, ProblemKind::CaseTwin, reference, twin->second);
+  // The name's index among the check's names, the name taken in when it is new.
+  std::size_t NameIndex(std::string_view name) {
+    if (const auto found = nameIndex_.find(name); found != nameIndex_.end()) return found->second;
+    const std::size_t index = check_.names_.size();
+    nameIndex_.emplace(check_.names_.emplace_back(name), index);
+    return index;
+  }
+
+  void Report(std::size_t name, ProblemKind kind, std::size_t line, std::string detail = {}) {
+    check_.problems.push_back(
+        {name, SeverityOf(kind, detail), kind, line == kNone ? 0 : line + 1, std::move(detail)});
+  }
+
+  void CheckListed(const Listing& listing) {
+    const auto [reference, name] = listing;
+    if (checked_[name]) return Report(name, ProblemKind::ListedTwice, reference);
+    checked_[name] = true;
+    key_.clear();
+    keys_.AppendKey(key_, check_.names_[name]);
+    const auto [twin, isNew] = folded_.try_emplace(key_, name);
+    if (!isNew) Report(name, ProblemKind::CaseTwin, reference, check_.names_[twin->second]);
     CheckEntry(reference, name);
   }
 
-  void CheckEntry(std::size_t reference, const std::string& name) {
-    ContainerSeen* container = scan_.Container(name);
+  void CheckEntry(std::size_t reference, std::size_t name) {
+    ContainerSeen* container = scan_.Container(check_.names_[name]);
     if (!container) return Report(name, ProblemKind::NoContainer, reference);
     container->reached = true;
     // The record a broken container names is still no left-over.
@@ -262,48 +350,71 @@ class Checker {
     CheckFiles(name, *record);
   }
 
-  void CheckFields(const std::string& name, const RecordSeen& record) {
+  void CheckFields(std::size_t name, const RecordSeen& record) {
     for (const FieldFinding& finding : record.fieldFindings)
       Report(name, finding.kind, finding.line, std::string(ElementOf(finding.field)));
   }
 
-  void RequireFile(const std::string& name, ProblemKind kind, const InstallFiles::Names& folder,
-                   const QString& fileName) {
-    if (!folder.contains(FoldedKey(fileName))) Report(name, kind, kNone, BytesFromText(fileName));
+  // The file is the bytes, shown as text, and the extension.
+  void RequireFile(std::size_t name, ProblemKind kind, const InstallFiles::Names& folder,
+                   std::string_view bytes, std::string_view extension = {}) {
+    key_.clear();
+    keys_.AppendKey(key_, bytes);
+    keys_.AppendKey(key_, extension);
+    if (!folder.contains(key_)) Report(name, kind, kNone, ShownBytes(bytes).append(extension));
   }
 
-  void CheckFiles(const std::string& name, const RecordSeen& record) {
+  void CheckFiles(std::size_t name, const RecordSeen& record) {
     const auto& [mapFileField, image, scripts] = record.fileFields;
     if (mapFileField) {
       const std::string mapFile = DecodeXmlText(*mapFileField);
-      RequireFile(name, ProblemKind::NoMapFile, files_.maps,
-                  TextFromBytes(mapFile) + QStringLiteral(".xan"));
+      RequireFile(name, ProblemKind::NoMapFile, files_.maps, mapFile, ".xan");
+      // Named as DatabankFileName names it.
       if (!mapFile.empty())
-        RequireFile(name, ProblemKind::NoDatabank, files_.databanks, DatabankFileName(mapFile));
+        RequireFile(name, ProblemKind::NoDatabank, files_.databanks, mapFile, kDatabankExtension);
     }
-    if (image) RequireFile(name, ProblemKind::NoImage, files_.images, FieldForDisplay(*image));
-    if (scripts) {
-      for (const QString& script : FieldForDisplay(*scripts).split(u','))
-        if (!script.trimmed().isEmpty())
-          RequireFile(name, ProblemKind::NoScript, files_.scripts,
-                      script.trimmed() + QStringLiteral(".lua"));
+    if (image) RequireFile(name, ProblemKind::NoImage, files_.images, DecodeXmlText(*image));
+    if (scripts) CheckScripts(name, DecodeXmlText(*scripts));
+  }
+
+  // Each name of the comma-separated list is looked for less its blanks, as QString's split
+  // and trimmed cut the text the editor shows: an ASCII list by its bytes, any other as text,
+  // since more characters than ASCII's count as blanks there.
+  void CheckScripts(std::size_t name, const std::string& list) {
+    const auto require = [&](std::string_view script) {
+      if (!script.empty()) RequireFile(name, ProblemKind::NoScript, files_.scripts, script, ".lua");
+    };
+    if (!IsAsciiBytes(list)) {
+      for (const QString& script : TextFromBytes(list).split(u','))
+        require(BytesFromText(script.trimmed()));
+      return;
+    }
+    for (std::size_t start = 0; start <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', start), list.size());
+      require(TrimmedAscii(std::string_view(list).substr(start, comma - start)));
+      start = comma + 1;
     }
   }
 
   template <typename Seen>
   void ReportLeftOvers(const std::deque<Seen>& blocks, ProblemKind kind) {
-    for (const BlockSeen& block : blocks)
-      if (!block.reached) Report(block.id, kind, block.header);
+    for (const BlockSeen& block : blocks) {
+      steps_.Poll();
+      if (!block.reached) Report(NameIndex(block.id), kind, block.header);
+    }
   }
 
-  EntryScan scan_;
-  const InstallFiles& files_;
-  std::unordered_set<std::string> listed_;
-  std::unordered_map<std::string, std::string> folded_;
   MapCheck check_;
+  const InstallFiles& files_;
+  Steps steps_;
+  std::unordered_map<std::string_view, std::size_t> nameIndex_;
+  std::vector<Listing> listed_;
+  EntryScan scan_;
+  std::vector<bool> checked_;
+  FoldedKeys keys_;
+  std::string key_;  // the key being looked up, its storage kept from one to the next
+  std::unordered_map<std::string, std::size_t> folded_;
 };
-
-}  // namespace
 
 std::string_view ProblemKindName(ProblemKind kind) {
   switch (kind) {
@@ -365,9 +476,9 @@ Severity SeverityOf(ProblemKind kind, std::string_view field) {
 }
 
 std::size_t MapCheck::MapsWithProblems() const {
-  std::unordered_set<std::string> maps;
-  for (const MapProblem& problem : problems) maps.insert(problem.map);
-  return maps.size();
+  std::vector<bool> named(names_.size());
+  for (const MapProblem& problem : problems) named[problem.name] = true;
+  return std::size_t(std::count(named.begin(), named.end(), true));
 }
 
 std::size_t MapCheck::Count(Severity severity) const {

@@ -45,7 +45,7 @@ struct Expected {
 std::vector<Expected> Found(const MapCheck& check) {
   std::vector<Expected> found;
   for (const MapProblem& p : check.problems)
-    found.push_back({p.map, p.kind, p.severity, p.line, p.detail});
+    found.push_back({check.MapName(p), p.kind, p.severity, p.line, p.detail});
   return found;
 }
 
