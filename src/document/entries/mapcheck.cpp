@@ -30,7 +30,7 @@ struct FieldSeen {
   std::size_t count = 0;
   std::size_t second = kNone;   // the line that gives it again
   std::size_t inexact = kNone;  // the first line the editor cannot rewrite
-  std::string raw;              // the text the editor shows: its last line's
+  std::string raw;              // a file field's text as the editor shows it: its last line's
 };
 
 // A field problem a record holds in itself.
@@ -56,6 +56,10 @@ struct ContainerSeen : BlockSeen {
 
 // The fields that name files, in the order they are looked for.
 constexpr std::array<Field, 3> kFileFields = {Field::MapFile, Field::Image, Field::Scripts};
+
+bool NamesFiles(Field field) {
+  return std::find(kFileFields.begin(), kFileFields.end(), field) != kFileFields.end();
+}
 
 // What the check needs of a record once its closing line is found: only the texts of the
 // fields that name files are kept, so that a large file's records take little memory.
@@ -111,7 +115,10 @@ class Steps {
 // its details id from its first value line up to that closing line.
 class EntryScan {
  public:
-  EntryScan(const MapList& maps, Steps& steps) : maps_(maps) {
+  // A map has a block of each kind, so the listed names tell how many blocks to make room for.
+  EntryScan(const MapList& maps, Steps& steps, std::size_t listedNames) : maps_(maps) {
+    containers_.firsts.reserve(listedNames);
+    records_.firsts.reserve(listedNames);
     maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& line) {
       steps.Step();
       Visit(index, line);
@@ -206,16 +213,20 @@ class EntryScan {
 
   void ReadFields(std::size_t index, const LiveViews& line,
                   std::array<FieldSeen, kFieldCount>& fields) {
-    // A line that shares its text with a comment is not the field's own line.
-    const bool whole = line.text.size() == maps_.Line(index).size();
     const FieldSet opening = FieldsOpeningOn(line.markup);
+    if (opening.none()) return;
+    // A line that shares its text with a comment is not the field's own line. A line without
+    // comment or CDATA section is its own views, which a look-up of the line confirms for the
+    // others.
+    const bool whole =
+        line.text.data() == line.markup.data() || line.text.size() == maps_.Line(index).size();
     for (Field field : kFields) {
       if (!Holds(opening, field)) continue;
-      const std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, field);
+      std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, field);
       FieldSeen& seen = fields[std::size_t(field)];
       if (++seen.count == 2) seen.second = index;
       if (!read->exact && seen.inexact == kNone) seen.inexact = index;
-      seen.raw = read->raw;
+      if (NamesFiles(field)) seen.raw = std::move(read->raw);
     }
   }
 
@@ -274,8 +285,12 @@ std::string_view TrimmedAscii(std::string_view text) {
 class Checker {
  public:
   Checker(const MapList& maps, const InstallFiles& files, CheckProgress* progress)
-      : files_(files), steps_(progress), listed_(ReadIndex(maps)), scan_(maps, steps_) {
+      : files_(files),
+        steps_(progress),
+        listed_(ReadIndex(maps)),
+        scan_(maps, steps_, check_.mapsChecked) {
     checked_.resize(check_.mapsChecked);
+    folded_.reserve(check_.mapsChecked);
     for (const Listing& listing : listed_) {
       steps_.Step();
       CheckListed(listing);
@@ -307,10 +322,12 @@ class Checker {
 
   // The name's index among the check's names, the name taken in when it is new.
   std::size_t NameIndex(std::string_view name) {
-    if (const auto found = nameIndex_.find(name); found != nameIndex_.end()) return found->second;
+    // Taken in first, so that one look-up keys the name by the copy the check keeps; a name met
+    // again gives its copy back.
     const std::size_t index = check_.names_.size();
-    nameIndex_.emplace(check_.names_.emplace_back(name), index);
-    return index;
+    const auto [at, isNew] = nameIndex_.try_emplace(check_.names_.emplace_back(name), index);
+    if (!isNew) check_.names_.pop_back();
+    return at->second;
   }
 
   void Report(std::size_t name, ProblemKind kind, std::size_t line, std::string detail = {}) {
