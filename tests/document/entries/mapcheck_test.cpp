@@ -429,10 +429,11 @@ TEST(MapCheck, NamesBeyondAsciiFoldAlikeHoweverOftenMet) {
                                           }));
 }
 
-// A map list of count maps with complete entries, to follow a check long enough to stop it.
-MapList GeneratedMapList(std::size_t count) {
+// A map list of count maps with complete entries, the first listed of them listed, to follow a
+// check long enough to stop it.
+MapList GeneratedMapList(std::size_t count, std::size_t listed) {
   std::string text = "<xomArchive>\r\n  <xomObjects>\r\n    <XDataBank id='id-0'>\r\n";
-  for (std::size_t i = 0; i < count; ++i)
+  for (std::size_t i = 0; i < listed; ++i)
     text += "      <ContainerResources href='Map" + std::to_string(i) + "'/>\r\n";
   text += "    </XDataBank>\r\n";
   for (std::size_t i = 0; i < count; ++i) {
@@ -453,20 +454,24 @@ MapList GeneratedMapList(std::size_t count) {
 class CheckFollowed : public ::testing::Test {
  protected:
   static constexpr std::size_t kMaps = 40000;
-  static void SetUpTestSuite() { maps_ = new MapList(GeneratedMapList(kMaps)); }
+  static void SetUpTestSuite() { maps_ = new MapList(GeneratedMapList(kMaps, kMaps)); }
   static void TearDownTestSuite() { delete maps_; }
 
-  // Runs the check here while another thread watches its progress, each sight checked, and
-  // cancels it once stopAt says so; whether the check ran to its end.
-  bool CheckWatched(const std::function<bool(std::size_t done)>& stopAt) {
+  // Runs the check of maps, whose work is total, here while another thread watches its
+  // progress, each sight checked, and cancels it once stopAt says so; whether the check ran to
+  // its end.
+  bool CheckWatched(const MapList& maps, std::size_t total,
+                    const std::function<bool(std::size_t done)>& stopAt) {
     std::atomic<bool> ended = false;
     std::thread watcher([&] {
       std::size_t last = 0;
       while (!ended) {
-        const std::size_t done = progress_.done, total = progress_.total;
+        const std::size_t done = progress_.done, seenTotal = progress_.total;
         EXPECT_GE(done, last) << "the progress went back";
-        EXPECT_LE(done, total) << "the progress went past its total";
-        if (done > 0) EXPECT_EQ(total, total_) << "the total changed once the work had begun";
+        EXPECT_LE(done, seenTotal) << "the progress went past its total";
+        if (done > 0) {
+          EXPECT_EQ(seenTotal, total) << "the total was not known as the work began";
+        }
         last = done;
         if (stopAt(done)) progress_.cancelled = true;
         std::this_thread::yield();
@@ -474,7 +479,7 @@ class CheckFollowed : public ::testing::Test {
     });
     bool ranToEnd = true;
     try {
-      CheckMaps(*maps_, {}, &progress_);
+      CheckMaps(maps, {}, &progress_);
     } catch (const CheckCancelled&) {
       ranToEnd = false;
     }
@@ -493,19 +498,21 @@ class CheckFollowed : public ::testing::Test {
 MapList* CheckFollowed::maps_ = nullptr;
 
 TEST_F(CheckFollowed, CountsUpToItsTotal) {
-  EXPECT_TRUE(CheckWatched([](std::size_t) { return false; }));
+  EXPECT_TRUE(CheckWatched(*maps_, total_, [](std::size_t) { return false; }));
   EXPECT_EQ(progress_.total, total_);
   EXPECT_EQ(progress_.done, total_);
 }
 
 // Stopped as soon as the watcher sees the scan begin, the check ends long before the scan does.
+// No name is listed, so that only the scan of the lines moves the progress.
 TEST_F(CheckFollowed, StopsDuringTheScanOfTheLines) {
-  EXPECT_FALSE(CheckWatched([](std::size_t done) { return done > 0; }));
-  EXPECT_LT(progress_.done, lines_);
+  const MapList unlisted = GeneratedMapList(kMaps, 0);
+  EXPECT_FALSE(CheckWatched(unlisted, unlisted.Count(), [](std::size_t done) { return done > 0; }));
+  EXPECT_LT(progress_.done, unlisted.Count());
 }
 
 TEST_F(CheckFollowed, StopsDuringThePassOverTheNames) {
-  EXPECT_FALSE(CheckWatched([&](std::size_t done) { return done > lines_; }));
+  EXPECT_FALSE(CheckWatched(*maps_, total_, [&](std::size_t done) { return done > lines_; }));
   EXPECT_GT(progress_.done, lines_);
   EXPECT_LT(progress_.done, total_);
 }
