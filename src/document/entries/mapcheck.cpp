@@ -5,6 +5,8 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <QStringList>
 
@@ -71,8 +73,8 @@ struct RecordSeen : BlockSeen {
 
 // Moves a check's progress on and stops the check once it is cancelled. The shared counters
 // are touched once a step of work only, so that following a check costs it next to nothing,
-// and a step is short, well under a millisecond of scanning or checking, so that a cancel is
-// seen at once.
+// and a step is short, a fraction of a millisecond of scanning and about a millisecond of
+// checking names, so that a cancel is seen soon.
 class Steps {
  public:
   explicit Steps(CheckProgress* progress) : progress_(progress) {}
@@ -98,7 +100,7 @@ class Steps {
   }
 
  private:
-  static constexpr std::size_t kStep = 1024;
+  static constexpr std::size_t kStep = 256;
 
   void StopWhenCancelled() const {
     if (progress_ && progress_->cancelled) throw CheckCancelled();
@@ -109,6 +111,59 @@ class Steps {
   std::size_t polled_ = 0;
 };
 
+// The first block of each id, found by open addressing in one array of slots: a look-up reads
+// a slot and the block, where a map of nodes reads three places scattered over the memory,
+// which tells in a file of many maps. Each slot keeps its id's hash, so a block is read only
+// when the hash is the id's.
+template <typename Seen>
+class FirstById {
+ public:
+  void Reserve(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
+  // Keeps block as its id's first unless the id has one already.
+  void Add(Seen* block) {
+    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::size_t hash = Hash(block->id);
+    Slot& slot = SlotOf(block->id, hash);
+    if (slot.block) return;
+    slot = {hash, block};
+    ++used_;
+  }
+  Seen* Find(std::string_view id) const {
+    return slots_.empty() ? nullptr : SlotOf(id, Hash(id)).block;
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    Seen* block = nullptr;
+  };
+
+  static std::size_t Hash(std::string_view id) { return std::hash<std::string_view>()(id); }
+
+  // The slot that holds id, or the empty one where it would go.
+  Slot& SlotOf(std::string_view id, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (!slot.block || (slot.hash == hash && slot.block->id == id)) return slot;
+    }
+  }
+
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    for (const Slot& slot : old)
+      if (slot.block) SlotOf(slot.block->id, slot.hash) = slot;
+  }
+
+  // A power of two long, never more than half full, so that a search ends soon at an empty slot.
+  mutable std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 // Every container block and record of the file, in file order, found in one pass with the
 // rules of a map's entry that the editor's look-ups use: a block found by its header's id
 // (the first of that id counts), ending at its closing line before the next block's bound,
@@ -117,8 +172,8 @@ class EntryScan {
  public:
   // A map has a block of each kind, so the listed names tell how many blocks to make room for.
   EntryScan(const MapList& maps, Steps& steps, std::size_t listedNames) : maps_(maps) {
-    containers_.firsts.reserve(listedNames);
-    records_.firsts.reserve(listedNames);
+    containers_.firsts.Reserve(listedNames);
+    records_.firsts.Reserve(listedNames);
     maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& line) {
       steps.Step();
       Visit(index, line);
@@ -138,7 +193,7 @@ class EntryScan {
   template <typename Seen>
   struct Blocks {
     std::deque<Seen> blocks;
-    std::unordered_map<std::string_view, Seen*> firsts;
+    FirstById<Seen> firsts;
   };
   // A block whose closing line is still to come, and a record's fields so far.
   struct OpenBlock {
@@ -149,8 +204,7 @@ class EntryScan {
 
   template <typename Seen>
   static Seen* Find(Blocks<Seen>& blocks, std::string_view id) {
-    const auto found = id.empty() ? blocks.firsts.end() : blocks.firsts.find(id);
-    return found == blocks.firsts.end() ? nullptr : found->second;
+    return id.empty() ? nullptr : blocks.firsts.Find(id);
   }
 
   void Visit(std::size_t index, const LiveViews& live) {
@@ -178,7 +232,7 @@ class EntryScan {
     Seen& block = blocks.blocks.emplace_back();
     block.id = id;
     block.header = index;
-    blocks.firsts.emplace(block.id, &block);
+    blocks.firsts.Add(&block);
     return block;
   }
 

@@ -43,6 +43,7 @@ class FoldedKeys {
   };
   std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> beyondAscii_;
 };
+
 // True when path lies inside folder (which ends in a separator); slash and backslash are one.
 bool IsInsideFolder(const QString& path, const QString& folder);
 
