@@ -4,7 +4,6 @@
 #include <array>
 #include <deque>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,56 +110,71 @@ class Steps {
   std::size_t polled_ = 0;
 };
 
-// The first block of each id, found by open addressing in one array of slots: a look-up reads
-// a slot and the block, where a map of nodes reads three places scattered over the memory,
-// which tells in a file of many maps. Each slot keeps its id's hash, so a block is read only
-// when the hash is the id's.
-template <typename Seen>
-class FirstById {
+// Items found by a key each of them holds, through open addressing in one array of slots that
+// keep an item's index and its key's hash: a look-up reads a slot and the item, where a map of
+// nodes reads three places scattered over the memory, which tells in a file of many maps. The
+// item is read only when its hash is the key's.
+class IndexByKey {
  public:
   void Reserve(std::size_t count) {
     std::size_t size = 16;
     while (size < 2 * count) size *= 2;
     if (size > slots_.size()) Rehash(size);
   }
-  // Keeps block as its id's first unless the id has one already.
-  void Add(Seen* block) {
-    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::size_t hash = Hash(block->id);
-    Slot& slot = SlotOf(block->id, hash);
-    if (slot.block) return;
-    slot = {hash, block};
-    ++used_;
+  // The item of the key, keyOf(index) giving the key of the item at index; none when no item
+  // has it.
+  template <typename KeyOf>
+  std::optional<std::size_t> Find(std::string_view key, const KeyOf& keyOf) const {
+    if (slots_.empty()) return std::nullopt;
+    const Slot& slot = slots_[SlotOf(key, Hash(key), keyOf)];
+    return slot.item == 0 ? std::nullopt : std::optional(slot.item - 1);
   }
-  Seen* Find(std::string_view id) const {
-    return slots_.empty() ? nullptr : SlotOf(id, Hash(id)).block;
+  // Takes in the item at index unless an item of its key is in already; the index of the item
+  // of its key.
+  template <typename KeyOf>
+  std::size_t Add(std::size_t index, const KeyOf& keyOf) {
+    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::string_view key = keyOf(index);
+    const std::size_t hash = Hash(key);
+    Slot& slot = slots_[SlotOf(key, hash, keyOf)];
+    if (slot.item != 0) return slot.item - 1;
+    slot = {hash, index + 1};
+    ++used_;
+    return index;
   }
 
  private:
   struct Slot {
     std::size_t hash = 0;
-    Seen* block = nullptr;
+    std::size_t item = 0;  // the item's index + 1; 0 in an empty slot
   };
 
-  static std::size_t Hash(std::string_view id) { return std::hash<std::string_view>()(id); }
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
 
-  // The slot that holds id, or the empty one where it would go.
-  Slot& SlotOf(std::string_view id, std::size_t hash) const {
+  // The slot of the key's item, or the empty one where it would go.
+  template <typename KeyOf>
+  std::size_t SlotOf(std::string_view key, std::size_t hash, const KeyOf& keyOf) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (!slot.block || (slot.hash == hash && slot.block->id == id)) return slot;
+      const Slot& slot = slots_[at];
+      if (slot.item == 0 || (slot.hash == hash && keyOf(slot.item - 1) == key)) return at;
     }
   }
 
+  // The items are all of different keys: each goes to the first empty slot of its hash.
   void Rehash(std::size_t size) {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
-    for (const Slot& slot : old)
-      if (slot.block) SlotOf(slot.block->id, slot.hash) = slot;
+    const std::size_t mask = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.item == 0) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots_[at].item != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
   }
 
   // A power of two long, never more than half full, so that a search ends soon at an empty slot.
-  mutable std::vector<Slot> slots_;
+  std::vector<Slot> slots_;
   std::size_t used_ = 0;
 };
 
@@ -193,7 +207,8 @@ class EntryScan {
   template <typename Seen>
   struct Blocks {
     std::deque<Seen> blocks;
-    FirstById<Seen> firsts;
+    IndexByKey firsts;
+    std::string_view IdOf(std::size_t index) const { return blocks[index].id; }
   };
   // A block whose closing line is still to come, and a record's fields so far.
   struct OpenBlock {
@@ -204,7 +219,10 @@ class EntryScan {
 
   template <typename Seen>
   static Seen* Find(Blocks<Seen>& blocks, std::string_view id) {
-    return id.empty() ? nullptr : blocks.firsts.Find(id);
+    if (id.empty()) return nullptr;
+    const auto found =
+        blocks.firsts.Find(id, [&](std::size_t index) { return blocks.IdOf(index); });
+    return found ? &blocks.blocks[*found] : nullptr;
   }
 
   void Visit(std::size_t index, const LiveViews& live) {
@@ -232,7 +250,8 @@ class EntryScan {
     Seen& block = blocks.blocks.emplace_back();
     block.id = id;
     block.header = index;
-    blocks.firsts.Add(&block);
+    blocks.firsts.Add(blocks.blocks.size() - 1,
+                      [&](std::size_t index) { return blocks.IdOf(index); });
     return block;
   }
 
@@ -344,7 +363,8 @@ class Checker {
         listed_(ReadIndex(maps)),
         scan_(maps, steps_, check_.mapsChecked) {
     checked_.resize(check_.mapsChecked);
-    folded_.reserve(check_.mapsChecked);
+    foldedKeys_.resize(check_.mapsChecked);
+    folded_.Reserve(check_.mapsChecked);
     for (const Listing& listing : listed_) {
       steps_.Step();
       CheckListed(listing);
@@ -363,6 +383,11 @@ class Checker {
     std::size_t name;
   };
 
+  // The key of the name at an index, for the look-up of names.
+  auto NameAt() const {
+    return [this](std::size_t index) { return std::string_view(check_.names_[index]); };
+  }
+
   std::vector<Listing> ReadIndex(const MapList& maps) {
     std::vector<Listing> listed;
     VisitMapIndex(maps, [&](std::size_t line, std::string_view name) {
@@ -378,10 +403,10 @@ class Checker {
   std::size_t NameIndex(std::string_view name) {
     // Taken in first, so that one look-up keys the name by the copy the check keeps; a name met
     // again gives its copy back.
-    const std::size_t index = check_.names_.size();
-    const auto [at, isNew] = nameIndex_.try_emplace(check_.names_.emplace_back(name), index);
-    if (!isNew) check_.names_.pop_back();
-    return at->second;
+    check_.names_.emplace_back(name);
+    const std::size_t index = nameIndex_.Add(check_.names_.size() - 1, NameAt());
+    if (index != check_.names_.size() - 1) check_.names_.pop_back();
+    return index;
   }
 
   void Report(std::size_t name, ProblemKind kind, std::size_t line, std::string detail = {}) {
@@ -393,10 +418,11 @@ class Checker {
     const auto [reference, name] = listing;
     if (checked_[name]) return Report(name, ProblemKind::ListedTwice, reference);
     checked_[name] = true;
-    key_.clear();
-    keys_.AppendKey(key_, check_.names_[name]);
-    const auto [twin, isNew] = folded_.try_emplace(key_, name);
-    if (!isNew) Report(name, ProblemKind::CaseTwin, reference, check_.names_[twin->second]);
+    std::string& key = foldedKeys_[name];
+    keys_.AppendKey(key, check_.names_[name]);
+    const std::size_t twin = folded_.Add(
+        name, [this](std::size_t index) { return std::string_view(foldedKeys_[index]); });
+    if (twin != name) Report(name, ProblemKind::CaseTwin, reference, check_.names_[twin]);
     CheckEntry(reference, name);
   }
 
@@ -478,13 +504,15 @@ class Checker {
   MapCheck check_;
   const InstallFiles& files_;
   Steps steps_;
-  std::unordered_map<std::string_view, std::size_t> nameIndex_;
+  IndexByKey nameIndex_;
   std::vector<Listing> listed_;
   EntryScan scan_;
   std::vector<bool> checked_;
   FoldedKeys keys_;
   std::string key_;  // the key being looked up, its storage kept from one to the next
-  std::unordered_map<std::string, std::size_t> folded_;
+  // Each listed name's folded key, by the name's index, and the first name of each key.
+  std::vector<std::string> foldedKeys_;
+  IndexByKey folded_;
 };
 
 std::string_view ProblemKindName(ProblemKind kind) {
