@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -72,9 +71,8 @@ class MapCheck {
 
  private:
   friend class Checker;
-  // Each listed name and left-over block id once, in the order met; a deque, so that views of
-  // the names stay valid while more are added.
-  std::deque<std::string> names_;
+  // Each listed name and left-over block id once, in the order met.
+  std::vector<std::string> names_;
 };
 
 // The file names below the install's folders, folded as Windows compares names. Maps, images
