@@ -4,7 +4,9 @@
 # file, load + index against `wc -l`, save against `cat`, each single-map operation against
 # `grep -c -F '<WXFE_LevelDetails'`, the map check of a generated install of 10,000 maps
 # against well under a second, the peak memory of a process holding the document, the whole
-# `rostrel-cli list` process against `wc -l`, and, when the main window is built, opening the
+# `rostrel-cli list` process against `wc -l`, the commands that save against `cat` + `sync`
+# and `show` against `wc -l`, the whole `rostrel-cli check` process against `wc -l` and its
+# time per map at 10,000 and 1,000,000 maps, and, when the main window is built, opening the
 # file in it under the offscreen platform, working its list (delete, undo, add, find), the
 # peak memory of the window holding the file, and the map check from the window on it.
 #
@@ -206,6 +208,70 @@ r=$(ratio "$show_ms" "$show_wc_ms")
 printf '%-28s %10s ms  %6sx wc -l     (target 2.5x: %s)\n' "show" "$show_ms" "$r" "$(verdict "$r" 2.5)"
 
 echo
+echo "== The whole process: rostrel-cli check, start to end, against wc -l (best of 7 each)"
+# The same list in an install without any map, image, script or databank file, so that every
+# map has five problems to print.
+# Its exit status says what it found (1 errors, 3 warnings only); 2 and beyond are failures.
+without_files() {
+  local folder
+  for folder in maps frontend/levels scripts databanks; do
+    rm -rf "${1:?}/data/$folder"
+    mkdir -p "$1/data/$folder"
+  done
+}
+bare_install=$work/bare-install
+rm -rf "$bare_install"
+cp -r "$cli_install" "$bare_install"
+without_files "$bare_install"
+run_check() {
+  local status=0
+  "$cli" check "$@" || status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 1 ] || [ "$status" -eq 3 ]
+}
+check_ms=$(best_ms run_check "$bare_install/Skarrow.exe")
+json_ms=$(best_ms run_check "$bare_install/Skarrow.exe" --json)
+r=$(ratio "$check_ms" "$list_wc_ms")
+printf '%-28s %10s ms  %6sx wc -l   (target 15x: %s)\n' "rostrel-cli check" "$check_ms" "$r" \
+  "$(verdict "$r" 15)"
+printf '%-28s %10s ms  %6sx wc -l   (no target)\n' "rostrel-cli check --json" "$json_ms" \
+  "$(ratio "$json_ms" "$list_wc_ms")"
+# Time per map of the whole check process at 10,000 and 1,000,000 maps. The 1,000,000-map list
+# is 850 MB and a check of it takes a minute or more on a busy machine, so it is made and
+# checked only when ROSTREL_BENCH_CHECK_MILLION=1; the file is kept in the work folder.
+per_map_us() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.2f", t * 1000 / n }'; }
+check_install() {
+  rm -rf "$2"
+  cp -r "$root/sample/Skarrow" "$2"
+  cp "$1" "$2/data/tweak/scripts.xml"
+  without_files "$2"
+}
+check_install "$work/maps-10000.xml" "$work/check-10000"
+small_ms=$(best_ms run_check "$work/check-10000/Skarrow.exe")
+small_us=$(per_map_us "$small_ms" 10000)
+printf '%-28s %10s us a map  (%s ms for 10,000 maps)\n' "rostrel-cli check" "$small_us" "$small_ms"
+if [ "${ROSTREL_BENCH_CHECK_MILLION:-0}" = 1 ]; then
+  million=$work/maps-1000000.xml
+  [ -f "$million" ] || "$build/bench/rostrel-mapgen" 1000000 "$million"
+  check_install "$million" "$work/check-1000000"
+  rm -f "$million"  # the install holds the only copy the check needs
+  best=""
+  for _ in 1 2 3; do
+    start=$EPOCHREALTIME
+    run_check "$work/check-1000000/Skarrow.exe" >/dev/null
+    end=$EPOCHREALTIME
+    best=$(awk -v a="$best" -v s="$start" -v e="$end" \
+      'BEGIN { t = (e - s) * 1000; if (a == "" || t < a) printf "%.2f", t; else print a }')
+  done
+  large_us=$(per_map_us "$best" 1000000)
+  r=$(ratio "$large_us" "$small_us")
+  printf '%-28s %10s us a map  (%s ms for 1,000,000 maps, best of 3): %6sx that at 10,000 \
+(target 1.3x: %s)\n' "rostrel-cli check" "$large_us" "$best" "$r" "$(verdict "$r" 1.3)"
+  rm -rf "$work/check-1000000"
+else
+  echo "1,000,000 maps: skipped (ROSTREL_BENCH_CHECK_MILLION=1 makes and checks them)"
+fi
+
+echo
 echo "== File > Open in the main window (offscreen)"
 if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]; then
   install=$work/install
@@ -246,9 +312,10 @@ if [ -x "$build/src/ui/rostrel" ] && [ -f "$build/bench/librostrel_uiprobe.so" ]
 
   # Options > Check maps (F7) on the same list in an install without any map, image, script or
   # databank file, so that every map has five problems and shares three of them (its image
-  # and two scripts) with the others; the check on a worker thread: the time from the key to the first rows painted, the longest time the
-  # event loop was kept from running until then, and the peak memory of the process during
-  # the check against the memory it held before F7; the best of three runs.
+  # and two scripts) with the others; the check on a worker thread: the time from the key to
+  # the first rows painted, the longest time the event loop was kept from running until then,
+  # and the peak memory of the process during the check against the memory it held before F7;
+  # the best of three runs.
   check_install=$work/check-install
   rm -rf "$check_install"
   cp -r "$install" "$check_install"

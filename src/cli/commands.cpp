@@ -137,49 +137,166 @@ void RestoreMapList(const Request& request) {
       ->Restore(request.original ? Backup::Original : Backup::Previous);
 }
 
-// One line a problem, the map's name as list prints it, then the summary.
+// A problem's detail as kEscapedValues shows it: escaped, and without a byte order mark at its
+// start, which QString::fromUtf8 takes for no character when EscapedBytes reads the escaped
+// bytes back.
+void AppendEscapedValue(std::string& text, std::string_view bytes) {
+  const std::size_t start = text.size();
+  AppendEscaped(text, bytes);
+  if (std::string_view(text).substr(start).starts_with("\xEF\xBB\xBF")) text.erase(start, 3);
+}
+
+// One line a problem, the map's name as list prints it, then the summary. The lines are
+// filled in as bytes from the kinds' texts, taken once, so a large check builds no text a
+// line.
 void PrintCheckLines(const MapCheck& check) {
+  const ProblemTextsInBytes texts(AppendEscapedValue);
+  std::string line;
   for (const MapProblem& problem : check.problems) {
-    const QString texts =
-        u'\t' + SeverityText(problem.severity) + u'\t' + ProblemText(problem, kEscapedValues);
-    PrintEscapedLine({}, problem.map, texts.toStdString());
+    line.clear();
+    AppendEscaped(line, check.MapName(problem));
+    line += '\t';
+    line += texts.SeverityBytes(problem.severity);
+    line += '\t';
+    texts.Append(line, problem);
+    PrintLine(line);
   }
   PrintText(CheckSummaryText(check) + u'\n');
 }
 
-QJsonObject ProblemJson(const MapProblem& problem) {
-  QJsonObject object{
-      {QStringLiteral("map"), TextFromBytes(problem.map)},
-      {QStringLiteral("severity"),
-       problem.severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning")},
-      {QStringLiteral("kind"), TextFromBytes(ProblemKindName(problem.kind))},
-      {QStringLiteral("problem"), ProblemText(problem)},
-  };
-  if (problem.line > 0) object.insert(QStringLiteral("line"), qint64(problem.line));
-  if (!problem.detail.empty())
-    object.insert(problem.line > 0 ? QStringLiteral("detail") : QStringLiteral("file"),
-                  TextFromBytes(problem.detail));
-  return object;
+// The bytes as TextFromBytes shows them, in UTF-8.
+void AppendShown(std::string& text, std::string_view bytes) {
+  if (IsAsciiBytes(bytes)) return void(text.append(bytes));
+  const QByteArray utf8 = TextFromBytes(bytes).toUtf8();
+  text.append(utf8.constData(), std::size_t(utf8.size()));
 }
 
-void PrintCheckJson(const MapCheck& check) {
-  QJsonArray problems;
-  for (const MapProblem& problem : check.problems) problems.append(ProblemJson(problem));
-  const QJsonObject document{
-      {QStringLiteral("mapsChecked"), qint64(check.mapsChecked)},
-      {QStringLiteral("mapsWithProblems"), qint64(check.MapsWithProblems())},
-      {QStringLiteral("errors"), qint64(check.Count(Severity::Error))},
-      {QStringLiteral("warnings"), qint64(check.Count(Severity::Warning))},
-      {QStringLiteral("summary"), CheckSummaryText(check)},
-      {QStringLiteral("problems"), problems},
-  };
-  PrintText(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+// UTF-8 text as a JSON string, escaped as QJsonDocument escapes it.
+void AppendJsonString(std::string& json, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  json += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        json += "\\\"";
+        break;
+      case '\\':
+        json += "\\\\";
+        break;
+      case '\b':
+        json += "\\b";
+        break;
+      case '\f':
+        json += "\\f";
+        break;
+      case '\n':
+        json += "\\n";
+        break;
+      case '\r':
+        json += "\\r";
+        break;
+      case '\t':
+        json += "\\t";
+        break;
+      default:
+        if ((unsigned char)c >= 0x20) {
+          json += c;
+        } else {
+          json += "\\u00";
+          json += kHex[(unsigned char)c >> 4];
+          json += kHex[c & 0xf];
+        }
+    }
+  }
+  json += '"';
 }
+
+// The check's JSON as QJsonDocument writes it, indented, each object's keys in the order it
+// gives them (sorted), but written as it goes: a large check builds no document of its
+// problems.
+class CheckJsonWriter {
+ public:
+  explicit CheckJsonWriter(const MapCheck& check) : check_(check), texts_(AppendShown) {}
+
+  void Print() {
+    json_ = "{\n";
+    Number(1, "errors", check_.Count(Severity::Error));
+    Number(1, "mapsChecked", check_.mapsChecked);
+    Number(1, "mapsWithProblems", check_.MapsWithProblems());
+    Key(1, "problems");
+    json_ += "[\n";
+    for (std::size_t i = 0; i < check_.problems.size(); ++i) {
+      Problem(check_.problems[i]);
+      json_ += i + 1 < check_.problems.size() ? ",\n" : "\n";
+      if (json_.size() >= kFlushBytes) Flush();
+    }
+    json_ += "    ],\n";
+    const QByteArray summary = CheckSummaryText(check_).toUtf8();
+    String(1, "summary", std::string_view(summary.constData(), std::size_t(summary.size())));
+    Key(1, "warnings");
+    json_ += std::to_string(check_.Count(Severity::Warning));
+    json_ += "\n}\n";
+    Flush();
+  }
+
+ private:
+  static constexpr std::size_t kFlushBytes = 64 * 1024;
+
+  void Problem(const MapProblem& problem) {
+    json_ += "        {\n";
+    if (!problem.detail.empty())
+      String(3, problem.line > 0 ? "detail" : "file", Shown(problem.detail));
+    String(3, "kind", ProblemKindName(problem.kind));
+    if (problem.line > 0) Number(3, "line", problem.line);
+    String(3, "map", Shown(check_.MapName(problem)));
+    text_.clear();
+    texts_.Append(text_, problem);
+    String(3, "problem", text_);
+    Key(3, "severity");
+    AppendJsonString(json_, problem.severity == Severity::Error ? "error" : "warning");
+    json_ += "\n        }";
+  }
+
+  // The bytes as text, in storage that lasts until the next call.
+  std::string_view Shown(std::string_view bytes) {
+    shown_.clear();
+    AppendShown(shown_, bytes);
+    return shown_;
+  }
+
+  void Key(int depth, std::string_view key) {
+    json_.append(std::size_t(4 * depth), ' ');
+    AppendJsonString(json_, key);
+    json_ += ": ";
+  }
+  // A member that is not the object's last.
+  void String(int depth, std::string_view key, std::string_view text) {
+    Key(depth, key);
+    AppendJsonString(json_, text);
+    json_ += ",\n";
+  }
+  void Number(int depth, std::string_view key, std::size_t value) {
+    Key(depth, key);
+    json_ += std::to_string(value);
+    json_ += ",\n";
+  }
+
+  void Flush() {
+    PrintBytes(json_);
+    json_.clear();
+  }
+
+  const MapCheck& check_;
+  const ProblemTextsInBytes texts_;
+  std::string json_;
+  std::string text_;
+  std::string shown_;
+};
 
 ExitStatus CheckInstall(const Request& request) {
   const MapCheck check = OpenInstall(request.executable)->CheckMaps();
   if (request.json)
-    PrintCheckJson(check);
+    CheckJsonWriter(check).Print();
   else
     PrintCheckLines(check);
   if (check.Count(Severity::Error) > 0) return kRefused;

@@ -21,6 +21,10 @@ void WriteText(std::FILE* stream, const QString& text) {
 
 }  // namespace
 
+void PrintBytes(std::string_view bytes) {
+  Write(stdout, bytes);
+}
+
 void PrintLine(std::string_view bytes) {
   Write(stdout, bytes);
   Write(stdout, "\n");

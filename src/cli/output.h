@@ -6,7 +6,8 @@
 
 namespace rostrel::cli {
 
-// Bytes as they stand, followed by a line break, on standard output.
+// Bytes as they stand on standard output; PrintLine follows them with a line break.
+void PrintBytes(std::string_view bytes);
 void PrintLine(std::string_view bytes);
 // Program text in UTF-8 on standard output.
 void PrintText(const QString& text);

@@ -384,8 +384,11 @@ void MapList::VisitLiveLines(
   if (first >= Count()) return;
   TextState state = StateAt(first);
   LiveStorage storage;
-  for (std::size_t i = first; i < Count(); ++i)
-    if (!visit(i, LiveText(Line(i), state, storage))) return;
+  // Chunk by chunk, so that no line's chunk is looked for.
+  for (std::size_t chunk = ChunkOf(first); chunk < chunks_.size(); ++chunk) {
+    for (std::size_t i = std::max(first, firsts_[chunk]); i < firsts_[chunk + 1]; ++i)
+      if (!visit(i, LiveText(ChunkLine(chunk, i - firsts_[chunk]), state, storage))) return;
+  }
 }
 
 void MapList::VisitLines(std::size_t first,

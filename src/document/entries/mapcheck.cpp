@@ -4,8 +4,8 @@
 #include <array>
 #include <deque>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <QStringList>
 
@@ -31,7 +31,7 @@ struct FieldSeen {
   std::size_t count = 0;
   std::size_t second = kNone;   // the line that gives it again
   std::size_t inexact = kNone;  // the first line the editor cannot rewrite
-  std::string raw;              // the text the editor shows: its last line's
+  std::string raw;              // a file field's text as the editor shows it: its last line's
 };
 
 // A field problem a record holds in itself.
@@ -58,6 +58,10 @@ struct ContainerSeen : BlockSeen {
 // The fields that name files, in the order they are looked for.
 constexpr std::array<Field, 3> kFileFields = {Field::MapFile, Field::Image, Field::Scripts};
 
+bool NamesFiles(Field field) {
+  return std::find(kFileFields.begin(), kFileFields.end(), field) != kFileFields.end();
+}
+
 // What the check needs of a record once its closing line is found: only the texts of the
 // fields that name files are kept, so that a large file's records take little memory.
 struct RecordSeen : BlockSeen {
@@ -66,17 +70,130 @@ struct RecordSeen : BlockSeen {
   std::array<std::optional<std::string>, kFileFields.size()> fileFields;
 };
 
+// Moves a check's progress on and stops the check once it is cancelled. The shared counters
+// are touched once a step of work only, so that following a check costs it next to nothing,
+// and a step is short, a fraction of a millisecond of scanning and about a millisecond of
+// checking names, so that a cancel is seen soon.
+class Steps {
+ public:
+  explicit Steps(CheckProgress* progress) : progress_(progress) {}
+
+  // The work to come, known before any of it is done.
+  void Start(std::size_t total) {
+    if (progress_) progress_->total = total;
+  }
+  // One unit of the work counted: a line scanned, a listed name checked.
+  void Step() {
+    if (++pending_ == kStep) Flush();
+  }
+  // Work that is not counted, reading the map index and the left-overs, still heeds a cancel.
+  void Poll() {
+    if (++polled_ % kStep == 0) StopWhenCancelled();
+  }
+  // Hands on the units counted so far.
+  void Flush() {
+    if (!progress_) return;
+    StopWhenCancelled();
+    progress_->done += pending_;
+    pending_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kStep = 256;
+
+  void StopWhenCancelled() const {
+    if (progress_ && progress_->cancelled) throw CheckCancelled();
+  }
+
+  CheckProgress* progress_;
+  std::size_t pending_ = 0;
+  std::size_t polled_ = 0;
+};
+
+// Items found by a key each of them holds, through open addressing in one array of slots that
+// keep an item's index and its key's hash: a look-up reads a slot and the item, where a map of
+// nodes reads three places scattered over the memory, which tells in a file of many maps. The
+// item is read only when its hash is the key's.
+class IndexByKey {
+ public:
+  void Reserve(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
+  // The item of the key, keyOf(index) giving the key of the item at index; none when no item
+  // has it.
+  template <typename KeyOf>
+  std::optional<std::size_t> Find(std::string_view key, const KeyOf& keyOf) const {
+    if (slots_.empty()) return std::nullopt;
+    const Slot& slot = slots_[SlotOf(key, Hash(key), keyOf)];
+    return slot.item == 0 ? std::nullopt : std::optional(slot.item - 1);
+  }
+  // Takes in the item at index unless an item of its key is in already; the index of the item
+  // of its key.
+  template <typename KeyOf>
+  std::size_t Add(std::size_t index, const KeyOf& keyOf) {
+    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::string_view key = keyOf(index);
+    const std::size_t hash = Hash(key);
+    Slot& slot = slots_[SlotOf(key, hash, keyOf)];
+    if (slot.item != 0) return slot.item - 1;
+    slot = {hash, index + 1};
+    ++used_;
+    return index;
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t item = 0;  // the item's index + 1; 0 in an empty slot
+  };
+
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+  // The slot of the key's item, or the empty one where it would go.
+  template <typename KeyOf>
+  std::size_t SlotOf(std::string_view key, std::size_t hash, const KeyOf& keyOf) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.item == 0 || (slot.hash == hash && keyOf(slot.item - 1) == key)) return at;
+    }
+  }
+
+  // The items are all of different keys: each goes to the first empty slot of its hash.
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    const std::size_t mask = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.item == 0) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots_[at].item != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  // A power of two long, never more than half full, so that a search ends soon at an empty slot.
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 // Every container block and record of the file, in file order, found in one pass with the
 // rules of a map's entry that the editor's look-ups use: a block found by its header's id
 // (the first of that id counts), ending at its closing line before the next block's bound,
 // its details id from its first value line up to that closing line.
 class EntryScan {
  public:
-  explicit EntryScan(const MapList& maps) : maps_(maps) {
-    maps.VisitLiveLines(0, [this](std::size_t index, const LiveViews& line) {
+  // A map has a block of each kind, so the listed names tell how many blocks to make room for.
+  EntryScan(const MapList& maps, Steps& steps, std::size_t listedNames) : maps_(maps) {
+    containers_.firsts.Reserve(listedNames);
+    records_.firsts.Reserve(listedNames);
+    maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& line) {
+      steps.Step();
       Visit(index, line);
       return true;
     });
+    steps.Flush();
   }
 
   // The block the editor's look-up finds for the id, or none.
@@ -90,7 +207,8 @@ class EntryScan {
   template <typename Seen>
   struct Blocks {
     std::deque<Seen> blocks;
-    std::unordered_map<std::string_view, Seen*> firsts;
+    IndexByKey firsts;
+    std::string_view IdOf(std::size_t index) const { return blocks[index].id; }
   };
   // A block whose closing line is still to come, and a record's fields so far.
   struct OpenBlock {
@@ -101,8 +219,10 @@ class EntryScan {
 
   template <typename Seen>
   static Seen* Find(Blocks<Seen>& blocks, std::string_view id) {
-    const auto found = id.empty() ? blocks.firsts.end() : blocks.firsts.find(id);
-    return found == blocks.firsts.end() ? nullptr : found->second;
+    if (id.empty()) return nullptr;
+    const auto found =
+        blocks.firsts.Find(id, [&](std::size_t index) { return blocks.IdOf(index); });
+    return found ? &blocks.blocks[*found] : nullptr;
   }
 
   void Visit(std::size_t index, const LiveViews& live) {
@@ -130,7 +250,8 @@ class EntryScan {
     Seen& block = blocks.blocks.emplace_back();
     block.id = id;
     block.header = index;
-    blocks.firsts.emplace(block.id, &block);
+    blocks.firsts.Add(blocks.blocks.size() - 1,
+                      [&](std::size_t index) { return blocks.IdOf(index); });
     return block;
   }
 
@@ -165,16 +286,20 @@ class EntryScan {
 
   void ReadFields(std::size_t index, const LiveViews& line,
                   std::array<FieldSeen, kFieldCount>& fields) {
-    // A line that shares its text with a comment is not the field's own line.
-    const bool whole = line.text.size() == maps_.Line(index).size();
     const FieldSet opening = FieldsOpeningOn(line.markup);
+    if (opening.none()) return;
+    // A line that shares its text with a comment is not the field's own line. A line without
+    // comment or CDATA section is its own views, which a look-up of the line confirms for the
+    // others.
+    const bool whole =
+        line.text.data() == line.markup.data() || line.text.size() == maps_.Line(index).size();
     for (Field field : kFields) {
       if (!Holds(opening, field)) continue;
-      const std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, field);
+      std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, field);
       FieldSeen& seen = fields[std::size_t(field)];
       if (++seen.count == 2) seen.second = index;
       if (!read->exact && seen.inexact == kNone) seen.inexact = index;
-      seen.raw = read->raw;
+      if (NamesFiles(field)) seen.raw = std::move(read->raw);
     }
   }
 
@@ -209,40 +334,100 @@ InstallFiles::Names FoldedFileNames(const QString& folder, bool deep) {
   return names;
 }
 
+// The bytes as TextFromBytes shows them, in UTF-8: a missing file is named as the editor
+// shows it.
+std::string ShownBytes(std::string_view bytes) {
+  return IsAsciiBytes(bytes) ? std::string(bytes) : BytesFromText(TextFromBytes(bytes));
+}
+
+// The blanks QString::trimmed takes off an ASCII text.
+bool IsAsciiBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view TrimmedAscii(std::string_view text) {
+  while (!text.empty() && IsAsciiBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAsciiBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+// Builds a check's result: the map index read first, so that the work to come is known, then
+// the lines scanned and every listed name checked against what the scan found.
 class Checker {
  public:
   Checker(const MapList& maps, const InstallFiles& files, CheckProgress* progress)
-      : scan_(maps), files_(files) {
-    if (progress) VisitMapIndex(maps, [&](std::size_t, std::string_view) { ++progress->total; });
-    VisitMapIndex(maps, [&](std::size_t index, std::string_view name) {
-      if (progress) {
-        if (progress->cancelled) throw CheckCancelled();
-        ++progress->done;
-      }
-      CheckListed(index, std::string(name));
-    });
+      : files_(files),
+        steps_(progress),
+        listed_(ReadIndex(maps)),
+        scan_(maps, steps_, check_.mapsChecked) {
+    checked_.resize(check_.mapsChecked);
+    foldedKeys_.resize(check_.mapsChecked);
+    folded_.Reserve(check_.mapsChecked);
+    for (const Listing& listing : listed_) {
+      steps_.Step();
+      CheckListed(listing);
+    }
+    steps_.Flush();
     ReportLeftOvers(scan_.Containers(), ProblemKind::LeftOverContainer);
     ReportLeftOvers(scan_.Records(), ProblemKind::LeftOverRecord);
-    check_.mapsChecked = listed_.size();
   }
 
   MapCheck Result() && { return std::move(check_); }
 
  private:
-  void Report(const std::string& map, ProblemKind kind, std::size_t line, std::string detail = {}) {
-    check_.problems.push_back(
-        {map, SeverityOf(kind, detail), kind, line == kNone ? 0 : line + 1, std::move(detail)});
+  // A name as the map index lists it: the line of its reference and which name it is.
+  struct Listing {
+    std::size_t line;
+    std::size_t name;
+  };
+
+  // The key of the name at an index, for the look-up of names.
+  auto NameAt() const {
+    return [this](std::size_t index) { return std::string_view(check_.names_[index]); };
   }
 
-  void CheckListed(std::size_t reference, const std::string& name) {
-    if (!listed_.insert(name).second) return Report(name, ProblemKind::ListedTwice, reference);
-    const auto [twin, isNew] = folded_.emplace(FoldedKey(TextFromBytes(name)), name);
-    if (!isNew) Report(name, ProblemKind::CaseTwin, reference, twin->second);
+  std::vector<Listing> ReadIndex(const MapList& maps) {
+    std::vector<Listing> listed;
+    VisitMapIndex(maps, [&](std::size_t line, std::string_view name) {
+      steps_.Poll();
+      listed.push_back({line, NameIndex(name)});
+    });
+    check_.mapsChecked = check_.names_.size();
+    steps_.Start(maps.Count() + listed.size());
+    return listed;
+  }
+
+  // The name's index among the check's names, the name taken in when it is new.
+  std::size_t NameIndex(std::string_view name) {
+    // Taken in first, so that one look-up keys the name by the copy the check keeps; a name met
+    // again gives its copy back.
+    check_.names_.emplace_back(name);
+    const std::size_t index = nameIndex_.Add(check_.names_.size() - 1, NameAt());
+    if (index != check_.names_.size() - 1) check_.names_.pop_back();
+    return index;
+  }
+
+  void Report(std::size_t name, ProblemKind kind, std::size_t line, std::string detail = {}) {
+    check_.problems.push_back(
+        {name, SeverityOf(kind, detail), kind, line == kNone ? 0 : line + 1, std::move(detail)});
+  }
+
+  void CheckListed(const Listing& listing) {
+    const auto [reference, name] = listing;
+    if (checked_[name]) return Report(name, ProblemKind::ListedTwice, reference);
+    checked_[name] = true;
+    std::string& key = foldedKeys_[name];
+    keys_.AppendKey(key, check_.names_[name]);
+    const std::size_t twin = folded_.Add(
+        name, [this](std::size_t index) { return std::string_view(foldedKeys_[index]); });
+    if (twin != name) Report(name, ProblemKind::CaseTwin, reference, check_.names_[twin]);
     CheckEntry(reference, name);
   }
 
-  void CheckEntry(std::size_t reference, const std::string& name) {
-    ContainerSeen* container = scan_.Container(name);
+  void CheckEntry(std::size_t reference, std::size_t name) {
+    ContainerSeen* container = scan_.Container(check_.names_[name]);
     if (!container) return Report(name, ProblemKind::NoContainer, reference);
     container->reached = true;
     // The record a broken container names is still no left-over.
@@ -262,48 +447,73 @@ class Checker {
     CheckFiles(name, *record);
   }
 
-  void CheckFields(const std::string& name, const RecordSeen& record) {
+  void CheckFields(std::size_t name, const RecordSeen& record) {
     for (const FieldFinding& finding : record.fieldFindings)
       Report(name, finding.kind, finding.line, std::string(ElementOf(finding.field)));
   }
 
-  void RequireFile(const std::string& name, ProblemKind kind, const InstallFiles::Names& folder,
-                   const QString& fileName) {
-    if (!folder.contains(FoldedKey(fileName))) Report(name, kind, kNone, BytesFromText(fileName));
+  // The file is the bytes, shown as text, and the extension.
+  void RequireFile(std::size_t name, ProblemKind kind, const InstallFiles::Names& folder,
+                   std::string_view bytes, std::string_view extension = {}) {
+    key_.clear();
+    keys_.AppendKey(key_, bytes);
+    keys_.AppendKey(key_, extension);
+    if (!folder.contains(key_)) Report(name, kind, kNone, ShownBytes(bytes).append(extension));
   }
 
-  void CheckFiles(const std::string& name, const RecordSeen& record) {
+  void CheckFiles(std::size_t name, const RecordSeen& record) {
     const auto& [mapFileField, image, scripts] = record.fileFields;
     if (mapFileField) {
       const std::string mapFile = DecodeXmlText(*mapFileField);
-      RequireFile(name, ProblemKind::NoMapFile, files_.maps,
-                  TextFromBytes(mapFile) + QStringLiteral(".xan"));
+      RequireFile(name, ProblemKind::NoMapFile, files_.maps, mapFile, ".xan");
+      // Named as DatabankFileName names it.
       if (!mapFile.empty())
-        RequireFile(name, ProblemKind::NoDatabank, files_.databanks, DatabankFileName(mapFile));
+        RequireFile(name, ProblemKind::NoDatabank, files_.databanks, mapFile, kDatabankExtension);
     }
-    if (image) RequireFile(name, ProblemKind::NoImage, files_.images, FieldForDisplay(*image));
-    if (scripts) {
-      for (const QString& script : FieldForDisplay(*scripts).split(u','))
-        if (!script.trimmed().isEmpty())
-          RequireFile(name, ProblemKind::NoScript, files_.scripts,
-                      script.trimmed() + QStringLiteral(".lua"));
+    if (image) RequireFile(name, ProblemKind::NoImage, files_.images, DecodeXmlText(*image));
+    if (scripts) CheckScripts(name, DecodeXmlText(*scripts));
+  }
+
+  // Each name of the comma-separated list is looked for less its blanks, as QString's split
+  // and trimmed cut the text the editor shows: an ASCII list by its bytes, any other as text,
+  // since more characters than ASCII's count as blanks there.
+  void CheckScripts(std::size_t name, const std::string& list) {
+    const auto require = [&](std::string_view script) {
+      if (!script.empty()) RequireFile(name, ProblemKind::NoScript, files_.scripts, script, ".lua");
+    };
+    if (!IsAsciiBytes(list)) {
+      for (const QString& script : TextFromBytes(list).split(u','))
+        require(BytesFromText(script.trimmed()));
+      return;
+    }
+    for (std::size_t start = 0; start <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', start), list.size());
+      require(TrimmedAscii(std::string_view(list).substr(start, comma - start)));
+      start = comma + 1;
     }
   }
 
   template <typename Seen>
   void ReportLeftOvers(const std::deque<Seen>& blocks, ProblemKind kind) {
-    for (const BlockSeen& block : blocks)
-      if (!block.reached) Report(block.id, kind, block.header);
+    for (const BlockSeen& block : blocks) {
+      steps_.Poll();
+      if (!block.reached) Report(NameIndex(block.id), kind, block.header);
+    }
   }
 
-  EntryScan scan_;
-  const InstallFiles& files_;
-  std::unordered_set<std::string> listed_;
-  std::unordered_map<std::string, std::string> folded_;
   MapCheck check_;
+  const InstallFiles& files_;
+  Steps steps_;
+  IndexByKey nameIndex_;
+  std::vector<Listing> listed_;
+  EntryScan scan_;
+  std::vector<bool> checked_;
+  FoldedKeys keys_;
+  std::string key_;  // the key being looked up, its storage kept from one to the next
+  // Each listed name's folded key, by the name's index, and the first name of each key.
+  std::vector<std::string> foldedKeys_;
+  IndexByKey folded_;
 };
-
-}  // namespace
 
 std::string_view ProblemKindName(ProblemKind kind) {
   switch (kind) {
@@ -365,9 +575,9 @@ Severity SeverityOf(ProblemKind kind, std::string_view field) {
 }
 
 std::size_t MapCheck::MapsWithProblems() const {
-  std::unordered_set<std::string> maps;
-  for (const MapProblem& problem : problems) maps.insert(problem.map);
-  return maps.size();
+  std::vector<bool> named(names_.size());
+  for (const MapProblem& problem : problems) named[problem.name] = true;
+  return std::size_t(std::count(named.begin(), named.end(), true));
 }
 
 std::size_t MapCheck::Count(Severity severity) const {

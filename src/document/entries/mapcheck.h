@@ -40,13 +40,15 @@ enum class ProblemKind {
   InexactField,
   FieldsOnRecordLine,
 };
+inline constexpr std::size_t kProblemKindCount = std::size_t(ProblemKind::FieldsOnRecordLine) + 1;
 // The kind's name in machine-read output ("noMapFile").
 std::string_view ProblemKindName(ProblemKind kind);
 Severity SeverityOf(ProblemKind kind, std::string_view field = {});
 
-// One thing wrong with a map. map is the listed name, or the id of a block no name reaches.
+// One thing wrong with a map, whose name the check holds: MapCheck::MapName.
 struct MapProblem {
-  std::string map;
+  // Which of the check's names: a map's problems all share one, so a name is held once.
+  std::size_t name = 0;
   Severity severity = Severity::Error;
   ProblemKind kind = ProblemKind::NoContainer;
   // The 1-based line of the map list it stands on; 0 for a missing file.
@@ -56,15 +58,21 @@ struct MapProblem {
   std::string detail;
 };
 
-struct MapCheck {
+class MapCheck {
+ public:
   std::size_t mapsChecked = 0;
   std::vector<MapProblem> problems;
 
   // The listed name, or block id, the problem is of.
-  const std::string& MapName(const MapProblem& problem) const { return problem.map; }
+  const std::string& MapName(const MapProblem& problem) const { return names_[problem.name]; }
 
   std::size_t MapsWithProblems() const;
   std::size_t Count(Severity severity) const;
+
+ private:
+  friend class Checker;
+  // Each listed name and left-over block id once, in the order met.
+  std::vector<std::string> names_;
 };
 
 // The file names below the install's folders, folded as Windows compares names. Maps, images
@@ -80,8 +88,10 @@ struct InstallFiles {
 };
 InstallFiles ListInstallFiles(const FolderSet& folders);
 
-// Lets another thread follow a check and stop it: done counts up to total as the check goes,
-// and the check ends by throwing CheckCancelled soon after cancelled is set.
+// Lets another thread follow a check and stop it. total is set once the map index is read,
+// before done moves; done then counts up to total through the scan of the lines and the pass
+// over the listed names, never back and never past it. The check ends by throwing
+// CheckCancelled within a few milliseconds of cancelled being set. One a check.
 struct CheckProgress {
   std::atomic<std::size_t> done = 0;
   std::atomic<std::size_t> total = 0;

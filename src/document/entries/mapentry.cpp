@@ -90,9 +90,19 @@ bool IsClosingLine(std::string_view line, const BlockMarkers& block) {
   return Contains(line, block.footer);
 }
 
+static_assert(std::all_of(std::begin(kBlockBounds), std::end(kBlockBounds),
+                          [](std::string_view bound) { return bound.starts_with('<'); }));
+
 bool BoundsBlock(std::string_view line) {
-  return std::any_of(std::begin(kBlockBounds), std::end(kBlockBounds),
-                     [&](std::string_view bound) { return Contains(line, bound); });
+  // Every bound starts a tag, so each tag of the line is tried against them all: one pass over
+  // the line, where a search for each bound would read it once a bound.
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    const std::string_view tag = line.substr(at);
+    if (std::any_of(std::begin(kBlockBounds), std::end(kBlockBounds),
+                    [&](std::string_view bound) { return tag.starts_with(bound); }))
+      return true;
+  }
+  return false;
 }
 
 std::size_t BlockEnd(std::string_view lastLine, bool oneLine, const BlockMarkers& block) {

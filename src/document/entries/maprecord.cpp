@@ -12,15 +12,30 @@ namespace {
 
 using namespace format;
 
+// Blanks are looked for by loops of their own: find_first_not_of and its kin search their set
+// once a character, which costs a field line more than the rest of its reading.
+constexpr auto IsBlank = [](char c) { return c == ' ' || c == '\t'; };
+
+std::size_t IndentationSize(std::string_view line) {
+  return std::size_t(std::find_if_not(line.begin(), line.end(), IsBlank) - line.begin());
+}
+
+// Where the text after the line's last character that is no blank starts.
+std::size_t TrailingStart(std::string_view line) {
+  return std::size_t(std::find_if_not(line.rbegin(), line.rend(), IsBlank).base() - line.begin());
+}
+
 std::string_view Indentation(std::string_view line) {
-  return line.substr(0, std::min(line.find_first_not_of(" \t"), line.size()));
+  return line.substr(0, IndentationSize(line));
 }
 
 std::string_view Trimmed(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+  const std::size_t first = IndentationSize(line);
+  if (first == line.size()) return {};
+  return line.substr(first, TrailingStart(line) - first);
 }
+
+constexpr auto EndsElementName = [](char c) { return IsBlank(c) || c == '/' || c == '>'; };
 
 // Where the field's element opens on the line: "<Name" followed by the end of the name.
 std::size_t ElementStart(std::string_view line, std::string_view name) {
@@ -39,7 +54,8 @@ std::size_t ElementStart(std::string_view line, std::string_view name) {
 FieldSet FieldsOpeningOn(std::string_view line) {
   FieldSet fields;
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
-    const std::size_t end = std::min(line.find_first_of(" \t/>", at + 1), line.size());
+    const std::size_t end = std::size_t(
+        std::find_if(line.begin() + at + 1, line.end(), EndsElementName) - line.begin());
     if (const auto field = FieldNamed(line.substr(at + 1, end - at - 1)))
       fields.set(std::size_t(*field));
   }
@@ -78,7 +94,7 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, const LiveViews& l
                                : tag == info.openTag;
   read.exact = whole && plain && bare && !element.empty() && Trimmed(text) == element;
   read.indentation = Indentation(text);
-  read.trailing = text.substr(text.find_last_not_of(" \t") + 1);
+  read.trailing = text.substr(TrailingStart(text));
   return read;
 }
 

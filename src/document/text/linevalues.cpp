@@ -1,5 +1,7 @@
 #include "document/text/linevalues.h"
 
+#include <algorithm>
+
 #include "document/mapformat.h"
 
 namespace rostrel {
@@ -26,8 +28,11 @@ bool EndsName(char c) {
 }  // namespace
 
 std::string_view QuotedValue(std::string_view line) {
-  const std::size_t open = line.find_first_of("'\"");
-  if (open == std::string_view::npos) return {};
+  // A loop of its own: find_first_of would search its set of two once a character.
+  const auto quote =
+      std::find_if(line.begin(), line.end(), [](char c) { return c == '\'' || c == '"'; });
+  if (quote == line.end()) return {};
+  const std::size_t open = std::size_t(quote - line.begin());
   const std::size_t close = line.find(line[open], open + 1);
   if (close == std::string_view::npos) return {};
   return line.substr(open + 1, close - open - 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "document/text/textbytes.h"
@@ -56,6 +57,18 @@ QString WindowsFolded(const QString& text) {
 
 std::string FoldedKey(const QString& name) {
   return WindowsFolded(name).toStdString();
+}
+
+void FoldedKeys::AppendKey(std::string& key, std::string_view bytes) {
+  if (IsAsciiBytes(bytes)) {
+    std::transform(bytes.begin(), bytes.end(), std::back_inserter(key),
+                   [](char c) { return AsciiUpper(c); });
+    return;
+  }
+  auto found = beyondAscii_.find(bytes);
+  if (found == beyondAscii_.end())
+    found = beyondAscii_.emplace(bytes, FoldedKey(TextFromBytes(bytes))).first;
+  key += found->second;
 }
 
 bool SameFileName(const QString& a, const QString& b) {

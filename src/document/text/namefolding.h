@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <QString>
 
@@ -21,6 +24,26 @@ QString WindowsFolded(const QString& text);
 // are equal, and short names need no memory of their own.
 std::string FoldedKey(const QString& name);
 bool SameFileName(const QString& a, const QString& b);
+
+// Keys of names given as bytes of the map list, for a check that looks up many: an ASCII name
+// is folded byte by byte, without building any text, and any other name is folded in full the
+// first time it is met only, however many maps name it.
+class FoldedKeys {
+ public:
+  // Appends FoldedKey(TextFromBytes(bytes)) to key.
+  void AppendKey(std::string& key, std::string_view bytes);
+
+ private:
+  // Looked up by the bytes' view, so that a name met again is no new string.
+  struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const {
+      return std::hash<std::string_view>()(bytes);
+    }
+  };
+  std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> beyondAscii_;
+};
+
 // True when path lies inside folder (which ends in a separator); slash and backslash are one.
 bool IsInsideFolder(const QString& path, const QString& folder);
 

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <ostream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include "document/error.h"
 #include "document/gamedocument.h"
 #include "document/install/maplistfile.h"
+#include "document/maplist.h"
 #include "support/maplistlines.h"
 #include "support/sampleinstall.h"
 
@@ -45,7 +48,7 @@ struct Expected {
 std::vector<Expected> Found(const MapCheck& check) {
   std::vector<Expected> found;
   for (const MapProblem& p : check.problems)
-    found.push_back({p.map, p.kind, p.severity, p.line, p.detail});
+    found.push_back({check.MapName(p), p.kind, p.severity, p.line, p.detail});
   return found;
 }
 
@@ -400,6 +403,118 @@ TEST(MapCheck, FileNameThatIsNotUtf8MatchesNoName) {
   std::rename(latin1.constData(), readable.constData());
   const std::vector<Expected> missing{{"Tin", K::NoMapFile, E, 0, "Tin\xEF\xBF\xBD.xan"}};
   EXPECT_EQ(Found(check), missing);
+}
+
+// Names beyond ASCII fold as Windows folds them, however often they come: the sample's Café
+// Chaos has twins in UTF-8 and in Latin-1, two maps find one image under two spellings, and a
+// third spelling that folds otherwise is missing.
+TEST(MapCheck, NamesBeyondAsciiFoldAlikeHoweverOftenMet) {
+  test::SampleInstall install;
+  const std::size_t carpetImage = 45, tinImage = kTinRecord + 3, wildTinImage = 64;
+  EditLines(install, [&](Lines& l) {
+    l[carpetImage - 1] = "      <Frontend_Image>Caf\xe9.tga</Frontend_Image>";
+    l[tinImage - 1] = "      <Frontend_Image>CAF\xc3\x89.TGA</Frontend_Image>";
+    l[wildTinImage - 1] = "\t\t<Frontend_Image>Caf\xc3\xa9s.tga</Frontend_Image>";
+    InsertLine(l, 12, "      <ContainerResources href='caf\xe9 chaos'/>");
+    InsertLine(l, 12, "      <ContainerResources href='CAF\xc3\x89 CHAOS'/>");
+  });
+  install.Write("data/frontend/levels/caf\xc3\xa9.tga", "TGA");
+  const std::string cafe = "Caf\xc3\xa9 Chaos";
+  EXPECT_EQ(Found(CheckInstall(install)), (std::vector<Expected>{
+                                              {"Wild Tin", K::NoImage, W, 0, "Caf\xc3\xa9s.tga"},
+                                              {"CAF\xc3\x89 CHAOS", K::CaseTwin, E, 12, cafe},
+                                              {"CAF\xc3\x89 CHAOS", K::NoContainer, E, 12, ""},
+                                              {"caf\xe9 chaos", K::CaseTwin, E, 13, cafe},
+                                              {"caf\xe9 chaos", K::NoContainer, E, 13, ""},
+                                          }));
+}
+
+// A map list of count maps with complete entries, the first listed of them listed, to follow a
+// check long enough to stop it.
+MapList GeneratedMapList(std::size_t count, std::size_t listed) {
+  std::string text = "<xomArchive>\r\n  <xomObjects>\r\n    <XDataBank id='id-0'>\r\n";
+  for (std::size_t i = 0; i < listed; ++i)
+    text += "      <ContainerResources href='Map" + std::to_string(i) + "'/>\r\n";
+  text += "    </XDataBank>\r\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "Map" + std::to_string(i);
+    text += "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
+            "-0'/>\r\n    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" + name +
+            "-0'>\r\n";
+    for (Field field : kFields) {
+      const std::string element(ElementOf(field));
+      text += "      <" + element + ">" + name + "</" + element + ">\r\n";
+    }
+    text += "    </WXFE_LevelDetails>\r\n";
+  }
+  text += "  </xomObjects>\r\n</xomArchive>\r\n";
+  return MapList::FromBytes(text);
+}
+
+class CheckFollowed : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kMaps = 40000;
+  static void SetUpTestSuite() { maps_ = new MapList(GeneratedMapList(kMaps, kMaps)); }
+  static void TearDownTestSuite() { delete maps_; }
+
+  // Runs the check of maps, whose work is total, here while another thread watches its
+  // progress, each sight checked, and cancels it once stopAt says so; whether the check ran to
+  // its end.
+  bool CheckWatched(const MapList& maps, std::size_t total,
+                    const std::function<bool(std::size_t done)>& stopAt) {
+    std::atomic<bool> ended = false;
+    std::thread watcher([&] {
+      std::size_t last = 0;
+      while (!ended) {
+        const std::size_t done = progress_.done, seenTotal = progress_.total;
+        EXPECT_GE(done, last) << "the progress went back";
+        EXPECT_LE(done, seenTotal) << "the progress went past its total";
+        if (done > 0) {
+          EXPECT_EQ(seenTotal, total) << "the total was not known as the work began";
+        }
+        last = done;
+        if (stopAt(done)) progress_.cancelled = true;
+        std::this_thread::yield();
+      }
+    });
+    bool ranToEnd = true;
+    try {
+      CheckMaps(maps, {}, &progress_);
+    } catch (const CheckCancelled&) {
+      ranToEnd = false;
+    }
+    ended = true;
+    watcher.join();
+    return ranToEnd;
+  }
+
+  static MapList* maps_;
+  // The work to come: each line scanned, then each listed name checked.
+  const std::size_t lines_ = maps_->Count();
+  const std::size_t total_ = lines_ + kMaps;
+  CheckProgress progress_;
+};
+
+MapList* CheckFollowed::maps_ = nullptr;
+
+TEST_F(CheckFollowed, CountsUpToItsTotal) {
+  EXPECT_TRUE(CheckWatched(*maps_, total_, [](std::size_t) { return false; }));
+  EXPECT_EQ(progress_.total, total_);
+  EXPECT_EQ(progress_.done, total_);
+}
+
+// Stopped as soon as the watcher sees the scan begin, the check ends long before the scan does.
+// No name is listed, so that only the scan of the lines moves the progress.
+TEST_F(CheckFollowed, StopsDuringTheScanOfTheLines) {
+  const MapList unlisted = GeneratedMapList(kMaps, 0);
+  EXPECT_FALSE(CheckWatched(unlisted, unlisted.Count(), [](std::size_t done) { return done > 0; }));
+  EXPECT_LT(progress_.done, unlisted.Count());
+}
+
+TEST_F(CheckFollowed, StopsDuringThePassOverTheNames) {
+  EXPECT_FALSE(CheckWatched(*maps_, total_, [&](std::size_t done) { return done > lines_; }));
+  EXPECT_GT(progress_.done, lines_);
+  EXPECT_LT(progress_.done, total_);
 }
 
 TEST(MapCheck, MapIndexThatCannotBeReadFails) {

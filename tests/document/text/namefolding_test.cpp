@@ -20,6 +20,12 @@ QString Text(const char* bytes) {
   return TextFromBytes(bytes);
 }
 
+std::string KeyOf(FoldedKeys& keys, const char* bytes) {
+  std::string key;
+  keys.AppendKey(key, bytes);
+  return key;
+}
+
 }  // namespace
 
 class NameFolding : public ::testing::TestWithParam<NamePair> {};
@@ -32,6 +38,12 @@ TEST_P(NameFolding, EveryComparisonAgrees) {
   EXPECT_EQ(FoldedName(b).SameAs(a), same);
   EXPECT_EQ(SameFileName(Text(a), Text(b)), same);
   EXPECT_EQ(FoldedKey(Text(a)) == FoldedKey(Text(b)), same);
+  // One set of keys serves every pair, as one serves a whole check: a key kept from an earlier
+  // name must never be handed out for another.
+  static FoldedKeys keys;
+  EXPECT_EQ(KeyOf(keys, a), FoldedKey(Text(a)));
+  EXPECT_EQ(KeyOf(keys, b), FoldedKey(Text(b)));
+  EXPECT_EQ(KeyOf(keys, a) == KeyOf(keys, b), same);
   // No pair holds one name inside the other unless they are one, and # folds to itself.
   EXPECT_EQ(FoldedSearch(Text(a)).FoundIn(std::string("#") + b + "#"), same);
   EXPECT_EQ(FoldedSearch(Text(b)).FoundIn(std::string("#") + a + "#"), same);
