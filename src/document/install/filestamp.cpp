@@ -32,6 +32,9 @@ FileVersion TrustedSince(const FileVersion& version, qint64 beforeNs) {
   // no fraction; any other gives a change a time at most a clock's tick behind the true one.
   constexpr qint64 kSecond = 1'000'000'000;
   const qint64 moment = version.modifiedNs % kSecond == 0 ? 2 * kSecond : kSecond / 20;
+  // Without an inode or a change time (as on Windows) a version cannot tell a rewrite that put
+  // the old time back: only the bytes can.
+  if (version.inode == 0) return {};
   return beforeNs - version.modifiedNs > moment ? version : FileVersion{};
 }
 

@@ -42,7 +42,8 @@ struct FileStamp {
 qint64 NowNs();
 // The version taken after the moment beforeNs, when it can stand for the file's bytes from then
 // on: not when the file changed a moment before, since another change within the same tick of
-// the file system's clock would leave every time of the file as it is. Otherwise none.
+// the file system's clock would leave every time of the file as it is, and not when it does not
+// say which file it is. Otherwise none.
 FileVersion TrustedSince(const FileVersion& version, qint64 beforeNs);
 // The version of the file at path, taken before it is read, when it can stand for the bytes read
 // next (see TrustedSince).

@@ -279,6 +279,8 @@ TEST(FileChangedElsewhere, AVersionIsTrustedOnlyOnceItsTimeIsPast) {
     EXPECT_EQ(TrustedSince(version, c.takenAfter).Known(), c.trusted)
         << c.modified << " taken after " << c.takenAfter;
   }
+  // A version that does not say which file it is (no inode) is never enough.
+  EXPECT_FALSE(TrustedSince({0, 0, 3, fine, fine}, fine + kSecond).Known());
 }
 
 TEST(FileChangedElsewhere, SameBytesWithANewTimeAreNoChange) {
