@@ -58,7 +58,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
 };
 
 constexpr std::array<std::string_view, kFileKindCount> kFileKindNames = {
-    "mapList", "mapListBackup", "databank", "language", "help"};
+    "mapList", "mapListBackup", "databank", "language", "help",
+    "mapPack", "packFile", "packRecord", "packJournal"};
 
 constexpr std::array<std::string_view, kPartProblemCount> kPartProblemNames = {
     "missing", "notFolder", "notRegularFile"};

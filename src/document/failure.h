@@ -66,8 +66,20 @@ enum class Failure {
 inline constexpr std::size_t kFailureCount = std::size_t(Failure::NoMemoryForCommand) + 1;
 
 // The kind of file a read or write failed on.
-enum class FileKind { MapList, MapListBackup, Databank, Language, Help };
-inline constexpr std::size_t kFileKindCount = std::size_t(FileKind::Help) + 1;
+// A map pack is the archive or folder a modder installs; a pack file is one file it holds or
+// one an install writes; the pack record is the install's account of the packs installed.
+enum class FileKind {
+  MapList,
+  MapListBackup,
+  Databank,
+  Language,
+  Help,
+  MapPack,
+  PackFile,
+  PackRecord,
+  PackJournal
+};
+inline constexpr std::size_t kFileKindCount = std::size_t(FileKind::PackJournal) + 1;
 
 // What is wrong with a folder or file an install needs.
 enum class PartProblem { Missing, NotFolder, NotRegularFile };
