@@ -17,42 +17,66 @@ namespace {
 
 enum class FieldArguments { None, Optional, Required };
 
+// What a command takes after GAME, before any Field=value.
+enum class Operand { None, Map, Pack, PackName, Maps };
+
 struct CommandSyntax {
   Command command;
   const char* name;
   const char* summary;
-  bool takesMap;
+  Operand operand;
   FieldArguments fields;
 };
 
-constexpr std::array<CommandSyntax, 7> kCommands{{
+constexpr std::array<CommandSyntax, 11> kCommands{{
     {Command::List, "list",
      "Prints the map names in file order, one per line (--json: a JSON document, {\"maps\": "
      "[names]}).",
-     false, FieldArguments::None},
+     Operand::None, FieldArguments::None},
     {Command::Show, "show",
      "Prints the twelve fields of a map as Field=value lines (--json: a JSON document, "
      "{\"map\": name, \"fields\": {field: value}}).",
-     true, FieldArguments::None},
+     Operand::Map, FieldArguments::None},
     {Command::Add, "add",
      "Adds a map with the starter values, sets the given fields, creates its databank file "
      "and saves.",
-     true, FieldArguments::Optional},
+     Operand::Map, FieldArguments::Optional},
     {Command::Set, "set",
      "Changes fields of a map, creates the databank file for its map file name and saves; "
      "a set that changes no field saves nothing.",
-     true, FieldArguments::Required},
-    {Command::Delete, "delete", "Removes a map and saves.", true, FieldArguments::None},
+     Operand::Map, FieldArguments::Required},
+    {Command::Delete, "delete", "Removes a map and saves.", Operand::Map, FieldArguments::None},
     {Command::Restore, "restore",
      "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
      "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
-     false, FieldArguments::None},
+     Operand::None, FieldArguments::None},
     {Command::Check, "check",
      "Checks every listed map's entry, fields and files and prints one line a problem (map, "
      "severity, problem, separated by tabs) and a summary line; --json prints one JSON "
      "document instead. Exits 0 when there is nothing to report, 1 when there are errors, 3 "
      "when there are only warnings.",
-     false, FieldArguments::None},
+     Operand::None, FieldArguments::None},
+    {Command::Install, "install",
+     "Installs a map pack (a folder, or a .zip, .7z, .tar, .tar.gz or .tar.xz archive): adds its "
+     "maps, writes its files below data/ and saves, all or nothing, keeping a record of what it "
+     "wrote for uninstall. A pack whose name is installed already is updated. A file the "
+     "install holds with other bytes refuses the install unless --replace-files (the pack's "
+     "file goes in; yours is kept and put back on uninstall) or --keep-files (yours stays). "
+     "--dry-run prints the plan and changes nothing; --json prints it as one JSON document.",
+     Operand::Pack, FieldArguments::None},
+    {Command::Uninstall, "uninstall",
+     "Takes an installed map pack out: its maps, the files it wrote that are as it wrote them, "
+     "and puts back the files it replaced; files changed since, and files another pack or the "
+     "install before it holds, stay and are named. --dry-run prints the plan only.",
+     Operand::PackName, FieldArguments::None},
+    {Command::Packs, "packs",
+     "Prints the installed map packs, their maps and files (--json: one JSON document).",
+     Operand::None, FieldArguments::None},
+    {Command::Export, "export",
+     "Writes the maps as a map pack, a .zip given by --output: their entries, the files their "
+     "fields name and a rostrel-pack.json. A named file the install lacks fails the export "
+     "unless --allow-missing.",
+     Operand::Maps, FieldArguments::None},
 }};
 
 // Thrown while parsing, so that every check can stop the parse in one line.
@@ -72,9 +96,25 @@ QString FieldSyntax(FieldArguments fields) {
   return {};
 }
 
+QString OperandUsage(Operand operand) {
+  switch (operand) {
+    case Operand::None:
+      return {};
+    case Operand::Map:
+      return QStringLiteral(" MAP");
+    case Operand::Pack:
+      return QStringLiteral(" PACK");
+    case Operand::PackName:
+      return QStringLiteral(" PACKNAME");
+    case Operand::Maps:
+      return QStringLiteral(" MAP [MAP ...]");
+  }
+  return {};
+}
+
 QString ArgumentsUsage(const CommandSyntax& syntax) {
   QString usage = QStringLiteral("GAME");
-  if (syntax.takesMap) usage += QStringLiteral(" MAP");
+  usage += OperandUsage(syntax.operand);
   if (syntax.fields != FieldArguments::None) usage += u' ' + FieldSyntax(syntax.fields);
   return usage;
 }
@@ -134,9 +174,26 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syn
   parser.addPositionalArgument(name, QStringLiteral("The command."), name);
   parser.addPositionalArgument(QStringLiteral("GAME"),
                                QStringLiteral("The game's executable in its install folder."));
-  if (syntax.takesMap) {
-    parser.addPositionalArgument(QStringLiteral("MAP"),
-                                 QStringLiteral("The map's name as the list shows it."));
+  switch (syntax.operand) {
+    case Operand::None:
+      break;
+    case Operand::Map:
+      parser.addPositionalArgument(QStringLiteral("MAP"),
+                                   QStringLiteral("The map's name as the list shows it."));
+      break;
+    case Operand::Pack:
+      parser.addPositionalArgument(QStringLiteral("PACK"),
+                                   QStringLiteral("The map pack: a folder or an archive."));
+      break;
+    case Operand::PackName:
+      parser.addPositionalArgument(QStringLiteral("PACKNAME"),
+                                   QStringLiteral("The installed pack's name, as packs lists it."));
+      break;
+    case Operand::Maps:
+      parser.addPositionalArgument(QStringLiteral("MAP"),
+                                   QStringLiteral("A map's name as the list shows it."),
+                                   QStringLiteral("MAP [MAP ...]"));
+      break;
   }
   if (syntax.fields != FieldArguments::None) {
     parser.addPositionalArgument(QStringLiteral("Field=value"),
@@ -147,12 +204,13 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syn
 
 // The command itself, GAME and MAP: the arguments before any Field=value.
 qsizetype FixedArgumentCount(const CommandSyntax& syntax) {
-  return syntax.takesMap ? 3 : 2;
+  return syntax.operand == Operand::None ? 2 : 3;
 }
 
 void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
   const qsizetype fixed = FixedArgumentCount(syntax);
-  const bool fits = syntax.fields == FieldArguments::None       ? count == fixed
+  const bool fits = syntax.operand == Operand::Maps             ? count >= fixed
+                    : syntax.fields == FieldArguments::None     ? count == fixed
                     : syntax.fields == FieldArguments::Optional ? count >= fixed
                                                                 : count > fixed;
   if (!fits)
@@ -217,10 +275,26 @@ Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>&
   CheckArgumentCount(syntax, qsizetype(positional.size()));
   // The executable is a path of the system's: one below a folder whose name is not UTF-8 is
   // reached through that folder's link.
-  Request request{
-      syntax.command, PathFromSystemBytes(QByteArray::fromStdString(positional.at(1))), {}, {}, {}};
-  if (syntax.takesMap)
-    request.map = UnescapedArgument(positional.at(2), QStringLiteral("The map name"));
+  Request request;
+  request.command = syntax.command;
+  request.executable = PathFromSystemBytes(QByteArray::fromStdString(positional.at(1)));
+  switch (syntax.operand) {
+    case Operand::None:
+      break;
+    case Operand::Map:
+      request.map = UnescapedArgument(positional.at(2), QStringLiteral("The map name"));
+      break;
+    case Operand::Pack:
+      request.pack = PathFromSystemBytes(QByteArray::fromStdString(positional.at(2)));
+      break;
+    case Operand::PackName:
+      request.pack = TextFromBytes(UnescapedArgument(positional.at(2), QStringLiteral("The pack name")));
+      break;
+    case Operand::Maps:
+      for (auto map = positional.begin() + 2; map != positional.end(); ++map)
+        request.maps.push_back(UnescapedArgument(*map, QStringLiteral("The map name")));
+      return request;
+  }
   request.fields =
       ParseFieldValues({positional.begin() + FixedArgumentCount(syntax), positional.end()});
   return request;
@@ -323,9 +397,28 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
   const QCommandLineOption previous(QStringLiteral("previous"),
                                     QStringLiteral("restore: scripts.xml.bak, the map list as "
                                                    "the last save found it."));
-  const QCommandLineOption json(QStringLiteral("json"),
-                                QStringLiteral("list, show, check: print one JSON document."));
-  parser.addOptions({original, previous, json});
+  const QCommandLineOption json(
+      QStringLiteral("json"),
+      QStringLiteral("list, show, check, install, uninstall, packs: print one JSON document."));
+  const QCommandLineOption dryRun(
+      QStringLiteral("dry-run"),
+      QStringLiteral("install, uninstall: print what would be done and change nothing."));
+  const QCommandLineOption replaceFiles(
+      QStringLiteral("replace-files"),
+      QStringLiteral("install: where the install holds a file of the pack with other bytes, "
+                     "take the pack's (yours is kept and put back on uninstall)."));
+  const QCommandLineOption keepFiles(
+      QStringLiteral("keep-files"),
+      QStringLiteral("install: where the install holds a file of the pack with other bytes, "
+                     "keep yours."));
+  const QCommandLineOption output(QStringLiteral("output"),
+                                  QStringLiteral("export: the .zip archive to write."),
+                                  QStringLiteral("FILE"));
+  const QCommandLineOption allowMissing(
+      QStringLiteral("allow-missing"),
+      QStringLiteral("export: leave out files the maps name that the install lacks."));
+  parser.addOptions(
+      {original, previous, json, dryRun, replaceFiles, keepFiles, output, allowMissing});
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -351,11 +444,36 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
     if (!restoring && (parser.isSet(original) || parser.isSet(previous)))
       throw UsageError{QStringLiteral("Only the command restore takes --original or --previous")};
     request.original = parser.isSet(original);
-    const bool printing = syntax.command == Command::List || syntax.command == Command::Show ||
-                          syntax.command == Command::Check;
-    if (!printing && parser.isSet(json))
-      throw UsageError{QStringLiteral("Only the commands list, show and check take --json")};
+    const auto is = [&](std::initializer_list<Command> commands) {
+      return std::find(commands.begin(), commands.end(), syntax.command) != commands.end();
+    };
+    const auto onlyFor = [&](const QCommandLineOption& option,
+                             std::initializer_list<Command> commands, const char* which) {
+      if (parser.isSet(option) && !is(commands))
+        throw UsageError{QStringLiteral("Only the commands %1 take --%2")
+                             .arg(QLatin1String(which), option.names().constFirst())};
+    };
+    onlyFor(json,
+            {Command::List, Command::Show, Command::Check, Command::Install, Command::Uninstall,
+             Command::Packs},
+            "list, show, check, install, uninstall and packs");
+    onlyFor(dryRun, {Command::Install, Command::Uninstall}, "install and uninstall");
+    onlyFor(replaceFiles, {Command::Install}, "install");
+    onlyFor(keepFiles, {Command::Install}, "install");
+    onlyFor(output, {Command::Export}, "export");
+    onlyFor(allowMissing, {Command::Export}, "export");
+    if (parser.isSet(replaceFiles) && parser.isSet(keepFiles))
+      throw UsageError{QStringLiteral("Give --replace-files or --keep-files, not both")};
+    if (is({Command::Export}) && parser.value(output).isEmpty())
+      throw UsageError{QStringLiteral("The command export takes --output FILE")};
     request.json = parser.isSet(json);
+    request.dryRun = parser.isSet(dryRun);
+    request.onConflict = parser.isSet(replaceFiles) ? OnConflict::Replace
+                         : parser.isSet(keepFiles)  ? OnConflict::Keep
+                                                    : OnConflict::Refuse;
+    request.output =
+        PathFromSystemBytes(QByteArray::fromStdString(ArgumentBytes(parser.value(output))));
+    request.allowMissing = parser.isSet(allowMissing);
     return request;
   } catch (const UsageError& error) {
     return Reply{kWrongUsage, UsageErrorText(error, parser)};

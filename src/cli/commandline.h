@@ -16,7 +16,10 @@ namespace rostrel::cli {
 // check exits kRefused when it finds errors, and kOnlyWarnings when it finds warnings only.
 enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2, kOnlyWarnings = 3 };
 
-enum class Command { List, Show, Add, Set, Delete, Restore, Check };
+enum class Command { List, Show, Add, Set, Delete, Restore, Check, Install, Uninstall, Packs, Export };
+
+// What install does with a file of the pack that the install holds with other bytes.
+enum class OnConflict { Refuse, Replace, Keep };
 
 // One Field=value argument: the field and the value's bytes, its escapes resolved.
 struct FieldValue {
@@ -35,6 +38,15 @@ struct Request {
   bool original = false;
   // For list, show and check: one JSON document in place of lines.
   bool json = false;
+  // install: the pack's archive or folder; uninstall: the installed pack's name.
+  QString pack;
+  // export: the maps, their escapes resolved, and the archive to write.
+  std::vector<std::string> maps;
+  QString output;
+  bool allowMissing = false;
+  // install, uninstall: print what would be done and change nothing.
+  bool dryRun = false;
+  OnConflict onConflict = OnConflict::Refuse;
   // How long a command that saves waits for another Rostrel to finish saving the install.
   std::chrono::milliseconds lockWait = InstallLock::kDefaultWait;
 };

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "document/gamedocument.h"
 #include "document/install/folderset.h"
 #include "document/maplist.h"
+#include "document/packs/mappacks.h"
+#include "document/packs/packsource.h"
 #include "document/text/textbytes.h"
 #include "localisation/failuretexts.h"
 #include "localisation/problemtexts.h"
@@ -293,6 +296,231 @@ class CheckJsonWriter {
   std::string shown_;
 };
 
+// The words of a pack's plan, the same in every language, for scripts to read.
+QString KindWord(const PlannedFile& file) {
+  switch (file.kind) {
+    case PlannedFile::Kind::New:
+      return QStringLiteral("new");
+    case PlannedFile::Kind::Shared:
+      return QStringLiteral("shared");
+    case PlannedFile::Kind::Conflict:
+      return QStringLiteral("conflict");
+  }
+  return {};
+}
+
+QString ChoiceWord(ConflictChoice choice) {
+  switch (choice) {
+    case ConflictChoice::Undecided:
+      return QStringLiteral("undecided");
+    case ConflictChoice::TakePack:
+      return QStringLiteral("take-pack");
+    case ConflictChoice::KeepMine:
+      return QStringLiteral("keep-mine");
+  }
+  return {};
+}
+
+QString ActionWord(PlannedRemoval::Action action) {
+  switch (action) {
+    case PlannedRemoval::Action::Remove:
+      return QStringLiteral("remove");
+    case PlannedRemoval::Action::PutBack:
+      return QStringLiteral("put-back");
+    case PlannedRemoval::Action::Keep:
+      return QStringLiteral("keep-shared");
+    case PlannedRemoval::Action::HandOver:
+      return QStringLiteral("hand-over");
+    case PlannedRemoval::Action::KeepChanged:
+      return QStringLiteral("keep-changed");
+    case PlannedRemoval::Action::Gone:
+      return QStringLiteral("gone");
+  }
+  return {};
+}
+
+QString RoleWord(FileRole role) {
+  switch (role) {
+    case FileRole::New:
+      return QStringLiteral("new");
+    case FileRole::Replaced:
+      return QStringLiteral("replaced");
+    case FileRole::Shared:
+      return QStringLiteral("shared");
+  }
+  return {};
+}
+
+std::string Bytes(const QString& text) {
+  return text.toUtf8().toStdString();
+}
+
+// One line of tab-separated words, each escaped as names are.
+void PrintWords(std::initializer_list<std::string> words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += '\t';
+    AppendEscaped(line, word);
+  }
+  PrintLine(line);
+}
+
+QJsonArray MapsJson(const std::vector<std::string>& maps) {
+  QJsonArray json;
+  for (const std::string& map : maps) json.append(TextFromBytes(map));
+  return json;
+}
+
+QJsonObject InfoJson(const PackInfo& info) {
+  return {{"name", info.name},
+          {"version", info.version},
+          {"author", info.author},
+          {"description", info.description}};
+}
+
+QJsonObject UninstallJson(const UninstallPlan& plan) {
+  QJsonArray files;
+  for (const PlannedRemoval& removal : plan.files) {
+    QJsonObject file{{"path", removal.file.path}, {"action", ActionWord(removal.action)}};
+    if (!removal.heir.isEmpty()) file.insert("heir", removal.heir);
+    files.append(file);
+  }
+  return {{"pack", InfoJson(plan.pack.info)}, {"maps", MapsJson(plan.pack.maps)}, {"files", files}};
+}
+
+QJsonObject InstallJson(const InstallPlan& plan) {
+  QJsonArray maps;
+  for (const PlannedMap& map : plan.maps) maps.append(TextFromBytes(map.name));
+  QJsonArray files;
+  for (const PlannedFile& planned : plan.files) {
+    QJsonObject file{{"path", planned.path}, {"state", KindWord(planned)}};
+    if (!planned.member.empty()) file.insert("member", QString::fromStdString(planned.member));
+    if (planned.kind == PlannedFile::Kind::Conflict) file.insert("choice", ChoiceWord(planned.choice));
+    files.append(file);
+  }
+  QJsonArray skipped;
+  for (const SkippedMember& member : plan.skipped)
+    skipped.append(QJsonObject{
+        {"member", QString::fromStdString(member.member)},
+        {"why", member.why == SkippedMember::Why::OutsideData ? "outside-data" : "rostrels-own"}});
+  QJsonObject info = InfoJson(plan.info);
+  info.insert("source", plan.source);
+  return {{"pack", info},
+          {"maps", maps},
+          {"files", files},
+          {"folders", QJsonArray::fromStringList(plan.folders)},
+          {"skipped", skipped},
+          {"update", plan.update ? QJsonValue(UninstallJson(*plan.update)) : QJsonValue()}};
+}
+
+void PrintUninstallPlan(const UninstallPlan& plan) {
+  PrintWords({"uninstall", Bytes(plan.pack.info.name), Bytes(plan.pack.info.version)});
+  for (const std::string& map : plan.pack.maps) PrintWords({"map-out", map});
+  for (const PlannedRemoval& removal : plan.files) {
+    if (removal.heir.isEmpty())
+      PrintWords({Bytes(ActionWord(removal.action)), Bytes(removal.file.path)});
+    else
+      PrintWords({Bytes(ActionWord(removal.action)), Bytes(removal.file.path), Bytes(removal.heir)});
+  }
+}
+
+void PrintInstallPlan(const InstallPlan& plan) {
+  if (plan.update) PrintUninstallPlan(*plan.update);
+  PrintWords({"install", Bytes(plan.info.name), Bytes(plan.info.version)});
+  for (const PlannedMap& map : plan.maps) PrintWords({"map", map.name});
+  for (const QString& folder : plan.folders) PrintWords({"folder", Bytes(folder)});
+  for (const PlannedFile& file : plan.files) {
+    if (file.kind == PlannedFile::Kind::Conflict)
+      PrintWords({"conflict", Bytes(file.path), Bytes(ChoiceWord(file.choice))});
+    else
+      PrintWords({Bytes(KindWord(file)), Bytes(file.path)});
+  }
+  for (const SkippedMember& member : plan.skipped) PrintWords({"skipped", member.member});
+}
+
+ConflictChoices ChoicesOf(const Request& request) {
+  switch (request.onConflict) {
+    case OnConflict::Refuse:
+      return {};
+    case OnConflict::Replace:
+      return {ConflictChoice::TakePack, {}};
+    case OnConflict::Keep:
+      return {ConflictChoice::KeepMine, {}};
+  }
+  return {};
+}
+
+ExitStatus InstallMapPack(const Request& request) {
+  const PackSource pack = PackSource::Open(request.pack);
+  if (!request.dryRun) {
+    const auto document = OpenInstall(request.executable, request.lockWait);
+    const InstallPlan done = InstallPack(*document, pack, ChoicesOf(request), request.lockWait);
+    request.json ? PrintJson(InstallJson(done)) : PrintInstallPlan(done);
+    return kSuccess;
+  }
+  const auto document = OpenInstall(request.executable);
+  const InstallPlan plan = PlanPackInstall(*document, pack, ChoicesOf(request));
+  request.json ? PrintJson(InstallJson(plan)) : PrintInstallPlan(plan);
+  if (plan.Conflicts(ConflictChoice::Undecided) > 0) {
+    const auto first = std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
+      return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
+    });
+    PrintFailure(FailureText(Error(Failure::PackConflicts,
+                                   {plan.info.name, NumberValue(plan.Conflicts(ConflictChoice::Undecided)),
+                                    PathValue(document->Folders().GameDir + first->path)}),
+                             kEscapedValues));
+    return kRefused;
+  }
+  return kSuccess;
+}
+
+void UninstallMapPack(const Request& request) {
+  if (request.dryRun) {
+    const UninstallPlan plan = PlanPackUninstall(*OpenInstall(request.executable), request.pack);
+    return request.json ? PrintJson(UninstallJson(plan)) : PrintUninstallPlan(plan);
+  }
+  const auto document = OpenInstall(request.executable, request.lockWait);
+  const UninstallPlan done = UninstallPack(*document, request.pack, request.lockWait);
+  request.json ? PrintJson(UninstallJson(done)) : PrintUninstallPlan(done);
+}
+
+void ListPacks(const Request& request) {
+  const PackRecord record = InstalledPacks(*OpenInstall(request.executable));
+  if (request.json) {
+    QJsonArray packs;
+    for (const InstalledPack& pack : record.packs) {
+      QJsonObject json = InfoJson(pack.info);
+      json.insert("source", pack.source);
+      json.insert("installed", pack.installed);
+      json.insert("maps", MapsJson(pack.maps));
+      QJsonArray files;
+      for (const PackFileRecord& file : pack.files)
+        files.append(QJsonObject{{"path", file.path}, {"role", RoleWord(file.role)}, {"size", double(file.size)}});
+      json.insert("files", files);
+      json.insert("keptByUser", QJsonArray::fromStringList(pack.keptByUser));
+      packs.append(json);
+    }
+    return PrintJson({{"packs", packs}});
+  }
+  for (const InstalledPack& pack : record.packs) {
+    PrintWords({"pack", Bytes(pack.info.name), Bytes(pack.info.version), Bytes(pack.installed),
+                Bytes(pack.source)});
+    for (const std::string& map : pack.maps) PrintWords({"map", map});
+    for (const PackFileRecord& file : pack.files)
+      PrintWords({Bytes(RoleWord(file.role)), Bytes(file.path)});
+    for (const QString& kept : pack.keptByUser) PrintWords({"kept-yours", Bytes(kept)});
+  }
+}
+
+void ExportMapPack(const Request& request) {
+  const auto document = OpenInstall(request.executable);
+  const ExportPlan plan =
+      ExportMaps(*document, request.maps, request.output, {}, request.allowMissing);
+  for (const ExportPlan::File& file : plan.files) PrintWords({"file", file.member});
+  for (const ExportPlan::Missing& missing : plan.missing)
+    PrintWords({"missing", missing.map, Bytes(missing.file)});
+}
+
 ExitStatus CheckInstall(const Request& request) {
   const MapCheck check = OpenInstall(request.executable)->CheckMaps();
   if (request.json)
@@ -326,6 +554,17 @@ ExitStatus Dispatch(const Request& request) {
       break;
     case Command::Check:
       return CheckInstall(request);
+    case Command::Install:
+      return InstallMapPack(request);
+    case Command::Uninstall:
+      UninstallMapPack(request);
+      break;
+    case Command::Packs:
+      ListPacks(request);
+      break;
+    case Command::Export:
+      ExportMapPack(request);
+      break;
   }
   return kSuccess;
 }

@@ -8,7 +8,10 @@
 #include "document/install/databank.h"
 #include "document/install/leftovers.h"
 #include "document/install/maplistfile.h"
+#include "document/install/files.h"
 #include "document/mapformat.h"
+#include "document/packs/packjournal.h"
+#include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
 
 namespace rostrel {
@@ -64,6 +67,17 @@ bool GameDocument::Lists(std::string_view name) const {
 
 NameCheck GameDocument::CheckNewMapName(std::string_view name) const {
   return rostrel::CheckNewMapName(name, NamesThatMayTake(name));
+}
+
+NameCheck GameDocument::CheckNewMapName(std::string_view name,
+                                        const std::vector<std::string>& leaving) const {
+  std::vector<std::string> taken = NamesThatMayTake(name);
+  std::erase_if(taken, [&](const std::string& other) {
+    const FoldedName folded(other);
+    return std::any_of(leaving.begin(), leaving.end(),
+                       [&](const std::string& gone) { return folded.SameAs(gone); });
+  });
+  return rostrel::CheckNewMapName(name, taken);
 }
 
 std::vector<std::string> GameDocument::NamesThatMayTake(std::string_view name) const {
@@ -182,6 +196,34 @@ DocumentEdit GameDocument::DeleteMap(std::string_view name, AndSave save) {
   });
 }
 
+void GameDocument::CommitChange(
+    const std::function<void(MapList&)>& change,
+    const std::function<void(std::uint64_t before, std::uint64_t after)>& prepare,
+    const std::function<void()>& finish) {
+  if (IsModified()) throw Error(Failure::PackMapListModified);
+  maps_.StartChangeLog();
+  try {
+    change(maps_);
+  } catch (...) {
+    const std::vector<LineChange> made = maps_.TakeChangeLog();
+    for (auto undone = made.rbegin(); undone != made.rend(); ++undone) maps_.Revert(*undone);
+    throw;
+  }
+  const DocumentEdit edit{maps_.TakeChangeLog(), state_, ++lastState_};
+  state_ = edit.after;
+  try {
+    ContentHasher after;
+    maps_.VisitSavedBytes([&](std::string_view bytes) { after.Add(bytes); });
+    prepare(Stamp().hash, after.Value());
+    ReplaceFile(maps_, SaveMode::RefuseChangedFile, WrittenBytes::Lines);
+  } catch (...) {
+    Undo(edit);
+    throw;
+  }
+  MarkSaved();
+  finish();
+}
+
 void GameDocument::Undo(const DocumentEdit& edit) {
   WithMemoryFor(Failure::NoMemoryToUndo, {}, [&] {
     for (auto change = edit.changes.rbegin(); change != edit.changes.rend(); ++change)
@@ -280,6 +322,25 @@ void RemoveLeftoversWhileFree(InstallLock& lock, const QString& mapListFile) {
   if (!heldBefore) lock.Release();
 }
 
+// A pack step that was stopped is finished or undone before the map list is read, so that
+// the list read is the one the files agree with. A step another Rostrel is making is its own.
+void SettlePackStepWhileFree(InstallLock& lock, const FolderSet& folders) {
+  if (!AnythingAt(PackJournalPath(folders))) return;
+  const bool heldBefore = lock.IsHeld();
+  try {
+    lock.Acquire(std::chrono::milliseconds(0));
+  } catch (const Error&) {
+    return;
+  }
+  try {
+    SettlePackJournal(folders);
+  } catch (...) {
+    if (!heldBefore) lock.Release();
+    throw;
+  }
+  if (!heldBefore) lock.Release();
+}
+
 }  // namespace
 
 GameDocument LoadMapList(FolderSet folders) {
@@ -299,6 +360,7 @@ OpenedInstall OpenGameFolder(const QString& executablePath,
   InstallLock lock(folders.MapListFile);
   if (lockWait) lock.Acquire(*lockWait);
   RemoveLeftoversWhileFree(lock, folders.MapListFile);
+  SettlePackStepWhileFree(lock, folders);
   auto document = std::make_unique<GameDocument>(LoadMapList(std::move(folders)));
   if (lockWait) document->lock_ = std::move(lock);
   return {std::move(document), {}};

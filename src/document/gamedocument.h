@@ -63,6 +63,9 @@ class GameDocument {
   MapCheck CheckMaps(CheckProgress* progress = nullptr) const;
   // Whether name can become a new map: new to the listed names and to every entry's ids.
   NameCheck CheckNewMapName(std::string_view name) const;
+  // The same as if the maps and entries named leaving were gone (those a step takes out before
+  // it adds name).
+  NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& leaving) const;
   MapRecord ReadRecord(std::string_view name) const;
 
   // The commands a user gives, each done whole or not at all, in one order: every check that
@@ -80,6 +83,19 @@ class GameDocument {
                            AndSave save = AndSave::No);
   // Removes the map's reference, container block and record; its files stay on disk.
   DocumentEdit DeleteMap(std::string_view name, AndSave save = AndSave::No);
+  // A change whose save is the commit point of a step that writes other files too (a map
+  // pack's): with no unsaved change before it, change edits the lines, prepare writes what must
+  // stand before the commit, knowing the hashes of the file before and after it, then the map
+  // list is saved and finish does the rest. A failure up to the save takes the change back;
+  // the caller undoes its own files. Not on the undo history: the result is the saved file.
+  void CommitChange(const std::function<void(MapList&)>& change,
+                    const std::function<void(std::uint64_t before, std::uint64_t after)>& prepare,
+                    const std::function<void()>& finish);
+  // Runs work under the install's lock, waiting up to lockWait for it; the lock may be held
+  // already.
+  void UnderInstallLock(std::chrono::milliseconds lockWait, const std::function<void()>& work) {
+    UnderLock(lockWait, work);
+  }
   // Takes an edit back, or makes it again, restoring the lines byte for byte. Only the
   // edit made last, or undone last, may be given.
   void Undo(const DocumentEdit& edit);

@@ -77,9 +77,8 @@ std::size_t FindNewEntryPlace(const MapList& maps) {
   return closing;
 }
 
-void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record) {
+std::vector<std::string> NewEntryLines(std::string_view name, const MapRecord& record) {
   if (!IsSafeMapName(name)) throw Error(Failure::UnusableMapName, {QuotedBytesValue(name)});
-  const std::size_t closing = FindNewEntryPlace(maps);
   RequireWritableRecord(record, name);
   const std::string detailsId = NewDetailsId(name);
   std::vector<std::string> entry = {
@@ -92,6 +91,17 @@ void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record) 
   };
   for (Field field : kFields) entry.push_back(FieldLine(field, record[field]));
   entry.push_back(Line({"    ", kRecordFooter}));
+  return entry;
+}
+
+void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record) {
+  std::vector<std::string> entry = NewEntryLines(name, record);
+  AddMapEntryLines(maps, name, std::move(entry));
+}
+
+void AddMapEntryLines(MapList& maps, std::string_view name, std::vector<std::string> entry) {
+  if (!IsSafeMapName(name)) throw Error(Failure::UnusableMapName, {QuotedBytesValue(name)});
+  const std::size_t closing = FindNewEntryPlace(maps);
   // The entry goes in first, so the closing line's index still holds for the reference line.
   maps.Insert(closing + 1, std::move(entry));
   maps.Insert(closing, {Line({"      ", kReference, " href='", name, "'/>"})});

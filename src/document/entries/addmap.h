@@ -33,5 +33,11 @@ std::size_t FindNewEntryPlace(const MapList& maps);
 // changing nothing, when the index's closing line cannot take it, the name is unsafe or a
 // field's text cannot stand on its line.
 void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record);
+// The container block and record lines of a new entry holding record, as AddMapEntry writes
+// them.
+std::vector<std::string> NewEntryLines(std::string_view name, const MapRecord& record);
+// Writes an entry of given lines (its container block and record) where AddMapEntry writes
+// one, with a reference line of its own for name.
+void AddMapEntryLines(MapList& maps, std::string_view name, std::vector<std::string> entry);
 
 }  // namespace rostrel

@@ -85,14 +85,19 @@ void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName) {
                 {PathValue(DatabankPath(folders, mapFileName)), QuotedBytesValue(mapFileName)});
 }
 
+std::string StarterDatabankBytes() {
+  std::string bytes;
+  for (std::string_view line : kStarterDatabank) (bytes += line) += "\r\n";
+  return bytes;
+}
+
 std::optional<QString> CreateDatabank(const FolderSet& folders, std::string_view mapFileName) {
   CheckDatabankName(folders, mapFileName);
   if (mapFileName.empty()) return std::nullopt;
   // The game finds files in any letter case, so one that differs only in case counts.
   if (AnythingAt(ResolveFolded(folders.DatabanksDir, DatabankFileName(mapFileName))))
     return std::nullopt;
-  std::string bytes;
-  for (std::string_view line : kStarterDatabank) (bytes += line) += "\r\n";
+  const std::string bytes = StarterDatabankBytes();
   // Created, never replaced: anything that appeared meanwhile, a link included, stays. It
   // belongs to whoever the map list belongs to, so that root adding a map leaves the user's
   // install the user's.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <QString>
@@ -18,6 +19,8 @@ QString DatabankFileName(std::string_view mapFileName);
 // Throws when the databank folder cannot hold the databank file of the map file name: a name
 // that would leave the folder, that Windows refuses, or that is too long.
 void CheckDatabankName(const FolderSet& folders, std::string_view mapFileName);
+// The bytes of the starter databank, every line ending in CR LF.
+std::string StarterDatabankBytes();
 // Writes the starter databank for a map file into the install's databank folder, unless a
 // file of that name (in any letter case) is already there. An empty name writes nothing.
 // Returns the path of the file written, if one was; throws for a name CheckDatabankName

@@ -1,0 +1,739 @@
+#include "document/packs/mappacks.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <type_traits>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "document/entries/addmap.h"
+#include "document/entries/deletemap.h"
+#include "document/entries/mapentry.h"
+#include "document/entries/maprecord.h"
+#include "document/error.h"
+#include "document/gamedocument.h"
+#include "document/install/databank.h"
+#include "document/install/files.h"
+#include "document/install/paths.h"
+#include "document/install/safewriter.h"
+#include "document/packs/packjournal.h"
+#include "document/packs/packsource.h"
+#include "document/packs/packwriter.h"
+#include "document/text/namefolding.h"
+#include "document/text/textbytes.h"
+
+namespace rostrel {
+
+namespace {
+
+constexpr std::string_view kPackInfoMember = "rostrel-pack.json";
+const QString kDataFolder = QStringLiteral("data/");
+const QString kPackMapList = QStringLiteral("data/tweak/scripts.xml");
+const QString kPackMaps = QStringLiteral("data/maps/");
+const QString kPackImages = QStringLiteral("data/frontend/levels/");
+constexpr std::string_view kMapFileExtension = ".xan";
+
+QString TextOf(std::string_view bytes) {
+  return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+bool StartsFolded(const QString& path, const QString& folder) {
+  return path.size() > folder.size() && SameFileName(path.left(folder.size()), folder);
+}
+
+// The pack's own description, or its fallback name alone.
+PackInfo ReadPackInfo(const PackSource& pack) {
+  PackInfo info;
+  if (const PackMember* member = pack.Find(kPackInfoMember)) {
+    const std::string bytes = pack.ReadWhole(*member);
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(bytes.data(), qsizetype(bytes.size())), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+      throw Error(Failure::PackInfoUnreadable,
+                  {PathValue(pack.Path()), error.error != QJsonParseError::NoError
+                                               ? error.errorString()
+                                               : QStringLiteral("it holds no object")});
+    const QJsonObject root = document.object();
+    for (const auto& [key, text] : {std::pair{"name", &info.name}, {"version", &info.version},
+                                    {"author", &info.author}, {"description", &info.description}}) {
+      const QJsonValue value = root.value(QLatin1String(key));
+      if (!value.isUndefined() && !value.isString())
+        throw Error(Failure::PackInfoUnreadable,
+                    {PathValue(pack.Path()), QStringLiteral("\"%1\" is no text").arg(key)});
+      *text = value.toString().trimmed();
+    }
+  }
+  if (info.name.isEmpty()) info.name = pack.FallbackName();
+  return info;
+}
+
+// Which of the pack's files the install leaves out: everything outside data/, and the files
+// Rostrel keeps beside the map list, which no pack may write.
+std::optional<SkippedMember::Why> SkipReason(const QString& path) {
+  if (!StartsFolded(path, kDataFolder)) return SkippedMember::Why::OutsideData;
+  const QString tweak = QStringLiteral("data/tweak/");
+  if (StartsFolded(path, tweak)) {
+    const QString rest = path.mid(tweak.size());
+    if (AsciiLower(rest).startsWith(QLatin1String("scripts.xml")) ||
+        AsciiLower(rest).startsWith(QLatin1String("rostrel-")))
+      return SkippedMember::Why::RostrelsOwn;
+  }
+  return std::nullopt;
+}
+
+std::string BaseName(const QString& path) {
+  return QFileInfo(path).completeBaseName().toStdString();
+}
+
+// The maps of a pack's own map list, each with its blocks' lines as the pack holds them.
+std::vector<PlannedMap> MapsOfMapList(const PackSource& pack, const PackMember& member,
+                                      std::vector<std::string>& detailsIds,
+                                      std::vector<std::string>& mapFiles) {
+  const std::string bytes = pack.ReadWhole(member);
+  const MapList list = MapList::FromBytes(bytes);
+  std::vector<std::string> names;
+  try {
+    VisitMapIndex(list, [&](std::size_t, std::string_view name) { names.emplace_back(name); });
+  } catch (Error& failure) {
+    if (failure.Kind() == Failure::MapIndexUnclosed)
+      failure.Add(PathValue(pack.Path() + u'/' + kPackMapList));
+    throw;
+  }
+  std::vector<PlannedMap> maps;
+  for (const std::string& name : names) {
+    const MapEntryLocation at = LocateMapEntry(list, name);
+    PlannedMap map{name, {}};
+    for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
+      map.lines.emplace_back(list.Line(line));
+    for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
+      map.lines.emplace_back(list.Line(line));
+    // A block that opens or ends inside a comment would take the install's lines with it.
+    for (std::size_t line : {at.containerHeader, at.recordHeader})
+      if (list.StateAt(line) != TextState::Markup)
+        throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
+    for (std::size_t line : {at.containerFooter, at.recordFooter})
+      if (list.StateAfterLine(line) != TextState::Markup)
+        throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
+    detailsIds.push_back(at.detailsId);
+    mapFiles.push_back(MapFileName(ReadMapRecord(list, name)));
+    maps.push_back(std::move(map));
+  }
+  return maps;
+}
+
+// A pack without a map list of its own: a new map for each map file, with Add's starter
+// values, its map file and an image of the same name when the pack has one.
+std::vector<PlannedMap> MapsOfMapFiles(const PackSource& pack, std::vector<std::string>& detailsIds,
+                                       std::vector<std::string>& mapFiles) {
+  std::vector<PlannedMap> maps;
+  for (const PackMember& member : pack.Members()) {
+    const QString path = TextOf(member.path);
+    if (!StartsFolded(path, kPackMaps) || !path.endsWith(TextOf(kMapFileExtension), Qt::CaseInsensitive))
+      continue;
+    const std::string name = BaseName(path);
+    MapRecord record = StarterRecord(name);
+    record[Field::MapFile] = EscapeXmlText(name);
+    for (const PackMember& image : pack.Members()) {
+      const QString imagePath = TextOf(image.path);
+      if (StartsFolded(imagePath, kPackImages) && SameFileName(TextOf(BaseName(imagePath)), TextOf(name)))
+        record[Field::Image] = EscapeXmlText(QFileInfo(imagePath).fileName().toStdString());
+    }
+    detailsIds.push_back(NewDetailsId(name));
+    mapFiles.push_back(name);
+    maps.push_back({name, NewEntryLines(name, record)});
+  }
+  return maps;
+}
+
+std::uint64_t HashOfMembers(const PackSource& pack) {
+  ContentHasher hasher;
+  for (const PackMember& member : pack.Members()) {
+    hasher.Add(member.path);
+    const std::uint64_t numbers[] = {member.size, member.hash};
+    hasher.Add(std::string_view(reinterpret_cast<const char*>(numbers), sizeof numbers));
+  }
+  return hasher.Value();
+}
+
+// The folders that may be links: those the install's folder set names, which the user chose.
+bool IsChosenFolder(const FolderSet& folders, const QString& folder) {
+  for (const QString& chosen : {folders.GameDir, folders.MapsDir, folders.DatabanksDir,
+                                folders.TweakDir, folders.LevelsDir, folders.ScriptsDir})
+    if (QDir::cleanPath(chosen) == QDir::cleanPath(folder)) return true;
+  return false;
+}
+
+// Where a file of the pack goes, from the game folder as it stands on disk, with the folders
+// to make on the way; refuses a way through a link or onto something that is not a file.
+QString TargetOf(const FolderSet& folders, const QString& member, QStringList& newFolders) {
+  const QString resolved = ResolveFolded(folders.GameDir, member).mid(folders.GameDir.size());
+  const QStringList parts = resolved.split(u'/');
+  QString walked;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    walked += parts[i];
+    const QFileInfo info(folders.GameDir + walked);
+    const bool last = i + 1 == parts.size();
+    if (info.isSymLink() && (last || !IsChosenFolder(folders, info.filePath())))
+      throw Error(Failure::PackTargetThroughLink,
+                  {PathValue(folders.GameDir + resolved), PathValue(info.filePath())});
+    if (!last && !info.exists()) {
+      // Two files of the pack may spell a new folder in two letter cases: it is one folder.
+      const auto planned = std::find_if(newFolders.begin(), newFolders.end(),
+                                        [&](const QString& f) { return SameFileName(f, walked); });
+      if (planned == newFolders.end())
+        newFolders << walked;
+      else
+        walked = *planned;
+    }
+    if (!last && info.exists() && !info.isDir())
+      throw Error(Failure::PackTargetNotFile, {PathValue(folders.GameDir + resolved)});
+    if (last && info.exists() && !info.isFile())
+      throw Error(Failure::PackTargetNotFile, {PathValue(folders.GameDir + resolved)});
+    if (!last) walked += u'/';
+  }
+  return walked;
+}
+
+const PlannedRemoval* RemovalOf(const std::optional<UninstallPlan>& update, const QString& path) {
+  if (!update) return nullptr;
+  for (const PlannedRemoval& removal : update->files)
+    if (SameFileName(removal.file.path, path)) return &removal;
+  return nullptr;
+}
+
+// What the file at path holds once the pack of the same name is out: none when it goes.
+std::optional<FileBytes> BytesAfterUpdate(const FolderSet& folders,
+                                          const std::optional<UninstallPlan>& update,
+                                          const QString& path, bool& takesOverOld) {
+  const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + path);
+  const PlannedRemoval* removal = RemovalOf(update, path);
+  takesOverOld = false;
+  if (!removal) return now;
+  switch (removal->action) {
+    case PlannedRemoval::Action::Remove:
+      takesOverOld = true;
+      return std::nullopt;
+    case PlannedRemoval::Action::PutBack:
+      takesOverOld = true;
+      return FileBytes{removal->file.keptSize, removal->file.keptHash};
+    default:
+      return now;
+  }
+}
+
+void PlanFile(const FolderSet& folders, const std::optional<UninstallPlan>& update,
+              const ConflictChoices& choices, PlannedFile file, InstallPlan& plan) {
+  bool takesOver = false;
+  const std::optional<FileBytes> theirs = BytesAfterUpdate(folders, update, file.path, takesOver);
+  if (!theirs) {
+    file.kind = PlannedFile::Kind::New;
+  } else {
+    file.theirsSize = theirs->size;
+    file.theirsHash = theirs->hash;
+    const bool same = theirs->size == file.size && theirs->hash == file.hash;
+    file.kind = same ? PlannedFile::Kind::Shared : PlannedFile::Kind::Conflict;
+    if (!same) file.choice = choices.For(file.path);
+  }
+  // A file shared with what the update puts back needs nothing written: the put back makes it.
+  file.takesOverOld = takesOver && file.Written();
+  plan.files.push_back(std::move(file));
+}
+
+std::vector<std::string> LeavingNames(const GameDocument& document,
+                                      const std::optional<UninstallPlan>& update) {
+  std::vector<std::string> leaving;
+  if (!update) return leaving;
+  for (const std::string& map : update->pack.maps) {
+    if (!document.Lists(map)) continue;
+    leaving.push_back(map);
+    const std::string id = LocateContainer(document.Maps(), map).detailsId;
+    leaving.push_back(id);
+  }
+  return leaving;
+}
+
+void CheckMapNames(const GameDocument& document, const InstallPlan& plan,
+                   const std::vector<std::string>& detailsIds) {
+  const std::vector<std::string> leaving = LeavingNames(document, plan.update);
+  std::vector<std::string> inPack;
+  for (std::size_t i = 0; i < plan.maps.size(); ++i) {
+    const std::string& name = plan.maps[i].name;
+    if (QString::fromUtf8(name.data(), qsizetype(name.size())).toUtf8().toStdString() != name ||
+        !IsSafeMapName(name))
+      throw Error(Failure::MapNameUnsafe, {QuotedBytesValue(name)});
+    std::vector<std::string> ids = {name};
+    if (detailsIds[i] != NewDetailsId(name)) ids.push_back(detailsIds[i]);
+    for (const std::string& id : ids) {
+      const NameCheck check = document.CheckNewMapName(id, leaving);
+      const bool repeated = CheckNewMapName(id, inPack) == NameCheck::Taken;
+      if (check == NameCheck::Taken || repeated)
+        throw Error(Failure::PackMapNameTaken, {plan.info.name, QuotedBytesValue(name)});
+    }
+    inPack.insert(inPack.end(), ids.begin(), ids.end());
+    inPack.push_back(NewDetailsId(name));
+  }
+}
+
+QString NowText() {
+  return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+// The name of the copy of a replaced file in Rostrel's folder, from the game folder.
+QString KeptName(const FolderSet& folders, std::uint64_t sequence, std::size_t index) {
+  return PackFolderPath(folders).mid(folders.GameDir.size()) +
+         QStringLiteral("kept/%1-%2").arg(sequence).arg(index);
+}
+
+void RequireDocumentSaved(const GameDocument& document) {
+  if (document.IsModified()) throw Error(Failure::PackMapListModified);
+}
+
+// Runs a pack step: settles a stopped one first, and when this one fails after it wrote its
+// journal, undoes it as the journal says.
+template <typename Work>
+auto UnderPackLock(GameDocument& document, std::chrono::milliseconds lockWait, Work&& work) {
+  std::invoke_result_t<Work> result;
+  document.UnderInstallLock(lockWait, [&] {
+    const FolderSet& folders = document.Folders();
+    SettlePackJournal(folders);
+    try {
+      result = work();
+    } catch (const Error& failure) {
+      if (failure.Kind() == Failure::PackUnfinished) throw;
+      try {
+        SettlePackJournal(folders);
+      } catch (const Error&) {
+      }
+      throw;
+    } catch (...) {
+      try {
+        SettlePackJournal(folders);
+      } catch (const Error&) {
+        // The failure that brought the step here is the one to report; the journal stays
+        // for the next command.
+      }
+      throw;
+    }
+  });
+  return result;
+}
+
+// After the commit, a failure of the last steps leaves the journal for the next command, which
+// finishes them; the change itself stands.
+void FinishPackStep(const FolderSet& folders, const PackJournal& journal) {
+  try {
+    FinishJournal(folders, journal);
+  } catch (const Error& failure) {
+    FailureValues values = {PathValue(PackJournalPath(folders)), QString(), QString()};
+    for (const FailureValue& value : failure.Values()) {
+      if (const auto* path = std::get_if<FailurePath>(&value)) values[1] = *path;
+      if (const auto* why = std::get_if<QString>(&value)) values[2] = *why;
+    }
+    throw Error(Failure::PackUnfinished, std::move(values));
+  }
+}
+
+JournalStep Step(JournalStep::Op op, const QString& path, FileBytes bytes = {},
+                 const QString& from = {}) {
+  return {op, path, from, bytes};
+}
+
+// The steps after the commit that take the uninstalled pack's files out; those a new pack
+// takes over are the new pack's to hold.
+void RemovalSteps(const UninstallPlan& plan, const InstallPlan* taker, PackJournal& journal) {
+  const auto takenOver = [&](const QString& path) {
+    if (!taker) return false;
+    return std::any_of(taker->files.begin(), taker->files.end(), [&](const PlannedFile& file) {
+      return file.takesOverOld && SameFileName(file.path, path);
+    });
+  };
+  for (const PlannedRemoval& removal : plan.files) {
+    if (takenOver(removal.file.path)) continue;
+    const PackFileRecord& file = removal.file;
+    if (removal.action == PlannedRemoval::Action::Remove)
+      journal.redo.push_back(Step(JournalStep::Op::Remove, file.path, {file.size, file.hash}));
+    else if (removal.action == PlannedRemoval::Action::PutBack)
+      journal.redo.push_back(
+          Step(JournalStep::Op::PutBack, file.path, {file.keptSize, file.keptHash}, file.kept));
+  }
+  for (const KeptCopy& copy : plan.dropped)
+    journal.redo.push_back(Step(JournalStep::Op::Drop, copy.path, {copy.size, copy.hash}));
+  for (auto folder = plan.pack.folders.crbegin(); folder != plan.pack.folders.crend(); ++folder)
+    journal.redo.push_back(Step(JournalStep::Op::RemoveFolder, *folder));
+}
+
+void DeletePackMaps(MapList& maps, const InstalledPack& pack) {
+  for (const std::string& map : pack.maps)
+    if (!FindReferences(maps, map).empty()) DeleteMapEntry(maps, map);
+}
+
+// The files of one install folder by their names folded, found as the game finds them: in the
+// folder or, where it looks below, in any folder under it; links are not followed.
+class FolderFiles {
+ public:
+  FolderFiles(const QString& folder, bool below) : folder_(folder) {
+    QDirIterator found(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                       below ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (found.hasNext()) {
+      const QString path = found.next();
+      byName_.emplace(FoldedKey(found.fileName()), path);
+    }
+  }
+  // The file's path from the folder, or an empty text when it has none of that name.
+  QString Find(const QString& name) const {
+    const auto found = byName_.find(FoldedKey(name));
+    return found == byName_.end() ? QString() : found->second.mid(folder_.size());
+  }
+
+ private:
+  QString folder_;
+  std::multimap<std::string, QString> byName_;
+};
+
+// A minimal map list holding the given entries, as a pack carries its maps.
+std::string PackMapListBytes(const std::vector<std::string>& names,
+                             const std::vector<std::string>& entryLines) {
+  std::vector<std::string> lines = {"<?xml version='1.0' encoding='UTF-8' ?>", "<xomArchive>",
+                                    "  <xomObjects>", "    <XDataBank id='id-0'>"};
+  for (const std::string& name : names)
+    lines.push_back("      <ContainerResources href='" + name + "'/>");
+  lines.push_back("    </XDataBank>");
+  lines.insert(lines.end(), entryLines.begin(), entryLines.end());
+  lines.push_back("  </xomObjects>");
+  lines.push_back("</xomArchive>");
+  std::string bytes;
+  for (const std::string& line : lines) (bytes += line) += "\r\n";
+  return bytes;
+}
+
+}  // namespace
+
+ExportPlan PlanMapExport(const GameDocument& document, const std::vector<std::string>& maps) {
+  const FolderSet& folders = document.Folders();
+  struct Place {
+    const char* member;
+    QString folder;
+    FolderFiles files;
+  };
+  const Place mapFiles{"data/maps/", folders.MapsDir, {folders.MapsDir, true}};
+  const Place images{"data/frontend/levels/", folders.LevelsDir, {folders.LevelsDir, true}};
+  const Place scripts{"data/scripts/", folders.ScriptsDir, {folders.ScriptsDir, true}};
+  const Place databanks{"data/databanks/", folders.DatabanksDir, {folders.DatabanksDir, false}};
+  ExportPlan plan;
+  std::set<std::string> taken;
+  const auto take = [&](const std::string& map, const Place& place, const QString& name) {
+    if (name.isEmpty()) return;
+    const QString found = place.files.Find(name);
+    if (found.isEmpty()) {
+      plan.missing.push_back({map, QString::fromLatin1(place.member) + name});
+      return;
+    }
+    const std::string member = place.member + found.toStdString();
+    if (taken.insert(FoldedKey(QString::fromStdString(member))).second)
+      plan.files.push_back({member, place.folder + found});
+  };
+  for (const std::string& map : maps) {
+    if (!document.Lists(map)) throw Error(Failure::MapNotListed, {QuotedBytesValue(map)});
+    const MapRecord record = document.ReadRecord(map);
+    const QString mapFile = TextFromBytes(MapFileName(record));
+    if (!mapFile.isEmpty()) {
+      take(map, mapFiles, mapFile + TextOf(kMapFileExtension));
+      take(map, databanks, DatabankFileName(MapFileName(record)));
+    }
+    take(map, images, TextFromBytes(DecodeXmlText(record[Field::Image])));
+    for (const QString& script : TextFromBytes(DecodeXmlText(record[Field::Scripts])).split(u','))
+      take(map, scripts, script.trimmed().isEmpty() ? QString() : script.trimmed() + ".lua");
+  }
+  return plan;
+}
+
+ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::string>& maps,
+                      const QString& output, const QString& packName, bool allowMissing) {
+  ExportPlan plan = PlanMapExport(document, maps);
+  if (!plan.missing.empty() && !allowMissing)
+    throw Error(Failure::ExportFileMissing,
+                {QuotedBytesValue(plan.missing.front().map), plan.missing.front().file});
+  std::vector<std::string> entryLines;
+  for (const std::string& map : maps) {
+    const MapEntryLocation at = LocateMapEntry(document.Maps(), map);
+    for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
+      entryLines.emplace_back(document.Maps().Line(line));
+    for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
+      entryLines.emplace_back(document.Maps().Line(line));
+  }
+  const QJsonObject info{{"name", packName.isEmpty() ? QFileInfo(output).completeBaseName() : packName},
+                         {"version", "1"},
+                         {"author", ""},
+                         {"description", ""}};
+  PackWriter writer(output);
+  writer.AddBytes(kPackMapList.toStdString(), PackMapListBytes(maps, entryLines));
+  for (const ExportPlan::File& file : plan.files) writer.AddFile(file.member, file.source);
+  writer.AddBytes(kPackInfoMember, QJsonDocument(info).toJson().toStdString());
+  writer.Commit();
+  return plan;
+}
+
+ConflictChoice ConflictChoices::For(const QString& path) const {
+  for (const auto& [file, choice] : perFile)
+    if (SameFileName(file, path)) return choice;
+  return all;
+}
+
+std::size_t InstallPlan::Conflicts(ConflictChoice choice) const {
+  return std::size_t(std::count_if(files.begin(), files.end(), [&](const PlannedFile& file) {
+    return file.kind == PlannedFile::Kind::Conflict && file.choice == choice;
+  }));
+}
+
+PackRecord InstalledPacks(const GameDocument& document) {
+  return ReadPackRecord(PackRecordPath(document.Folders()));
+}
+
+UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name) {
+  const FolderSet& folders = document.Folders();
+  const PackRecord record = InstalledPacks(document);
+  const InstalledPack* found = record.Find(name);
+  if (!found) throw Error(Failure::PackNotInstalled, {name});
+  UninstallPlan plan{*found, {}, {}, record};
+  std::erase_if(plan.recordAfter.packs,
+                [&](const InstalledPack& pack) { return pack.sequence == found->sequence; });
+  for (const PackFileRecord& file : found->files) {
+    PlannedRemoval removal{file, PlannedRemoval::Action::Keep, {}};
+    // A pack installed later that holds the file too takes over how this one held it: what it
+    // kept as replaced was this pack's file, and this pack's own base is the one to keep.
+    PackFileRecord* later = nullptr;
+    InstalledPack* heir = nullptr;
+    for (InstalledPack& pack : plan.recordAfter.packs)
+      if (pack.sequence > found->sequence)
+        for (PackFileRecord& theirs : pack.files)
+          if (!later && SameFileName(theirs.path, file.path)) {
+            later = &theirs;
+            heir = &pack;
+          }
+    if (later) {
+      removal.action = PlannedRemoval::Action::HandOver;
+      removal.heir = heir->info.name;
+      if (later->role == FileRole::Replaced)
+        plan.dropped.push_back({later->kept, later->keptSize, later->keptHash});
+      later->role = file.role;
+      later->kept = file.kept;
+      later->keptSize = file.keptSize;
+      later->keptHash = file.keptHash;
+    } else if (file.role != FileRole::Shared) {
+      const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
+      if (!now)
+        removal.action = file.role == FileRole::Replaced ? PlannedRemoval::Action::PutBack
+                                                         : PlannedRemoval::Action::Gone;
+      else if (*now != FileBytes{file.size, file.hash})
+        removal.action = PlannedRemoval::Action::KeepChanged;
+      else
+        removal.action = file.role == FileRole::Replaced ? PlannedRemoval::Action::PutBack
+                                                         : PlannedRemoval::Action::Remove;
+    }
+    plan.files.push_back(std::move(removal));
+  }
+  return plan;
+}
+
+InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
+                            const ConflictChoices& choices) {
+  const FolderSet& folders = document.Folders();
+  InstallPlan plan;
+  plan.info = ReadPackInfo(pack);
+  plan.source = pack.Path();
+  plan.sourceHash = HashOfMembers(pack);
+  if (InstalledPacks(document).Find(plan.info.name))
+    plan.update = PlanPackUninstall(document, plan.info.name);
+
+  std::vector<std::string> detailsIds;
+  std::vector<std::string> mapFiles;
+  const PackMember* mapList = pack.Find(kPackMapList.toStdString());
+  plan.maps = mapList ? MapsOfMapList(pack, *mapList, detailsIds, mapFiles)
+                      : MapsOfMapFiles(pack, detailsIds, mapFiles);
+  if (plan.maps.empty()) throw Error(Failure::PackWithoutMaps, {PathValue(pack.Path())});
+  CheckMapNames(document, plan, detailsIds);
+
+  for (const PackMember& member : pack.Members()) {
+    const QString path = TextOf(member.path);
+    if (&member == mapList || member.path == kPackInfoMember) continue;
+    if (const auto why = SkipReason(path)) {
+      plan.skipped.push_back({member.path, *why});
+      continue;
+    }
+    PlannedFile file;
+    file.member = member.path;
+    file.path = TargetOf(folders, path, plan.folders);
+    file.size = member.size;
+    file.hash = member.hash;
+    PlanFile(folders, plan.update, choices, std::move(file), plan);
+  }
+  // Each map file gets its starter databank, as Add gives it, unless one is there or comes.
+  const std::string starter = StarterDatabankBytes();
+  ContentHasher starterHash;
+  starterHash.Add(starter);
+  for (const std::string& mapFile : mapFiles) {
+    if (mapFile.empty()) continue;
+    CheckDatabankName(folders, mapFile);
+    const QString path =
+        TargetOf(folders, QStringLiteral("data/databanks/") + DatabankFileName(mapFile), plan.folders);
+    const bool planned = std::any_of(plan.files.begin(), plan.files.end(), [&](const PlannedFile& f) {
+      return SameFileName(f.path, path);
+    });
+    bool takesOver = false;
+    if (planned || BytesAfterUpdate(folders, plan.update, path, takesOver)) continue;
+    PlannedFile file;
+    file.path = path;
+    file.size = starterHash.Size();
+    file.hash = starterHash.Value();
+    file.takesOverOld = takesOver;
+    plan.files.push_back(std::move(file));
+  }
+  return plan;
+}
+
+InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
+                        const ConflictChoices& choices, std::chrono::milliseconds lockWait) {
+  RequireDocumentSaved(document);
+  return UnderPackLock(document, lockWait, [&] {
+    const FolderSet& folders = document.Folders();
+    InstallPlan plan = PlanPackInstall(document, pack, choices);
+    if (const std::size_t open = plan.Conflicts(ConflictChoice::Undecided)) {
+      const auto first = std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
+        return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
+      });
+      throw Error(Failure::PackConflicts,
+                  {plan.info.name, NumberValue(open), PathValue(folders.GameDir + first->path)});
+    }
+    PackRecord record = plan.update ? plan.update->recordAfter : InstalledPacks(document);
+    InstalledPack installed{plan.info, plan.source, plan.sourceHash, NowText(),
+                            record.nextSequence++, {}, {}, plan.folders, {}};
+    for (const PlannedMap& map : plan.maps) installed.maps.push_back(map.name);
+
+    PackJournal journal;
+    for (const QString& folder : plan.folders)
+      journal.undo.push_back(Step(JournalStep::Op::RemoveFolder, folder));
+    // Where a written file takes the place of another, the other is copied first: a copy kept
+    // for the pack's uninstall, or one that only undoes this step.
+    std::map<QString, QString> copies;
+    std::size_t copied = 0;
+    for (const PlannedFile& file : plan.files) {
+      if (file.kind == PlannedFile::Kind::Conflict && file.choice == ConflictChoice::KeepMine) {
+        installed.keptByUser << file.path;
+        continue;
+      }
+      PackFileRecord entry{file.path, FileRole::New, file.size, file.hash, {}, 0, 0};
+      if (file.kind == PlannedFile::Kind::Shared) {
+        entry.role = FileRole::Shared;
+        installed.files.push_back(entry);
+        continue;
+      }
+      const PlannedRemoval* old = RemovalOf(plan.update, file.path);
+      const bool onDisk = AnythingAt(folders.GameDir + file.path);
+      if (onDisk) {
+        const QString copy = KeptName(folders, installed.sequence, ++copied);
+        copies[file.path] = copy;
+        const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
+        journal.undo.push_back(Step(JournalStep::Op::PutBack, file.path, *now, copy));
+        const bool keptForUninstall = file.kind == PlannedFile::Kind::Conflict && !file.takesOverOld;
+        if (keptForUninstall) {
+          entry.role = FileRole::Replaced;
+          entry.kept = copy;
+          entry.keptSize = now->size;
+          entry.keptHash = now->hash;
+        } else {
+          journal.redo.push_back(Step(JournalStep::Op::Drop, copy, *now));
+        }
+      } else {
+        journal.undo.push_back(Step(JournalStep::Op::Remove, file.path, {file.size, file.hash}));
+      }
+      // Taking over from the old pack's put back: the user's file it kept stays kept.
+      if (file.takesOverOld && old && old->action == PlannedRemoval::Action::PutBack &&
+          file.kind == PlannedFile::Kind::Conflict) {
+        entry.role = FileRole::Replaced;
+        entry.kept = old->file.kept;
+        entry.keptSize = old->file.keptSize;
+        entry.keptHash = old->file.keptHash;
+      }
+      installed.files.push_back(entry);
+    }
+    if (plan.update) RemovalSteps(*plan.update, &plan, journal);
+    record.packs.push_back(installed);
+    journal.record = PackRecordBytes(record);
+
+    const auto writeFiles = [&] {
+      for (const QString& folder : plan.folders)
+        if (!QDir().mkdir(folders.GameDir + folder) && !QFileInfo(folders.GameDir + folder).isDir())
+          throw WriteFailure(FileKind::PackFile, folders.GameDir + folder,
+                             QStringLiteral("the folder cannot be made"));
+      for (const auto& [path, copy] : copies) {
+        QDir().mkpath(QFileInfo(folders.GameDir + copy).absolutePath());
+        CopyPackFile(folders.GameDir + path, folders.GameDir + copy, folders.MapListFile);
+      }
+      std::map<std::string, const PlannedFile*> written;
+      for (const PlannedFile& file : plan.files)
+        if (file.Written() && !file.member.empty()) written[file.member] = &file;
+      std::unique_ptr<SafeWriter> writer;
+      pack.Read(
+          [&](const PackMember& member) {
+            const auto found = written.find(member.path);
+            if (found == written.end()) return false;
+            const QString target = folders.GameDir + found->second->path;
+            writer = std::make_unique<SafeWriter>(
+                target, FileKind::PackFile, SafeWriter::AtLink::Replace,
+                AnythingAt(target) ? target : folders.MapListFile);
+            return true;
+          },
+          [&](const PackMember&, std::string_view bytes) { writer->Write(bytes); },
+          [&](const PackMember&) {
+            writer->Commit();
+            writer.reset();
+          });
+      for (const PlannedFile& file : plan.files)
+        if (file.Written() && file.member.empty())
+          WritePackFile(folders.GameDir + file.path, QByteArray::fromStdString(StarterDatabankBytes()),
+                        FileKind::Databank, folders.MapListFile);
+    };
+    document.CommitChange(
+        [&](MapList& maps) {
+          if (plan.update) DeletePackMaps(maps, plan.update->pack);
+          for (const PlannedMap& map : plan.maps) AddMapEntryLines(maps, map.name, map.lines);
+        },
+        [&](std::uint64_t before, std::uint64_t after) {
+          journal.before = before;
+          journal.after = after;
+          WriteJournal(folders, journal);
+          writeFiles();
+        },
+        [&] { FinishPackStep(folders, journal); });
+    return plan;
+  });
+}
+
+UninstallPlan UninstallPack(GameDocument& document, const QString& name,
+                            std::chrono::milliseconds lockWait) {
+  RequireDocumentSaved(document);
+  return UnderPackLock(document, lockWait, [&] {
+    const FolderSet& folders = document.Folders();
+    UninstallPlan plan = PlanPackUninstall(document, name);
+    PackJournal journal;
+    RemovalSteps(plan, nullptr, journal);
+    journal.record = PackRecordBytes(plan.recordAfter);
+    document.CommitChange([&](MapList& maps) { DeletePackMaps(maps, plan.pack); },
+                          [&](std::uint64_t before, std::uint64_t after) {
+                            journal.before = before;
+                            journal.after = after;
+                            WriteJournal(folders, journal);
+                          },
+                          [&] { FinishPackStep(folders, journal); });
+    return plan;
+  });
+}
+
+}  // namespace rostrel

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "document/install/installlock.h"
+#include "document/packs/packrecord.h"
+
+namespace rostrel {
+
+class GameDocument;
+class PackSource;
+
+// What to do with a file of a pack that the install holds with other bytes.
+enum class ConflictChoice { Undecided, TakePack, KeepMine };
+
+// The choice for every conflict, and per file (by its path from the game folder) where the
+// user chose otherwise for one.
+struct ConflictChoices {
+  ConflictChoice all = ConflictChoice::Undecided;
+  std::map<QString, ConflictChoice> perFile;
+  ConflictChoice For(const QString& path) const;
+};
+
+// A map a pack adds: its name and its container block and record, line by line as the pack
+// holds them (or as Add writes them, for a pack without its own map list).
+struct PlannedMap {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+// One file an install writes, or would write.
+struct PlannedFile {
+  enum class Kind { New, Shared, Conflict };
+  std::string member;  // its path in the pack; empty for a starter databank Rostrel makes
+  QString path;        // from the game folder, '/' separators, as it is or will be on disk
+  Kind kind = Kind::New;
+  ConflictChoice choice = ConflictChoice::Undecided;  // a conflict's
+  std::uint64_t size = 0;  // the pack's bytes
+  std::uint64_t hash = 0;
+  std::uint64_t theirsSize = 0;  // what the install holds there, for a shared file or a conflict
+  std::uint64_t theirsHash = 0;
+  // Whether the file takes the place of one that the installed pack of the same name put
+  // there, which the update takes out: that pack's way of holding it passes to this one.
+  bool takesOverOld = false;
+  bool Written() const { return kind == Kind::New || (kind == Kind::Conflict && choice == ConflictChoice::TakePack); }
+};
+
+// A pack's file that the install leaves out, and why.
+struct SkippedMember {
+  enum class Why { OutsideData, RostrelsOwn };
+  std::string member;
+  Why why = Why::OutsideData;
+};
+
+// What uninstalling does with one file a pack holds.
+struct PlannedRemoval {
+  enum class Action {
+    Remove,      // the pack put it there and it is as installed: it goes
+    PutBack,     // it replaced the user's file, which comes back
+    Keep,        // shared with the install before the pack: it stays
+    HandOver,    // a pack installed later holds it too and keeps it
+    KeepChanged, // changed since the install: it stays, and is named
+    Gone         // no longer there
+  };
+  PackFileRecord file;
+  Action action = Action::Remove;
+  QString heir;  // the pack a file is handed over to
+};
+
+// A copy Rostrel keeps of a file a pack replaced, from the game folder.
+struct KeptCopy {
+  QString path;
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0;
+};
+
+struct UninstallPlan {
+  InstalledPack pack;
+  std::vector<PlannedRemoval> files;
+  // The copies of replaced files that are no longer needed once the pack is out.
+  std::vector<KeptCopy> dropped;
+  PackRecord recordAfter;
+};
+
+struct InstallPlan {
+  PackInfo info;
+  QString source;
+  std::uint64_t sourceHash = 0;
+  std::vector<PlannedMap> maps;
+  std::vector<PlannedFile> files;
+  std::vector<SkippedMember> skipped;
+  QStringList folders;  // the folders it makes, from the game folder, outer ones first
+  // The installed pack of the same name, which comes out in the same step.
+  std::optional<UninstallPlan> update;
+  std::size_t Conflicts(ConflictChoice choice) const;
+};
+
+// The use cases of map packs on an open install. Each runs under the install's lock, plans
+// every step before it writes anything, and commits with the save of the map list: a journal
+// beside the map list tells the next Rostrel how to finish or undo a step that was stopped.
+//
+// Reads the pack and plans its install: throws when the pack cannot be installed (a map name
+// taken, an unreadable map list of its own); conflicts are planned with the choices given,
+// and an install refuses those still undecided.
+InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
+                            const ConflictChoices& choices);
+// Installs the pack as planned now; the document is saved with it and must hold no unsaved
+// change. Returns what was done.
+InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
+                        const ConflictChoices& choices,
+                        std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
+UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name);
+UninstallPlan UninstallPack(GameDocument& document, const QString& name,
+                            std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
+PackRecord InstalledPacks(const GameDocument& document);
+
+// The files an export of maps writes, and those their fields name that the install lacks.
+struct ExportPlan {
+  struct File {
+    std::string member;  // its path in the pack
+    QString source;      // where it is in the install
+  };
+  std::vector<File> files;
+  struct Missing {
+    std::string map;
+    QString file;  // as the field names it, from the game folder
+  };
+  std::vector<Missing> missing;
+};
+ExportPlan PlanMapExport(const GameDocument& document, const std::vector<std::string>& maps);
+// Writes the maps as a zip pack at output: their entries in the pack's own map list, the files
+// their fields name and a description naming the pack packName. Throws, writing nothing, when
+// a named file is missing unless told to go on without.
+ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::string>& maps,
+                      const QString& output, const QString& packName, bool allowMissing);
+
+// Finishes or undoes a pack step that was stopped, as its journal says; nothing when there is
+// none. The install's lock is held.
+void SettlePackJournal(const FolderSet& folders);
+QString PackJournalPath(const FolderSet& folders);
+
+}  // namespace rostrel

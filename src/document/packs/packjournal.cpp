@@ -1,0 +1,221 @@
+#include "document/packs/packjournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "document/error.h"
+#include "document/install/filestamp.h"
+#include "document/install/files.h"
+#include "document/install/leftovers.h"
+#include "document/install/platformfiles.h"
+#include "document/install/safewriter.h"
+#include "document/packs/packrecord.h"
+
+namespace rostrel {
+
+namespace {
+
+constexpr int kJournalFormat = 1;
+constexpr qint64 kReadBlock = 1 << 20;
+
+constexpr std::string_view kOpNames[] = {"remove", "putBack", "drop", "removeFolder"};
+
+QString InGame(const FolderSet& folders, const QString& path) {
+  return folders.GameDir + path;
+}
+
+QJsonObject StepObject(const JournalStep& step) {
+  QJsonObject object{{"op", QLatin1String(kOpNames[std::size_t(step.op)].data())},
+                     {"path", step.path}};
+  if (!step.from.isEmpty()) object.insert("from", step.from);
+  if (step.op != JournalStep::Op::RemoveFolder) {
+    object.insert("size", double(step.bytes.size));
+    object.insert("hash", HashText(step.bytes.hash));
+  }
+  return object;
+}
+
+QJsonArray StepArray(const std::vector<JournalStep>& steps) {
+  QJsonArray array;
+  for (const JournalStep& step : steps) array.append(StepObject(step));
+  return array;
+}
+
+class JournalReader {
+ public:
+  explicit JournalReader(const QString& path) : path_(path) {}
+
+  [[noreturn]] void Fail(const QString& why) const {
+    throw Error(Failure::PackJournalUnreadable, {PathValue(path_), why});
+  }
+  std::uint64_t Hash(const QJsonObject& object, const char* key) const {
+    bool ok = false;
+    const std::uint64_t hash = object.value(QLatin1String(key)).toString().toULongLong(&ok, 16);
+    if (!ok) Fail(QStringLiteral("\"%1\" is not a hash").arg(key));
+    return hash;
+  }
+  JournalStep Step(const QJsonValue& value) const {
+    const QJsonObject object = value.toObject();
+    JournalStep step;
+    const QString op = object.value("op").toString();
+    const auto known = std::find(std::begin(kOpNames), std::end(kOpNames), op.toStdString());
+    if (known == std::end(kOpNames)) Fail(QStringLiteral("\"%1\" is no step").arg(op));
+    step.op = JournalStep::Op(known - std::begin(kOpNames));
+    step.path = object.value("path").toString();
+    step.from = object.value("from").toString();
+    if (step.path.isEmpty() || step.path.contains(QLatin1String("..")))
+      Fail(QStringLiteral("a step names no path of the install"));
+    if (step.op != JournalStep::Op::RemoveFolder)
+      step.bytes = {std::uint64_t(object.value("size").toDouble()), Hash(object, "hash")};
+    return step;
+  }
+  std::vector<JournalStep> Steps(const QJsonObject& root, const char* key) const {
+    if (!root.value(QLatin1String(key)).isArray()) Fail(QStringLiteral("\"%1\" is missing").arg(key));
+    std::vector<JournalStep> steps;
+    for (const QJsonValue& value : root.value(QLatin1String(key)).toArray())
+      steps.push_back(Step(value));
+    return steps;
+  }
+  PackJournal Journal(const QByteArray& bytes) const {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+      Fail(QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
+    const QJsonObject root = document.object();
+    if (root.value("format").toInt() != kJournalFormat)
+      Fail(QStringLiteral("its format is not %1").arg(kJournalFormat));
+    PackJournal journal;
+    journal.before = Hash(root, "before");
+    journal.after = Hash(root, "after");
+    journal.undo = Steps(root, "undo");
+    journal.redo = Steps(root, "redo");
+    if (!root.value("record").isObject()) Fail(QStringLiteral("\"record\" is missing"));
+    journal.record = QJsonDocument(root.value("record").toObject()).toJson(QJsonDocument::Indented);
+    return journal;
+  }
+
+ private:
+  QString path_;
+};
+
+void RemoveFile(const QString& path) {
+  QFile file(path);
+  if (!file.remove() && AnythingAt(path))
+    throw WriteFailure(FileKind::PackFile, path, file.errorString());
+}
+
+// A step that stopped while it wrote leaves the writer's temporary beside its file.
+void RemoveTemporariesOf(const QString& path) {
+  RemoveLeftoverTemporaries(path);
+}
+
+void Make(const FolderSet& folders, const JournalStep& step) {
+  const QString path = InGame(folders, step.path);
+  RemoveTemporariesOf(path);
+  switch (step.op) {
+    case JournalStep::Op::Remove:
+    case JournalStep::Op::Drop:
+      if (BytesOfFile(path) == step.bytes) RemoveFile(path);
+      return;
+    case JournalStep::Op::PutBack: {
+      const QString from = InGame(folders, step.from);
+      RemoveTemporariesOf(from);
+      if (BytesOfFile(from) != step.bytes) return;
+      if (BytesOfFile(path) != step.bytes) CopyPackFile(from, path, AnythingAt(path) ? path : folders.MapListFile);
+      RemoveFile(from);
+      return;
+    }
+    case JournalStep::Op::RemoveFolder:
+      QDir().rmdir(path);
+      return;
+  }
+}
+
+std::uint64_t HashOfMapList(const FolderSet& folders) {
+  const std::optional<FileBytes> bytes = BytesOfFile(LinkedFile(folders.MapListFile));
+  return bytes ? bytes->hash : 0;
+}
+
+}  // namespace
+
+std::optional<FileBytes> BytesOfFile(const QString& path) {
+  if (!IsRegularEntry(path)) return std::nullopt;
+  QFile file;
+  if (!OpenEntryForReading(file, path).isEmpty()) return std::nullopt;
+  ContentHasher hasher;
+  QByteArray block;
+  while (!(block = file.read(kReadBlock)).isEmpty())
+    hasher.Add(std::string_view(block.constData(), std::size_t(block.size())));
+  if (file.error() != QFile::NoError) throw ReadFailure(FileKind::PackFile, file);
+  return FileBytes{hasher.Size(), hasher.Value()};
+}
+
+QString PackJournalPath(const FolderSet& folders) {
+  return folders.TweakDir + QStringLiteral("rostrel-packs.journal");
+}
+
+void WritePackFile(const QString& path, const QByteArray& bytes, FileKind what,
+                   const QString& identityOf) {
+  SafeWriter writer(path, what, SafeWriter::AtLink::Replace, identityOf);
+  writer.Write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  writer.Commit();
+}
+
+FileBytes CopyPackFile(const QString& from, const QString& path, const QString& identityOf) {
+  QFile source;
+  if (QString why = OpenEntryForReading(source, from); !why.isEmpty())
+    throw Error(Failure::CannotRead, {FileKind::PackFile, PathValue(from), why});
+  SafeWriter writer(path, FileKind::PackFile, SafeWriter::AtLink::Replace, identityOf);
+  QByteArray block;
+  while (!(block = source.read(kReadBlock)).isEmpty())
+    writer.Write(std::string_view(block.constData(), std::size_t(block.size())));
+  if (source.error() != QFile::NoError) throw ReadFailure(FileKind::PackFile, source);
+  writer.Commit();
+  const FileStamp written = writer.Written();
+  return {std::uint64_t(written.size), written.hash};
+}
+
+void WriteJournal(const FolderSet& folders, const PackJournal& journal) {
+  const QJsonObject root{{"format", kJournalFormat},
+                         {"before", HashText(journal.before)},
+                         {"after", HashText(journal.after)},
+                         {"undo", StepArray(journal.undo)},
+                         {"redo", StepArray(journal.redo)},
+                         {"record", QJsonDocument::fromJson(journal.record).object()}};
+  WritePackFile(PackJournalPath(folders), QJsonDocument(root).toJson(QJsonDocument::Indented),
+                FileKind::PackJournal, folders.MapListFile);
+}
+
+void FinishJournal(const FolderSet& folders, const PackJournal& journal) {
+  for (const JournalStep& step : journal.redo) Make(folders, step);
+  WritePackFile(PackRecordPath(folders), journal.record, FileKind::PackRecord,
+                folders.MapListFile);
+  RemoveFile(PackJournalPath(folders));
+}
+
+void UndoJournal(const FolderSet& folders, const PackJournal& journal) {
+  for (auto step = journal.undo.rbegin(); step != journal.undo.rend(); ++step)
+    Make(folders, *step);
+  RemoveFile(PackJournalPath(folders));
+}
+
+void SettlePackJournal(const FolderSet& folders) {
+  const QString path = PackJournalPath(folders);
+  RemoveTemporariesOf(path);
+  if (!AnythingAt(path)) return;
+  const PackJournal journal =
+      JournalReader(path).Journal(ReadWholeFile(path, FileKind::PackJournal));
+  const std::uint64_t now = HashOfMapList(folders);
+  if (now == journal.before)
+    UndoJournal(folders, journal);
+  else if (now == journal.after)
+    FinishJournal(folders, journal);
+  else
+    throw Error(Failure::PackJournalUndecided, {PathValue(folders.MapListFile), PathValue(path)});
+}
+
+}  // namespace rostrel

@@ -1,0 +1,197 @@
+#include "document/packs/packrecord.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "document/error.h"
+#include "document/install/files.h"
+#include "document/text/namefolding.h"
+
+namespace rostrel {
+
+namespace {
+
+constexpr int kRecordFormat = 1;
+
+constexpr std::string_view kRoleNames[] = {"new", "replaced", "shared"};
+
+QString RoleName(FileRole role) {
+  return QString::fromLatin1(kRoleNames[std::size_t(role)]);
+}
+
+// Reading stops at the first thing wrong, which the failure names.
+class RecordReader {
+ public:
+  explicit RecordReader(const QString& path) : path_(path) {}
+
+  [[noreturn]] void Fail(const QString& why) const {
+    throw Error(Failure::PackRecordUnreadable, {PathValue(path_), why});
+  }
+
+  QJsonValue Member(const QJsonObject& object, const char* key, QJsonValue::Type type) const {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.type() != type) Fail(QStringLiteral("\"%1\" is missing or of another type").arg(key));
+    return value;
+  }
+  QString Text(const QJsonObject& object, const char* key) const {
+    return Member(object, key, QJsonValue::String).toString();
+  }
+  QString OptionalText(const QJsonObject& object, const char* key) const {
+    return object.contains(QLatin1String(key)) ? Text(object, key) : QString();
+  }
+  std::uint64_t Hash(const QJsonObject& object, const char* key) const {
+    bool ok = false;
+    const std::uint64_t hash = Text(object, key).toULongLong(&ok, 16);
+    if (!ok) Fail(QStringLiteral("\"%1\" is not a hash").arg(key));
+    return hash;
+  }
+  std::uint64_t Count(const QJsonObject& object, const char* key) const {
+    const double number = Member(object, key, QJsonValue::Double).toDouble();
+    if (number < 0 || number != double(std::uint64_t(number)))
+      Fail(QStringLiteral("\"%1\" is not a count").arg(key));
+    return std::uint64_t(number);
+  }
+  QStringList Texts(const QJsonObject& object, const char* key) const {
+    QStringList texts;
+    for (const QJsonValue& value : Member(object, key, QJsonValue::Array).toArray()) {
+      if (!value.isString()) Fail(QStringLiteral("\"%1\" holds a value that is no text").arg(key));
+      texts << value.toString();
+    }
+    return texts;
+  }
+
+  FileRole Role(const QJsonObject& object) const {
+    const QString name = Text(object, "role");
+    for (std::size_t i = 0; i < std::size(kRoleNames); ++i)
+      if (name == QLatin1String(kRoleNames[i].data(), qsizetype(kRoleNames[i].size())))
+        return FileRole(i);
+    Fail(QStringLiteral("\"%1\" is no role of a file").arg(name));
+  }
+
+  PackFileRecord File(const QJsonObject& object) const {
+    PackFileRecord file;
+    file.path = Text(object, "path");
+    file.role = Role(object);
+    file.size = Count(object, "size");
+    file.hash = Hash(object, "hash");
+    if (file.role == FileRole::Replaced) {
+      file.kept = Text(object, "kept");
+      file.keptSize = Count(object, "keptSize");
+      file.keptHash = Hash(object, "keptHash");
+    }
+    return file;
+  }
+
+  InstalledPack Pack(const QJsonObject& object) const {
+    InstalledPack pack;
+    pack.info = {Text(object, "name"), OptionalText(object, "version"),
+                 OptionalText(object, "author"), OptionalText(object, "description")};
+    pack.source = Text(object, "source");
+    pack.sourceHash = Hash(object, "sourceHash");
+    pack.installed = Text(object, "installed");
+    pack.sequence = Count(object, "sequence");
+    for (const QString& map : Texts(object, "maps")) pack.maps.push_back(map.toStdString());
+    for (const QJsonValue& file : Member(object, "files", QJsonValue::Array).toArray()) {
+      if (!file.isObject()) Fail(QStringLiteral("\"files\" holds a value that is no file"));
+      pack.files.push_back(File(file.toObject()));
+    }
+    pack.folders = Texts(object, "folders");
+    pack.keptByUser = Texts(object, "keptByUser");
+    return pack;
+  }
+
+  PackRecord Record(const QByteArray& bytes) const {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+      Fail(QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject()) Fail(QStringLiteral("it holds no object"));
+    const QJsonObject root = document.object();
+    if (Count(root, "format") != kRecordFormat)
+      Fail(QStringLiteral("its format is not %1").arg(kRecordFormat));
+    PackRecord record;
+    record.nextSequence = Count(root, "nextSequence");
+    for (const QJsonValue& pack : Member(root, "packs", QJsonValue::Array).toArray()) {
+      if (!pack.isObject()) Fail(QStringLiteral("\"packs\" holds a value that is no pack"));
+      record.packs.push_back(Pack(pack.toObject()));
+    }
+    return record;
+  }
+
+ private:
+  QString path_;
+};
+
+QJsonObject FileObject(const PackFileRecord& file) {
+  QJsonObject object{{"path", file.path},
+                     {"role", RoleName(file.role)},
+                     {"size", double(file.size)},
+                     {"hash", HashText(file.hash)}};
+  if (file.role == FileRole::Replaced) {
+    object.insert("kept", file.kept);
+    object.insert("keptSize", double(file.keptSize));
+    object.insert("keptHash", HashText(file.keptHash));
+  }
+  return object;
+}
+
+QJsonObject PackObject(const InstalledPack& pack) {
+  QJsonArray maps;
+  for (const std::string& map : pack.maps) maps.append(QString::fromStdString(map));
+  QJsonArray files;
+  for (const PackFileRecord& file : pack.files) files.append(FileObject(file));
+  return {{"name", pack.info.name},
+          {"version", pack.info.version},
+          {"author", pack.info.author},
+          {"description", pack.info.description},
+          {"source", pack.source},
+          {"sourceHash", HashText(pack.sourceHash)},
+          {"installed", pack.installed},
+          {"sequence", double(pack.sequence)},
+          {"maps", maps},
+          {"files", files},
+          {"folders", QJsonArray::fromStringList(pack.folders)},
+          {"keptByUser", QJsonArray::fromStringList(pack.keptByUser)}};
+}
+
+}  // namespace
+
+const InstalledPack* PackRecord::Find(const QString& name) const {
+  for (const InstalledPack& pack : packs)
+    if (SameFileName(pack.info.name, name)) return &pack;
+  return nullptr;
+}
+
+QString PackRecordPath(const FolderSet& folders) {
+  return folders.TweakDir + QStringLiteral("rostrel-packs.json");
+}
+
+QString PackFolderPath(const FolderSet& folders) {
+  return folders.TweakDir + QStringLiteral("rostrel-packs/");
+}
+
+QString HashText(std::uint64_t hash) {
+  return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
+}
+
+PackRecord PackRecordFromBytes(const QByteArray& bytes, const QString& path) {
+  return RecordReader(path).Record(bytes);
+}
+
+PackRecord ReadPackRecord(const QString& path) {
+  if (!AnythingAt(path)) return {};
+  return PackRecordFromBytes(ReadWholeFile(path, FileKind::PackRecord), path);
+}
+
+QByteArray PackRecordBytes(const PackRecord& record) {
+  QJsonArray packs;
+  for (const InstalledPack& pack : record.packs) packs.append(PackObject(pack));
+  const QJsonObject root{{"format", kRecordFormat},
+                         {"nextSequence", double(record.nextSequence)},
+                         {"packs", packs}};
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace rostrel

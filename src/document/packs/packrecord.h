@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "document/install/folderset.h"
+
+namespace rostrel {
+
+// How an installed pack holds one file of the install: a file it put where there was none, a
+// file it put in place of another (kept in Rostrel's folder, to be put back), or a file that
+// was there with the pack's bytes already, which it shares with whoever put it there.
+enum class FileRole { New, Replaced, Shared };
+
+// One file of an installed pack. Paths are from the game folder, with '/' separators, spelled
+// as they stand on disk.
+struct PackFileRecord {
+  QString path;
+  FileRole role = FileRole::New;
+  std::uint64_t size = 0;  // the pack's bytes, as installed
+  std::uint64_t hash = 0;
+  QString kept;  // a replaced file: where the bytes it replaced are kept
+  std::uint64_t keptSize = 0;
+  std::uint64_t keptHash = 0;
+};
+
+// What the pack's own description says of it.
+struct PackInfo {
+  QString name;
+  QString version;
+  QString author;
+  QString description;
+};
+
+struct InstalledPack {
+  PackInfo info;
+  QString source;               // the archive or folder it was installed from
+  std::uint64_t sourceHash = 0; // of its members' paths and bytes
+  QString installed;            // when, in UTC, as ISO 8601
+  std::uint64_t sequence = 0;   // its place in the order of installs
+  std::vector<std::string> maps;
+  std::vector<PackFileRecord> files;
+  QStringList folders;     // the folders the install made, made first listed first
+  QStringList keptByUser;  // the pack's files not installed because the user kept their own
+};
+
+// The packs installed in an install, in the order they were installed.
+struct PackRecord {
+  std::vector<InstalledPack> packs;
+  std::uint64_t nextSequence = 1;
+
+  // The pack of that name, letter case folded as in file names; nullptr when none.
+  const InstalledPack* Find(const QString& name) const;
+};
+
+// The record's file, beside the map list, and Rostrel's folder of the install beside it, which
+// holds the files packs replaced.
+QString PackRecordPath(const FolderSet& folders);
+QString PackFolderPath(const FolderSet& folders);
+
+// Reads the record; an install without one has no packs. Throws, naming the file and what is
+// wrong, when it cannot be read or is not a record this version understands.
+PackRecord ReadPackRecord(const QString& path);
+QByteArray PackRecordBytes(const PackRecord& record);
+// The same from bytes, for the record a journal carries.
+PackRecord PackRecordFromBytes(const QByteArray& bytes, const QString& path);
+
+// Hashes in the record are written as sixteen hexadecimal digits.
+QString HashText(std::uint64_t hash);
+
+}  // namespace rostrel

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "document/error.h"
+#include "document/gamedocument.h"
+#include "document/packs/mappacks.h"
+#include "document/packs/packsource.h"
+#include "document/packs/packwriter.h"
+#include "support/filebytes.h"
+#include "support/sampleinstall.h"
+
+using namespace rostrel;
+
+namespace {
+
+using Files = std::map<QString, std::string>;
+
+// Every file of the install but those Rostrel keeps of its own (the backups, the lock, the
+// record of packs and its folder), by path from the install.
+Files InstallFiles(const test::SampleInstall& install) {
+  Files files;
+  const QString root = install.Root() + u'/';
+  QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (found.hasNext()) {
+    const QString path = found.next().mid(root.size());
+    if (path.endsWith(".bak") || path.endsWith(".orig") || path.endsWith(".lock") ||
+        path.contains("rostrel-packs"))
+      continue;
+    files[path] = test::ReadBytes(root + path);
+  }
+  return files;
+}
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string bytes;
+  for (std::string_view line : lines) (bytes += line) += "\r\n";
+  return bytes;
+}
+
+// A map list of a pack holding an entry for each name, its map file named as the map.
+std::string PackMapList(std::initializer_list<std::string_view> names) {
+  std::string index, entries;
+  for (std::string_view name : names) {
+    const std::string n(name);
+    index += "      <ContainerResources href='" + n + "'/>\r\n";
+    entries += Lines({"    <XContainerResourceDetails id='" + n + "'>",
+                      "      <Value href='" + n + "-0'/>", "      <Name>" + n + "</Name>",
+                      "      <Flags>80</Flags>", "    </XContainerResourceDetails>",
+                      "    <WXFE_LevelDetails id='" + n + "-0'>",
+                      "      <Frontend_Name>The " + n + "</Frontend_Name>",
+                      "      <Frontend_Briefing>Brief</Frontend_Briefing>",
+                      "      <Frontend_Image>" + n + ".tga</Frontend_Image>",
+                      "      <Level_ScriptName>stdvs</Level_ScriptName>",
+                      "      <Level_FileName>" + n + "</Level_FileName>",
+                      "      <Objectives>Obj</Objectives>", "      <Level_Number>7</Level_Number>",
+                      "      <Level_Type>0</Level_Type>", "      <Lock>0</Lock>",
+                      "      <Theme_Type>2</Theme_Type>", "      <Preview_Type>0</Preview_Type>",
+                      "      <BonusTime>600</BonusTime>", "    </WXFE_LevelDetails>"});
+  }
+  return Lines({"<?xml version='1.0' encoding='UTF-8' ?>", "<xomArchive>", "  <xomObjects>",
+                "    <XDataBank id='id-0'>"}) +
+         index + Lines({"    </XDataBank>"}) + entries +
+         Lines({"  </xomObjects>", "</xomArchive>"});
+}
+
+// A pack made as a folder of files, or as a zip of one top folder holding them.
+class Pack {
+ public:
+  Pack(const QString& name, Files files, bool zipped = false) {
+    const QString folder = dir_.filePath(name);
+    for (const auto& [path, bytes] : files) {
+      QDir().mkpath(QFileInfo(folder + u'/' + path).absolutePath());
+      test::WriteBytes(folder + u'/' + path, bytes);
+    }
+    path_ = folder;
+    if (!zipped) return;
+    path_ = dir_.filePath(name + ".zip");
+    PackWriter writer(path_);
+    for (const auto& [path, bytes] : files)
+      writer.AddBytes((name + u'/' + path).toStdString(), bytes);
+    writer.Commit();
+  }
+  const QString& Path() const { return path_; }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+Files TwoMapPack(const std::string& tag = "isle") {
+  return {{"data/tweak/scripts.xml", PackMapList({"Isle", "Crag"})},
+          {"data/maps/Isle.xan", "isle map " + tag},
+          {"data/maps/Crag.xan", "crag map"},
+          {"data/frontend/levels/Isle.tga", "isle image"},
+          {"data/scripts/stdvs.lua", "the sample's own stdvs, changed"},
+          {"readme.txt", "read me"},
+          {"rostrel-pack.json", R"({"name": "Islands", "version": "1.0", "author": "Ann"})"}};
+}
+
+std::unique_ptr<GameDocument> Open(const test::SampleInstall& install) {
+  return std::move(OpenGameFolder(install.Executable()).document);
+}
+
+InstallPlan Install(const test::SampleInstall& install, const Pack& pack,
+                    ConflictChoice choice = ConflictChoice::TakePack) {
+  const auto document = Open(install);
+  return InstallPack(*document, PackSource::Open(pack.Path()), {choice, {}});
+}
+
+void Uninstall(const test::SampleInstall& install, const QString& name) {
+  const auto document = Open(install);
+  UninstallPack(*document, name);
+}
+
+Failure KindOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const Error& failure) {
+    return failure.Kind();
+  }
+  return Failure::NoMemoryForCommand;
+}
+
+TEST(MapPackInstall, AddsItsMapsAndFilesAndUninstallBringsEveryByteBack) {
+  for (bool zipped : {false, true}) {
+    test::SampleInstall install;
+    const Files before = InstallFiles(install);
+    const Pack pack("islands", TwoMapPack(), zipped);
+    const InstallPlan done = Install(install, pack);
+
+    const auto document = Open(install);
+    EXPECT_TRUE(document->Lists("Isle") && document->Lists("Crag"));
+    EXPECT_EQ(document->ReadRecord("Isle")[Field::Name], "The Isle");
+    EXPECT_EQ(test::ReadBytes(install.Path("data/maps/Isle.xan")), "isle map isle");
+    EXPECT_FALSE(QFile::exists(install.Path("readme.txt")));
+    // Each map file gets its starter databank.
+    EXPECT_TRUE(QFile::exists(install.Path("data/databanks/Crag.xml")));
+    ASSERT_EQ(done.skipped.size(), 1u);
+    EXPECT_EQ(done.skipped[0].member, "readme.txt");
+    const PackRecord record = InstalledPacks(*document);
+    ASSERT_EQ(record.packs.size(), 1u);
+    EXPECT_EQ(record.packs[0].info.author, "Ann");
+    EXPECT_EQ(record.packs[0].maps, (std::vector<std::string>{"Isle", "Crag"}));
+
+    Uninstall(install, "islands");
+    EXPECT_EQ(InstallFiles(install), before) << (zipped ? "zip" : "folder");
+    EXPECT_TRUE(InstalledPacks(*Open(install)).packs.empty());
+  }
+}
+
+TEST(MapPackInstall, ConflictsRefuseUnlessChosenAndKeepMineLeavesTheUsersFile) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  const Pack pack("islands", TwoMapPack());
+  EXPECT_EQ(KindOf([&] { Install(install, pack, ConflictChoice::Undecided); }),
+            Failure::PackConflicts);
+  EXPECT_EQ(InstallFiles(install), before);
+
+  Install(install, pack, ConflictChoice::KeepMine);
+  EXPECT_EQ(install.Read("data/scripts/stdvs.lua").toStdString(),
+            before.at("data/scripts/stdvs.lua"));
+  EXPECT_EQ(InstalledPacks(*Open(install)).packs[0].keptByUser,
+            QStringList{"data/scripts/stdvs.lua"});
+  Uninstall(install, "Islands");
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
+TEST(MapPackInstall, RefusesAWholePackWhoseMapNameIsTaken) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  Files files = TwoMapPack();
+  files["data/tweak/scripts.xml"] = PackMapList({"Isle", "tin"});
+  const Pack pack("taken", files);
+  EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackMapNameTaken);
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
+TEST(MapPackInstall, APackWithoutMapListGetsAMapForEachMapFile) {
+  test::SampleInstall install;
+  const Pack pack("loose", {{"data/maps/Reef.xan", "reef"},
+                            {"data/frontend/levels/reef.tga", "reef image"}});
+  Install(install, pack);
+  const auto document = Open(install);
+  ASSERT_TRUE(document->Lists("Reef"));
+  const MapRecord record = document->ReadRecord("Reef");
+  EXPECT_EQ(record[Field::MapFile], "Reef");
+  EXPECT_EQ(record[Field::Image], "reef.tga");
+}
+
+// Two packs that share one file and conflict on another, taken out in either order, leave the
+// install as it was.
+TEST(MapPackInstall, TwoPacksSharingAndConflictingUninstallInEitherOrder) {
+  for (bool firstOutFirst : {true, false}) {
+    test::SampleInstall install;
+    const Files before = InstallFiles(install);
+    const Pack first("first", {{"data/tweak/scripts.xml", PackMapList({"Isle"})},
+                               {"data/maps/Isle.xan", "isle"},
+                               {"data/scripts/shared.lua", "shared"},
+                               {"data/scripts/fought.lua", "first's"},
+                               {"data/scripts/stdvs.lua", "first's stdvs"}});
+    const Pack second("second", {{"data/tweak/scripts.xml", PackMapList({"Crag"})},
+                                 {"data/maps/Crag.xan", "crag"},
+                                 {"data/scripts/shared.lua", "shared"},
+                                 {"data/scripts/fought.lua", "second's"},
+                                 {"data/scripts/stdvs.lua", "second's stdvs"}});
+    Install(install, first);
+    Install(install, second);
+    EXPECT_EQ(install.Read("data/scripts/fought.lua"), "second's");
+    Uninstall(install, firstOutFirst ? "first" : "second");
+    EXPECT_EQ(install.Read("data/scripts/shared.lua"), "shared");
+    EXPECT_EQ(install.Read("data/scripts/fought.lua"), firstOutFirst ? "second's" : "first's");
+    Uninstall(install, firstOutFirst ? "second" : "first");
+    EXPECT_EQ(InstallFiles(install), before) << (firstOutFirst ? "first out first" : "second first");
+  }
+}
+
+TEST(MapPackInstall, AnUpdateReplacesTheOldVersionInOneStep) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  const Pack v1("islands", TwoMapPack("one"));
+  Files next = TwoMapPack("two");
+  next["data/tweak/scripts.xml"] = PackMapList({"Isle", "Reef"});
+  next.erase("data/maps/Crag.xan");
+  next["data/maps/Reef.xan"] = "reef";
+  const Pack v2("islands", next);
+  Install(install, v1);
+  const InstallPlan update = Install(install, v2);
+  ASSERT_TRUE(update.update.has_value());
+  const auto document = Open(install);
+  EXPECT_TRUE(document->Lists("Reef"));
+  EXPECT_FALSE(document->Lists("Crag"));
+  EXPECT_FALSE(QFile::exists(install.Path("data/maps/Crag.xan")));
+  EXPECT_EQ(install.Read("data/maps/Isle.xan"), "isle map two");
+  EXPECT_EQ(InstalledPacks(*document).packs.size(), 1u);
+  Uninstall(install, "Islands");
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
+TEST(MapPackUninstall, KeepsAFileTheUserChangedAndNamesIt) {
+  test::SampleInstall install;
+  const Pack pack("islands", TwoMapPack());
+  Install(install, pack);
+  install.Write("data/maps/Crag.xan", "my own crag");
+  const auto document = Open(install);
+  const UninstallPlan done = UninstallPack(*document, "Islands");
+  EXPECT_EQ(install.Read("data/maps/Crag.xan"), "my own crag");
+  const auto crag = std::find_if(done.files.begin(), done.files.end(), [](const auto& removal) {
+    return removal.file.path == "data/maps/Crag.xan";
+  });
+  ASSERT_NE(crag, done.files.end());
+  EXPECT_EQ(crag->action, PlannedRemoval::Action::KeepChanged);
+  EXPECT_FALSE(QFile::exists(install.Path("data/maps/Isle.xan")));
+}
+
+TEST(MapPackExport, APackExportedFromOneInstallInstallsTheSameIntoAnother) {
+  test::SampleInstall from;
+  test::SampleInstall into(QStringLiteral("Other"));
+  QTemporaryDir out;
+  const QString zip = out.filePath("chute.zip");
+  const auto source = Open(from);
+  const ExportPlan plan = ExportMaps(*source, {"ChuteToVictory", "Tin"}, zip, "Chute", false);
+  EXPECT_TRUE(plan.missing.empty());
+  // The other install lacks the maps and their own files.
+  {
+    const auto document = Open(into);
+    document->DeleteMap("ChuteToVictory");
+    document->DeleteMap("Tin", GameDocument::AndSave::Yes);
+  }
+  for (const ExportPlan::File& file : plan.files)
+    if (!QString::fromStdString(file.member).contains("stdvs") &&
+        !QString::fromStdString(file.member).contains("wormpot"))
+      QFile::remove(into.Path(QString::fromStdString(file.member)));
+  const auto target = Open(into);
+  InstallPack(*target, PackSource::Open(zip), {});
+  const auto installed = Open(into);
+  for (const char* map : {"ChuteToVictory", "Tin"})
+    EXPECT_EQ(installed->ReadRecord(map), source->ReadRecord(map)) << map;
+  for (const ExportPlan::File& file : plan.files) {
+    const QString path = QString::fromStdString(file.member);
+    EXPECT_EQ(into.Read(path), from.Read(path)) << file.member;
+  }
+}
+
+TEST(MapPackExport, AFileTheInstallLacksFailsTheExportUnlessAllowed) {
+  test::SampleInstall install;
+  install.Remove("data/maps/Tin.xan");
+  QTemporaryDir out;
+  const QString zip = out.filePath("tin.zip");
+  const auto document = Open(install);
+  EXPECT_EQ(KindOf([&] { ExportMaps(*document, {"Tin"}, zip, {}, false); }),
+            Failure::ExportFileMissing);
+  EXPECT_FALSE(QFile::exists(zip));
+  const ExportPlan plan = ExportMaps(*document, {"Tin"}, zip, {}, true);
+  ASSERT_EQ(plan.missing.size(), 1u);
+  EXPECT_EQ(plan.missing[0].file, "data/maps/Tin.xan");
+  EXPECT_TRUE(QFile::exists(zip));
+}
+
+}  // namespace
