@@ -1,0 +1,75 @@
+#include "document/packs/packnames.h"
+
+#include <array>
+#include <vector>
+
+#include "document/error.h"
+#include "document/install/paths.h"
+
+namespace rostrel {
+
+namespace {
+
+constexpr std::array<QLatin1StringView, 5> kArchiveEndings = {
+    QLatin1StringView(".tar.gz"), QLatin1StringView(".tar.xz"), QLatin1StringView(".zip"),
+    QLatin1StringView(".7z"), QLatin1StringView(".tar")};
+
+qsizetype EndingLength(const QString& fileName) {
+  for (QLatin1StringView ending : kArchiveEndings)
+    if (fileName.endsWith(ending, Qt::CaseInsensitive)) return ending.size();
+  return 0;
+}
+
+bool IsSeparatorByte(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::vector<std::string_view> Components(std::string_view name) {
+  std::vector<std::string_view> components;
+  while (!name.empty()) {
+    std::size_t end = 0;
+    while (end < name.size() && !IsSeparatorByte(name[end])) ++end;
+    components.push_back(name.substr(0, end));
+    name.remove_prefix(std::min(end + 1, name.size()));
+  }
+  return components;
+}
+
+// "C:", "c:foo": a drive, or the current folder of a drive, on Windows.
+bool NamesDrive(std::string_view component) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return component.size() >= 2 && letter(component[0]) && component[1] == ':';
+}
+
+[[noreturn]] void Refuse(Failure kind, std::string_view name, const QString& packPath) {
+  throw Error(kind, {PathValue(packPath), QuotedBytesValue(name)});
+}
+
+}  // namespace
+
+bool IsPackArchiveName(const QString& fileName) {
+  return EndingLength(fileName) > 0;
+}
+
+QString PackNameWithoutEnding(const QString& fileName) {
+  return fileName.chopped(EndingLength(fileName));
+}
+
+std::string CleanMemberPath(std::string_view name, const QString& packPath) {
+  if (!name.empty() && IsSeparatorByte(name.front()))
+    Refuse(Failure::PackMemberAbsolute, name, packPath);
+  const std::vector<std::string_view> components = Components(name);
+  if (!components.empty() && NamesDrive(components.front()))
+    Refuse(Failure::PackMemberDrive, name, packPath);
+  std::string cleaned;
+  for (std::string_view component : components) {
+    if (component.empty() || component == ".") continue;
+    if (component == "..") Refuse(Failure::PackMemberOutside, name, packPath);
+    if (!IsSafeFileName(component)) Refuse(Failure::PackMemberNameUnfit, name, packPath);
+    if (!cleaned.empty()) cleaned += '/';
+    cleaned += component;
+  }
+  return cleaned;
+}
+
+}  // namespace rostrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include <QString>
+
+#include "document/install/safewriter.h"
+
+struct archive;
+
+namespace rostrel {
+
+// Writes a map pack as a .zip through libarchive, through a temporary beside its path: the zip
+// appears whole or not at all, and a file at path is replaced only at Commit; a link at path is
+// replaced itself, nothing is written through it. Names in the pack ('/' separators, UTF-8) are
+// refused as a pack read back would refuse them: unsafe, or one name to Windows with another.
+class PackWriter {
+ public:
+  explicit PackWriter(const QString& path);
+  // Dropped without Commit, it leaves nothing behind.
+  ~PackWriter();
+  PackWriter(const PackWriter&) = delete;
+  PackWriter& operator=(const PackWriter&) = delete;
+
+  void AddBytes(std::string_view pathInPack, std::string_view bytes);
+  // Streams the file's bytes into the pack, never holding it whole.
+  void AddFile(std::string_view pathInPack, const QString& fromFile);
+  void Commit();
+
+ private:
+  void Begin(std::string_view pathInPack, qint64 size, qint64 modified);
+  void Put(std::string_view bytes);
+  [[noreturn]] void Fail();
+  // Hands a block libarchive wrote to the file; false once the file failed.
+  bool TakeBlock(std::string_view block) noexcept;
+
+  QString path_;
+  SafeWriter file_;
+  archive* archive_;
+  std::unordered_set<std::string> names_;  // folded, as Windows compares them
+  std::exception_ptr writeFailure_;        // the file's failure, met inside libarchive
+  bool committed_ = false;
+};
+
+}  // namespace rostrel
