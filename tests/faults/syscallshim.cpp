@@ -5,6 +5,9 @@
 //   ROSTREL_SHIM_KILL_AT_SYNC_OF=text the process is killed when it flushes a file whose path
 //                                     contains text
 //   ROSTREL_SHIM_REFUSE_LINK=1        link fails with EPERM, as on FAT, which has no hard links
+//   ROSTREL_SHIM_KILL_AT_STEP=n       the process is killed just before its nth step that makes
+//                                     a change durable or visible: a flush, a rename, a link or
+//                                     a removal of a name
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -31,8 +34,16 @@ std::string PathOf(int fd) {
   return size < 0 ? std::string() : std::string(path, std::size_t(size));
 }
 
+// Counts the steps that change what a killed process leaves, and dies before the chosen one.
+void StepTaken() {
+  static int steps = 0;
+  static const char* chosen = std::getenv("ROSTREL_SHIM_KILL_AT_STEP");
+  if (chosen && ++steps == std::atoi(chosen)) raise(SIGKILL);
+}
+
 // The faked result of a flush, or 1 when the real call is to run.
 int FakedSync(int fd) {
+  StepTaken();
   if (const char* text = std::getenv("ROSTREL_SHIM_KILL_AT_SYNC_OF");
       text && PathOf(fd).find(text) != std::string::npos)
     raise(SIGKILL);
@@ -86,7 +97,41 @@ int fdatasync(int fd) {
     return Next<int (*)(int, const char*, int, ...)>(#name)(dir, path, flags, mode); \
   }
 
+int rename(const char* from, const char* to) {
+  StepTaken();
+  return Next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  StepTaken();
+  return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  StepTaken();
+  return Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDir, from,
+                                                                                 toDir, to, flags);
+}
+
+int unlink(const char* path) {
+  StepTaken();
+  return Next<int (*)(const char*)>("unlink")(path);
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+  StepTaken();
+  return Next<int (*)(int, const char*, int)>("unlinkat")(dir, path, flags);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  // Names an unnamed temporary too, which FAT refuses in its own way: only counted here.
+  StepTaken();
+  return Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDir, from, toDir, to,
+                                                                         flags);
+}
+
 int link(const char* from, const char* to) {
+  StepTaken();
   if (std::getenv("ROSTREL_SHIM_REFUSE_LINK")) {
     errno = EPERM;
     return -1;

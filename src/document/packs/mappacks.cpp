@@ -679,22 +679,25 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       std::map<std::string, const PlannedFile*> written;
       for (const PlannedFile& file : plan.files)
         if (file.Written() && !file.member.empty()) written[file.member] = &file;
+      // The pack hands each member's bytes in turn; its writer opens with its first bytes.
       std::unique_ptr<SafeWriter> writer;
-      pack.Read(
-          [&](const PackMember& member) {
-            const auto found = written.find(member.path);
-            if (found == written.end()) return false;
-            const QString target = folders.GameDir + found->second->path;
-            writer = std::make_unique<SafeWriter>(
-                target, FileKind::PackFile, SafeWriter::AtLink::Replace,
-                AnythingAt(target) ? target : folders.MapListFile);
-            return true;
-          },
-          [&](const PackMember&, std::string_view bytes) { writer->Write(bytes); },
-          [&](const PackMember&) {
-            writer->Commit();
-            writer.reset();
-          });
+      const auto writerFor = [&](const PackMember& member) -> SafeWriter& {
+        if (!writer) {
+          const QString target = folders.GameDir + written.at(member.path)->path;
+          writer = std::make_unique<SafeWriter>(target, FileKind::PackFile,
+                                                SafeWriter::AtLink::Replace,
+                                                AnythingAt(target) ? target : folders.MapListFile);
+        }
+        return *writer;
+      };
+      pack.Read([&](const PackMember& member) { return written.contains(member.path); },
+                [&](const PackMember& member, std::string_view bytes) {
+                  writerFor(member).Write(bytes);
+                },
+                [&](const PackMember& member) {
+                  writerFor(member).Commit();
+                  writer.reset();
+                });
       for (const PlannedFile& file : plan.files)
         if (file.Written() && file.member.empty())
           WritePackFile(folders.GameDir + file.path, QByteArray::fromStdString(StarterDatabankBytes()),
