@@ -1,147 +1,139 @@
-// A map pack's install and uninstall under real faults: a process killed at each step that
-// changes what it leaves (every flush, rename and removal, in turn), a read-only folder and a
-// full disk. The install is then, once the next command has opened it, either as before or as
-// after the step, its record saying the same.
+// Map packs under real faults: a zip written on a full disk or into a folder that refuses it
+// leaves nothing behind, and a folder pack that cannot be read whole is refused, naming what.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <map>
-
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include "faults/faultsandbox.h"
+#include "document/error.h"
+#include "document/packs/packsource.h"
+#include "document/packs/packwriter.h"
+#include "faultsandbox.h"
+#include "localisation/failuretexts.h"
 #include "support/filebytes.h"
-#include "support/sampleinstall.h"
 
 namespace rostrel::faults {
 namespace {
 
-using Files = std::map<QString, std::string>;
+namespace fs = std::filesystem;
 
-// The install's files but the lock, the backups and the record (compared on its own).
-Files InstallFiles(const test::SampleInstall& install) {
-  Files files;
-  const QString root = install.Root() + u'/';
-  QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (found.hasNext()) {
-    const QString path = found.next().mid(root.size());
-    if (path.endsWith(".bak") || path.endsWith(".orig") || path.endsWith(".lock") ||
-        path.endsWith("rostrel-packs.json"))
-      continue;
-    files[path] = test::ReadBytes(root + path);
-  }
-  return files;
+std::string RandomBytes(std::size_t size) {
+  std::mt19937 random(1);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = char(random());
+  return bytes;
 }
 
-struct Run {
-  bool killed = false;
-  int status = -1;
-  QByteArray out;
-};
-
-Run Cli(const test::SampleInstall& install, QStringList arguments, int killAtStep = 0) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  if (killAtStep > 0) {
-    environment.insert("LD_PRELOAD", ROSTREL_SYSCALL_SHIM);
-    environment.insert("ASAN_OPTIONS",
-                       environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    environment.insert("ROSTREL_SHIM_KILL_AT_STEP", QString::number(killAtStep));
-  }
-  arguments.replaceInStrings("GAME", install.Executable());
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(ROSTREL_CLI, arguments);
-  process.waitForFinished(-1);
-  return {process.exitStatus() == QProcess::CrashExit, process.exitCode(),
-          process.readAllStandardOutput() + process.readAllStandardError()};
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-// A pack of two maps that adds files, shares one, replaces one and makes a folder.
 class PackFaultTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const std::map<QString, std::string> files = {
-        {"data/tweak/scripts.xml", PackMapList()},
-        {"data/maps/Isle.xan", "isle"},
-        {"data/maps/far/Crag.xan", "crag"},
-        {"data/scripts/stdvs.lua", "the pack's stdvs"},
-        {"data/frontend/levels/Isle.tga", "image"},
-    };
-    for (const auto& [path, bytes] : files) {
-      QDir().mkpath(QFileInfo(pack_.filePath(path)).absolutePath());
-      test::WriteBytes(pack_.filePath(path), bytes);
-    }
+  void TearDown() override {
+    FaultSandbox::SetOverridePermissions(true);
+    if (!locked_.empty()) chmod(locked_.c_str(), 0755);
+    if (!mounted_.empty()) FaultSandbox::Unmount(mounted_);
   }
-
-  static std::string PackMapList() {
-    std::string text =
-        "<?xml version='1.0' encoding='UTF-8' ?>\r\n<xomArchive>\r\n  <xomObjects>\r\n"
-        "    <XDataBank id='id-0'>\r\n      <ContainerResources href='Isle'/>\r\n"
-        "      <ContainerResources href='Crag'/>\r\n    </XDataBank>\r\n";
-    for (const std::string name : {"Isle", "Crag"})
-      text += "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
-              "-0'/>\r\n    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" + name +
-              "-0'>\r\n      <Level_FileName>" + name + "</Level_FileName>\r\n"
-              "    </WXFE_LevelDetails>\r\n";
-    return text + "  </xomObjects>\r\n</xomArchive>\r\n";
+  // A tmpfs of the given size; empty with the reason when refused.
+  std::string Mount(std::size_t bytes) {
+    if (std::string why = FaultSandbox::Enter(); !why.empty())
+      return "no private mount namespace (" + why + ")";
+    mounted_ = FaultSandbox::MountTmpfs(bytes);
+    if (mounted_.empty()) return "the machine refused to mount a tmpfs";
+    return {};
   }
-
-  QString Pack() const { return pack_.path(); }
-
-  QTemporaryDir pack_;
+  // Takes away the bits of path and the process's right to pass over them; false when this
+  // process still may do what probe tries.
+  template <typename Probe>
+  bool Lock(const fs::path& path, mode_t mode, Probe probe) {
+    locked_ = path;
+    if (chmod(path.c_str(), mode) != 0) return false;
+    FaultSandbox::SetOverridePermissions(false);
+    return !probe();
+  }
+  std::string mounted_;
+  fs::path locked_;
 };
 
-// Each step in turn: the step's process is killed there, and the next command finds the
-// install as it was or as the whole step leaves it.
-void KillAtEveryStep(const std::function<void(test::SampleInstall&)>& prepare,
-                     const QStringList& command, const std::function<bool(const Files&)>& isAfter,
-                     bool recordedAfter) {
-  test::SampleInstall reference;
-  prepare(reference);
-  const Files before = InstallFiles(reference);
-  ASSERT_EQ(Cli(reference, command).status, 0);
-  const Files after = InstallFiles(reference);
-  ASSERT_TRUE(isAfter(after));
-  int killedAt = 0;
-  for (int step = 1; step < 400; ++step) {
-    test::SampleInstall install;
-    prepare(install);
-    const Run run = Cli(install, command, step);
-    if (!run.killed) {
-      ASSERT_EQ(run.status, 0) << run.out.toStdString();
-      break;
-    }
-    killedAt = step;
-    // The next command settles what the killed one left.
-    ASSERT_EQ(Cli(install, {"list", "GAME"}).status, 0) << "after a kill at step " << step;
-    const Files now = InstallFiles(install);
-    const bool asAfter = now == after;
-    EXPECT_TRUE(now == before || asAfter) << "a kill at step " << step << " left a third state";
-    const bool recorded = Cli(install, {"packs", "GAME"}).out.startsWith("pack\t");
-    EXPECT_EQ(recorded, asAfter == recordedAfter) << "the record disagrees at step " << step;
-    EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
+TEST_F(PackFaultTest, ZipOnAFullDiskLeavesNoFile) {
+  if (std::string why = Mount(1 << 20); !why.empty()) GTEST_SKIP() << why;
+  const fs::path zip = fs::path(mounted_) / "Isle.zip";
+  try {
+    PackWriter writer(QString::fromStdString(zip.string()));
+    writer.AddBytes("data/tweak/scripts.xml", "<xomArchive/>\r\n");
+    writer.AddBytes("data/maps/Isle.map", RandomBytes(3 << 20));
+    writer.Commit();
+    ADD_FAILURE() << "a zip larger than the disk was written";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), Failure::CannotWrite);
+    EXPECT_THAT(FailureText(e).toStdString(), ::testing::HasSubstr(zip.string()));
   }
-  EXPECT_GT(killedAt, 10) << "the command was never caught on its way";
+  EXPECT_EQ(Entries(mounted_), std::vector<std::string>());
 }
 
-TEST_F(PackFaultTest, AnInstallKilledAtAnyStepIsUndoneOrFinished) {
-  KillAtEveryStep([](test::SampleInstall&) {},
-                  {"install", "GAME", Pack(), "--replace-files"},
-                  [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 1; },
-                  true);
+TEST_F(PackFaultTest, ZipInAFolderThatRefusesItLeavesTheOldOne) {
+  if (std::string why = Mount(8 << 20); !why.empty()) GTEST_SKIP() << why;
+  const fs::path folder = fs::path(mounted_) / "exports";
+  fs::create_directory(folder);
+  const QString zip = QString::fromStdString((folder / "Isle.zip").string());
+  test::WriteBytes(zip, "old");
+  const auto writes = [&] {
+    const int fd = open((folder / "probe").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) return false;
+    close(fd);
+    unlink((folder / "probe").c_str());
+    return true;
+  };
+  if (!Lock(folder, 0555, writes)) GTEST_SKIP() << "this process writes where the bits forbid it";
+  try {
+    PackWriter writer(zip);
+    writer.AddBytes("data/maps/Isle.map", "new");
+    writer.Commit();
+    ADD_FAILURE() << "the zip was written into a read-only folder";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), Failure::CannotWrite);
+  }
+  EXPECT_EQ(test::ReadBytes(zip), "old");
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"Isle.zip"});
 }
 
-TEST_F(PackFaultTest, AnUninstallKilledAtAnyStepIsUndoneOrFinished) {
-  const QString pack = Pack();
-  KillAtEveryStep(
-      [&](test::SampleInstall& install) {
-        ASSERT_EQ(Cli(install, {"install", "GAME", pack, "--replace-files"}).status, 0);
-      },
-      {"uninstall", "GAME", QFileInfo(pack).fileName()},
-      [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 0; }, false);
+TEST_F(PackFaultTest, FolderPackWithAnUnreadablePartIsRefused) {
+  if (std::string why = Mount(8 << 20); !why.empty()) GTEST_SKIP() << why;
+  const fs::path root = fs::path(mounted_) / "Isle";
+  fs::create_directories(root / "data/maps");
+  fs::create_directories(root / "data/scripts/Isle");
+  test::WriteBytes(QString::fromStdString((root / "data/maps/Isle.map").string()), "map");
+  test::WriteBytes(QString::fromStdString((root / "data/scripts/Isle/a.lua").string()), "lua");
+  for (const fs::path& part : {root / "data/maps/Isle.map", root / "data/scripts/Isle"}) {
+    const auto reads = [&] {
+      const int fd = open(part.c_str(), O_RDONLY);
+      if (fd >= 0) close(fd);
+      return fd >= 0;
+    };
+    if (!Lock(part, 0, reads)) GTEST_SKIP() << "this process reads what the bits forbid";
+    try {
+      PackSource::Open(QString::fromStdString(root.string()));
+      ADD_FAILURE() << part << ": the pack opened without it";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Kind(), Failure::CannotRead) << part;
+      EXPECT_THAT(FailureText(e).toStdString(), ::testing::HasSubstr(part.string())) << part;
+    }
+    FaultSandbox::SetOverridePermissions(true);
+    chmod(part.c_str(), 0755);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#ifndef _WIN32
+#include <locale.h>
+#endif
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -15,6 +19,38 @@
 namespace rostrel {
 
 namespace {
+
+// Runs libarchive's calls that read members' names with the thread's characters taken as UTF-8.
+// libarchive spells every name in the locale's characters first, and under the C locale (a
+// program started without one) it cannot spell "Café" at all, not even in UTF-8. Windows spells
+// names in UTF-16, whatever the locale.
+class Utf8Names {
+ public:
+#ifdef _WIN32
+  template <typename Work>
+  auto Run(Work work) const {
+    return work();
+  }
+#else
+  Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr))) {}
+  ~Utf8Names() {
+    if (utf8_ != locale_t(nullptr)) freelocale(utf8_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+  template <typename Work>
+  auto Run(Work work) const {
+    if (utf8_ == locale_t(nullptr)) return work();
+    // Put back however work ends, a refusal thrown included.
+    const std::unique_ptr<void, void (*)(void*)> before(
+        uselocale(utf8_), [](void* locale) { uselocale(static_cast<locale_t>(locale)); });
+    return work();
+  }
+
+ private:
+  locale_t utf8_;
+#endif
+};
 
 class ArchiveWalk final : public PackWalk {
  public:
@@ -37,27 +73,14 @@ class ArchiveWalk final : public PackWalk {
     // Seeking lets libarchive read a zip by its central directory, as zip tools do.
     archive_read_set_seek_callback(archive_, &Seek);
     archive_read_set_skip_callback(archive_, &Skip);
-    if (archive_read_open1(archive_) != ARCHIVE_OK) Fail(Where::Header);
+    if (names_.Run([&] { return archive_read_open1(archive_); }) != ARCHIVE_OK) Fail(Where::Header);
   }
   ~ArchiveWalk() override { archive_read_free(archive_); }
   ArchiveWalk(const ArchiveWalk&) = delete;
   ArchiveWalk& operator=(const ArchiveWalk&) = delete;
 
   bool Next(PackEntry& entry) override {
-    archive_entry* header = nullptr;
-    const int status = archive_read_next_header(archive_, &header);
-    if (status == ARCHIVE_EOF) return false;
-    if (status < ARCHIVE_WARN) Fail(Where::Header);
-    current_ = NameOf(header);
-    met_ = true;
-    // A warning is a header libarchive had to guess at: the member is not read on a guess.
-    if (status != ARCHIVE_OK) Fail(Where::Data);
-    entry.name = current_;
-    entry.type = TypeOf(header);
-    entry.encrypted = archive_entry_is_encrypted(header) != 0;
-    entry.declaredSize.reset();
-    if (archive_entry_size_is_set(header)) entry.declaredSize = archive_entry_size(header);
-    return true;
+    return names_.Run([&] { return NextHeader(entry); });
   }
 
   std::size_t Read(char* buffer, std::size_t size) override {
@@ -74,6 +97,24 @@ class ArchiveWalk final : public PackWalk {
   static constexpr std::size_t kBufferBytes = 64 << 10;
   enum class Where { Header, Data };
 
+  bool NextHeader(PackEntry& entry) {
+    archive_entry* header = nullptr;
+    const int status = archive_read_next_header(archive_, &header);
+    if (status == ARCHIVE_EOF) return false;
+    if (status < ARCHIVE_WARN) Fail(Where::Header);
+    current_ = NameOf(header);
+    met_ = true;
+    // A warning is a header libarchive had to guess at, and the member is not read on a guess;
+    // but for a name it could not spell in the system's locale, which NameOf has spelled.
+    if (status != ARCHIVE_OK && archive_entry_pathname_utf8(header) != nullptr) Fail(Where::Data);
+    entry.name = current_;
+    entry.type = TypeOf(header);
+    entry.encrypted = archive_entry_is_encrypted(header) != 0;
+    entry.declaredSize.reset();
+    if (archive_entry_size_is_set(header)) entry.declaredSize = archive_entry_size(header);
+    return true;
+  }
+
   // The member's name in UTF-8: as the archive says it is (a zip's flag, a pax header), or
   // else its bytes as they stand when they are UTF-8, whatever the system's locale.
   std::string NameOf(archive_entry* header) const {
@@ -87,7 +128,11 @@ class ArchiveWalk final : public PackWalk {
 
   static PackEntry::Type TypeOf(archive_entry* header) {
     // A hard link is a regular file's header that names another member for its bytes.
-    if (archive_entry_hardlink(header) != nullptr) return PackEntry::Type::Link;
+    // Its name may be known in one spelling only.
+    if (archive_entry_hardlink(header) != nullptr ||
+        archive_entry_hardlink_utf8(header) != nullptr ||
+        archive_entry_hardlink_w(header) != nullptr)
+      return PackEntry::Type::Link;
     switch (archive_entry_filetype(header)) {
       case AE_IFREG:
         return PackEntry::Type::File;
@@ -145,6 +190,7 @@ class ArchiveWalk final : public PackWalk {
 
   QString path_;
   QFile file_;
+  Utf8Names names_;
   archive* archive_;
   std::vector<char> buffer_;
   std::string current_;  // the name of the member libarchive is on

@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 #include <stdexcept>
 
 #include <QFile>
@@ -48,6 +49,9 @@ unsigned TypeOf(ArchiveEntry::Kind kind) {
 
 }  // namespace
 
+void Write(const QString& path, ArchiveFormat format, const std::vector<ArchiveEntry>& entries,
+           const char* password);
+
 QString EndingOf(ArchiveFormat format) {
   switch (format) {
     case ArchiveFormat::Zip:
@@ -66,6 +70,22 @@ QString EndingOf(ArchiveFormat format) {
 
 void MakeArchive(const QString& path, ArchiveFormat format,
                  const std::vector<ArchiveEntry>& entries, const char* password) {
+  // Names are spelled in UTF-8, as a modder's system spells them, whatever the test's locale.
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+  const locale_t before = uselocale(utf8);
+  try {
+    Write(path, format, entries, password);
+  } catch (...) {
+    uselocale(before);
+    freelocale(utf8);
+    throw;
+  }
+  uselocale(before);
+  freelocale(utf8);
+}
+
+void Write(const QString& path, ArchiveFormat format, const std::vector<ArchiveEntry>& entries,
+           const char* password) {
   archive* a = archive_write_new();
   try {
     SetFormat(a, format);

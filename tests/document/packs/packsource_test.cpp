@@ -64,6 +64,7 @@ const std::vector<ArchiveEntry>& IslePack() {
       {"./Isle/./data/frontend/levels/Isle.tga", RandomBytes(5'000, 2)},
       {"Isle/Readme.txt", "Hi"},
       {"Isle/data/scripts/empty.lua", ""},
+      {"Isle/data/scripts/Café.lua", "-- é"},
   };
   return entries;
 }
@@ -75,12 +76,15 @@ void ExpectIsleMembers(const PackSource& pack, const std::string& label) {
       {"data/frontend/levels/Isle.tga", RandomBytes(5'000, 2)},
       {"Readme.txt", "Hi"},
       {"data/scripts/empty.lua", ""},
+      {"data/scripts/Café.lua", "-- é"},
   };
-  std::vector<std::pair<std::string, std::string>> shown;
-  for (const PackMember& member : pack.Members()) shown.push_back({member.path, {}});
-  std::vector<std::pair<std::string, std::string>> names;
-  for (const auto& [name, bytes] : expected) names.push_back({name, {}});
-  if (pack.Path().endsWith(u"Folder")) std::sort(names.begin(), names.end());
+  // In the pack's order, which a folder's listing and a 7z's writer choose for themselves.
+  std::vector<std::string> shown;
+  for (const PackMember& member : pack.Members()) shown.push_back(member.path);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : expected) names.push_back(name);
+  std::sort(shown.begin(), shown.end());
+  std::sort(names.begin(), names.end());
   ASSERT_EQ(shown, names) << label;
   for (const auto& [name, bytes] : expected) {
     const PackMember* member = pack.Find(name);
@@ -100,7 +104,9 @@ void ExpectIsleMembers(const PackSource& pack, const std::string& label) {
               read[m.path] += part;
             },
             [&](const PackMember& m) { done.push_back(m.path); });
-  EXPECT_EQ(done.size(), 4u) << label;
+  EXPECT_EQ(done.size(), 5u) << label;
+  for (std::size_t i = 1; i < done.size(); ++i)
+    EXPECT_LT(pack.Find(done[i - 1]), pack.Find(done[i])) << label << ": not in pack order";
   for (const auto& [name, bytes] : expected)
     if (name != "Readme.txt") {
       EXPECT_EQ(read[name], bytes) << label << " " << name;
