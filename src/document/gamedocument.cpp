@@ -325,7 +325,7 @@ void RemoveLeftoversWhileFree(InstallLock& lock, const QString& mapListFile) {
 // A pack step that was stopped is finished or undone before the map list is read, so that
 // the list read is the one the files agree with. A step another Rostrel is making is its own.
 void SettlePackStepWhileFree(InstallLock& lock, const FolderSet& folders) {
-  if (!AnythingAt(PackJournalPath(folders))) return;
+  if (!PackStepStopped(folders)) return;
   const bool heldBefore = lock.IsHeld();
   try {
     lock.Acquire(std::chrono::milliseconds(0));

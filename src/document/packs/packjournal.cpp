@@ -203,9 +203,18 @@ void UndoJournal(const FolderSet& folders, const PackJournal& journal) {
   RemoveFile(PackJournalPath(folders));
 }
 
+bool PackStepStopped(const FolderSet& folders) {
+  const QString path = PackJournalPath(folders);
+  return AnythingAt(path) || !LeftoverTemporaries(path).isEmpty() ||
+         !LeftoverTemporaries(PackRecordPath(folders)).isEmpty();
+}
+
 void SettlePackJournal(const FolderSet& folders) {
   const QString path = PackJournalPath(folders);
+  // A step stopped while it wrote its journal had changed nothing else yet; one stopped while
+  // it wrote the record has its journal still.
   RemoveTemporariesOf(path);
+  RemoveTemporariesOf(PackRecordPath(folders));
   if (!AnythingAt(path)) return;
   const PackJournal journal =
       JournalReader(path).Journal(ReadWholeFile(path, FileKind::PackJournal));

@@ -54,6 +54,8 @@ void WriteJournal(const FolderSet& folders, const PackJournal& journal);
 void FinishJournal(const FolderSet& folders, const PackJournal& journal);
 // Takes back the steps before the commit and removes the journal.
 void UndoJournal(const FolderSet& folders, const PackJournal& journal);
+// Whether a step was stopped: its journal, or a temporary of the journal or the record, is left.
+bool PackStepStopped(const FolderSet& folders);
 // Finishes or undoes a stopped step, as the map list file shows it committed or not; nothing
 // when there is no journal. The install's lock is held.
 void SettlePackJournal(const FolderSet& folders);
