@@ -67,7 +67,6 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packJournalUndecided",
     "packNotInstalled",
     "packWithoutMaps",
-    "packMapListUnfit",
     "packInfoUnreadable",
     "packMapNameTaken",
     "packConflicts",

@@ -74,7 +74,6 @@ enum class Failure {
   PackJournalUndecided,
   PackNotInstalled,
   PackWithoutMaps,
-  PackMapListUnfit,
   PackInfoUnreadable,
   PackMapNameTaken,
   PackConflicts,

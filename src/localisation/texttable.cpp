@@ -265,8 +265,6 @@ constexpr DefaultText kDefaults[] = {
      "No map pack named %1 is installed"},
     {"[Failure packWithoutMaps]",
      "The map pack %1 holds no map: neither a map list data/tweak/scripts.xml nor a map file in data/maps"},
-    {"[Failure packMapListUnfit]",
-     "The map list of the map pack %1 cannot be used: %2"},
     {"[Failure packInfoUnreadable]",
      "The description rostrel-pack.json of the map pack %1 cannot be read: %2"},
     {"[Failure packMapNameTaken]",

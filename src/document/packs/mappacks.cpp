@@ -621,7 +621,7 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       journal.undo.push_back(Step(JournalStep::Op::RemoveFolder, folder));
     // Where a written file takes the place of another, the other is copied first: a copy kept
     // for the pack's uninstall, or one that only undoes this step.
-    std::map<QString, QString> copies;
+    std::map<QString, std::pair<QString, FileBytes>> copies;
     std::size_t copied = 0;
     for (const PlannedFile& file : plan.files) {
       if (file.kind == PlannedFile::Kind::Conflict && file.choice == ConflictChoice::KeepMine) {
@@ -638,8 +638,8 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       const bool onDisk = AnythingAt(folders.GameDir + file.path);
       if (onDisk) {
         const QString copy = KeptName(folders, installed.sequence, ++copied);
-        copies[file.path] = copy;
         const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
+        copies[file.path] = {copy, *now};
         journal.undo.push_back(Step(JournalStep::Op::PutBack, file.path, *now, copy));
         const bool keptForUninstall = file.kind == PlannedFile::Kind::Conflict && !file.takesOverOld;
         if (keptForUninstall) {
@@ -672,10 +672,17 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
         if (!QDir().mkdir(folders.GameDir + folder) && !QFileInfo(folders.GameDir + folder).isDir())
           throw WriteFailure(FileKind::PackFile, folders.GameDir + folder,
                              QStringLiteral("the folder cannot be made"));
+      // A file changed since it was planned for is nobody's to overwrite unseen.
       for (const auto& [path, copy] : copies) {
-        QDir().mkpath(QFileInfo(folders.GameDir + copy).absolutePath());
-        CopyPackFile(folders.GameDir + path, folders.GameDir + copy, folders.MapListFile);
+        QDir().mkpath(QFileInfo(folders.GameDir + copy.first).absolutePath());
+        if (CopyPackFile(folders.GameDir + path, folders.GameDir + copy.first,
+                         folders.MapListFile) != copy.second)
+          throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + path)});
       }
+      const auto requireStillFree = [&](const PlannedFile& file) {
+        if (!copies.contains(file.path) && AnythingAt(folders.GameDir + file.path))
+          throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + file.path)});
+      };
       std::map<std::string, const PlannedFile*> written;
       for (const PlannedFile& file : plan.files)
         if (file.Written() && !file.member.empty()) written[file.member] = &file;
@@ -683,6 +690,7 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       std::unique_ptr<SafeWriter> writer;
       const auto writerFor = [&](const PackMember& member) -> SafeWriter& {
         if (!writer) {
+          requireStillFree(*written.at(member.path));
           const QString target = folders.GameDir + written.at(member.path)->path;
           writer = std::make_unique<SafeWriter>(target, FileKind::PackFile,
                                                 SafeWriter::AtLink::Replace,
@@ -699,9 +707,11 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
                   writer.reset();
                 });
       for (const PlannedFile& file : plan.files)
-        if (file.Written() && file.member.empty())
+        if (file.Written() && file.member.empty()) {
+          requireStillFree(file);
           WritePackFile(folders.GameDir + file.path, QByteArray::fromStdString(StarterDatabankBytes()),
                         FileKind::Databank, folders.MapListFile);
+        }
     };
     document.CommitChange(
         [&](MapList& maps) {

@@ -1,0 +1,150 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cliharness.h"
+#include "document/packs/archivemaker.h"
+#include "support/filebytes.h"
+
+namespace rostrel::cli::test {
+namespace {
+
+using rostrel::test::ArchiveEntry;
+using rostrel::test::ArchiveFormat;
+
+std::string Entry(const std::string& name) {
+  return "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
+         "-0'/>\r\n      <Name>" + name + "</Name>\r\n      <Flags>80</Flags>\r\n"
+         "    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" + name +
+         "-0'>\r\n      <Frontend_Name>" + name + " by hand</Frontend_Name>\r\n"
+         "      <Frontend_Image>" + name + ".tga</Frontend_Image>\r\n"
+         "      <Level_ScriptName>stdvs</Level_ScriptName>\r\n"
+         "      <Level_FileName>" + name + "</Level_FileName>\r\n"
+         "      <Level_Number>9</Level_Number>\r\n    </WXFE_LevelDetails>\r\n";
+}
+
+// A pack as a modder makes one by hand: a zip of a folder holding data/ with a map list of
+// two maps and each map's files.
+std::vector<ArchiveEntry> HandMadePack() {
+  const std::string mapList =
+      "<?xml version='1.0' encoding='UTF-8' ?>\r\n<xomArchive>\r\n  <xomObjects>\r\n"
+      "    <XDataBank id='id-0'>\r\n      <ContainerResources href='Isle'/>\r\n"
+      "      <ContainerResources href='Crag'/>\r\n    </XDataBank>\r\n" +
+      Entry("Isle") + Entry("Crag") + "  </xomObjects>\r\n</xomArchive>\r\n";
+  return {{"Islands/data/tweak/scripts.xml", mapList},
+          {"Islands/data/maps/Isle.xan", "isle"},
+          {"Islands/data/maps/Crag.xan", "crag"},
+          {"Islands/data/frontend/levels/Isle.tga", "isle image"},
+          {"Islands/data/frontend/levels/Crag.tga", "crag image"},
+          {"Islands/data/databanks/Isle.xml", "isle databank"},
+          {"Islands/README.txt", "how to play"}};
+}
+
+class CliPacks : public SampleInstallTest {
+ protected:
+  QString MakePack(const std::vector<ArchiveEntry>& entries,
+                   ArchiveFormat format = ArchiveFormat::Zip) {
+    const QString path = dir_.filePath("Islands" + rostrel::test::EndingOf(format));
+    rostrel::test::MakeArchive(path, format, entries);
+    return path;
+  }
+
+  // Every file of the install but the backups, the lock and the record of packs.
+  std::map<QString, std::string> Files() const {
+    std::map<QString, std::string> files;
+    const QString root = QFileInfo(Executable()).absolutePath() + u'/';
+    QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+      const QString path = found.next().mid(root.size());
+      if (!path.endsWith(".bak") && !path.endsWith(".orig") && !path.endsWith(".lock") &&
+          !path.contains("rostrel-packs"))
+        files[path] = rostrel::test::ReadBytes(root + path);
+    }
+    return files;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(CliPacks, AHandMadePackInstallsInOneCommandAndUninstallBringsEveryByteBack) {
+  const auto before = Files();
+  const QString pack = MakePack(HandMadePack());
+  const ProgramRun install = Cli({"install", "GAME", pack});
+  ASSERT_EQ(install.status, 0) << install.err.toStdString();
+  EXPECT_TRUE(install.out.contains("map\tIsle\n")) << install.out.toStdString();
+  EXPECT_TRUE(install.out.contains("skipped\tREADME.txt\n")) << install.out.toStdString();
+
+  const ProgramRun show = Cli({"show", "GAME", "Crag"});
+  EXPECT_TRUE(show.out.contains("Frontend_Name=Crag by hand")) << show.out.toStdString();
+  const ProgramRun check = Cli({"check", "GAME", "--json"});
+  EXPECT_FALSE(check.out.contains("\"Isle\"")) << check.out.toStdString();
+  EXPECT_FALSE(check.out.contains("\"Crag\"")) << check.out.toStdString();
+  const ProgramRun packs = Cli({"packs", "GAME"});
+  EXPECT_TRUE(packs.out.startsWith("pack\tIslands\t")) << packs.out.toStdString();
+  EXPECT_TRUE(packs.out.contains("new\tdata/databanks/Crag.xml\n")) << packs.out.toStdString();
+
+  const ProgramRun uninstall = Cli({"uninstall", "GAME", "islands"});
+  ASSERT_EQ(uninstall.status, 0) << uninstall.err.toStdString();
+  EXPECT_EQ(Files(), before);
+  EXPECT_TRUE(Cli({"packs", "GAME"}).out.isEmpty());
+}
+
+TEST_F(CliPacks, ADryRunPrintsThePlanAndChangesNothing) {
+  const auto before = Files();
+  std::vector<ArchiveEntry> entries = HandMadePack();
+  entries.push_back({"Islands/data/scripts/stdvs.lua", "the pack's own stdvs"});
+  const QString pack = MakePack(entries, ArchiveFormat::SevenZip);
+  const ProgramRun plan = Cli({"install", "GAME", pack, "--dry-run", "--json"});
+  EXPECT_EQ(plan.status, 1) << "an undecided conflict refuses the install";
+  const QJsonObject json = QJsonDocument::fromJson(plan.out).object();
+  EXPECT_EQ(json["pack"].toObject()["name"].toString(), "Islands");
+  EXPECT_EQ(json["maps"].toArray().size(), 2);
+  bool conflict = false;
+  for (const QJsonValue& file : json["files"].toArray())
+    conflict |= file["path"] == "data/scripts/stdvs.lua" && file["state"] == "conflict";
+  EXPECT_TRUE(conflict) << plan.out.toStdString();
+  EXPECT_TRUE(plan.err.contains("data/scripts/stdvs.lua")) << plan.err.toStdString();
+  EXPECT_EQ(Files(), before);
+
+  EXPECT_EQ(Cli({"install", "GAME", pack}).status, 1);
+  EXPECT_EQ(Files(), before);
+  ASSERT_EQ(Cli({"install", "GAME", pack, "--keep-files"}).status, 0);
+  EXPECT_EQ(Files().at("data/scripts/stdvs.lua"), before.at("data/scripts/stdvs.lua"));
+}
+
+TEST_F(CliPacks, AnUnsafePackIsRefusedWholeNamingTheMember) {
+  const auto before = Files();
+  std::vector<ArchiveEntry> entries = HandMadePack();
+  entries.push_back({"Islands/data/maps/../../../escape.xan", "out"});
+  const ProgramRun run = Cli({"install", "GAME", MakePack(entries, ArchiveFormat::Tar)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("escape.xan")) << run.err.toStdString();
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(CliPacks, ExportWritesAPackThatInstallsElsewhere) {
+  const QString zip = dir_.filePath("tin.zip");
+  const ProgramRun run = Cli({"export", "GAME", "Tin", "--output", zip});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("file\tdata/maps/Tin.xan\n")) << run.out.toStdString();
+  // Into the same install the maps are there already.
+  const ProgramRun again = Cli({"install", "GAME", zip, "--dry-run"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_TRUE(again.err.contains("Tin")) << again.err.toStdString();
+}
+
+TEST_F(CliPacks, UsageErrors) {
+  EXPECT_EQ(Cli({"install", "GAME", "p.zip", "--replace-files", "--keep-files"}).status, 2);
+  EXPECT_EQ(Cli({"export", "GAME", "Tin"}).status, 2);
+  EXPECT_EQ(Cli({"uninstall", "GAME"}).status, 2);
+  EXPECT_EQ(Cli({"list", "GAME", "--dry-run"}).status, 2);
+  EXPECT_EQ(Cli({"uninstall", "GAME", "nothing"}).status, 1);
+}
+
+}  // namespace
+}  // namespace rostrel::cli::test
