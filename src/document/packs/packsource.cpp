@@ -1,9 +1,12 @@
 #include "document/packs/packsource.h"
 
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
 #include <QDir>
 #include <QFileInfo>
-#include <optional>
-#include <unordered_set>
 
 #include "document/error.h"
 #include "document/install/files.h"
@@ -91,27 +94,20 @@ class MemberCounter {
   std::uint64_t packedEnd_ = 0;
 };
 
-// The top folder every member stands in, when there is one and it is not the data folder
-// itself, as most archives are made; empty when there is none to take off.
-std::string TopFolder(const std::vector<Found>& files, const std::vector<Found>& folders) {
+// Whether every member stands in one top folder, as most archives are made, that is not the data
+// folder itself: one folder to Windows, however each member spells it.
+bool InOneTopFolder(const std::vector<Found>& files, const std::vector<Found>& folders) {
   std::optional<std::string> top;
-  const auto inTop = [&](std::string_view first) {
-    if (!top) top = std::string(first);
-    return FoldedPathKey(*top) == FoldedPathKey(first);
+  const auto inTop = [&](std::string_view path) {
+    const std::string key = FoldedPathKey(path.substr(0, path.find('/')));
+    if (!top) top = key;
+    return *top == key;
   };
-  for (const Found& file : files) {
-    const std::size_t slash = file.path.find('/');
-    if (slash == std::string::npos || !inTop(std::string_view(file.path).substr(0, slash)))
-      return {};
-  }
+  for (const Found& file : files)
+    if (file.path.find('/') == std::string::npos || !inTop(file.path)) return false;
   for (const Found& folder : folders)
-    if (!inTop(std::string_view(folder.path).substr(0, folder.path.find('/')))) return {};
-  if (!top || FoldedPathKey(*top) == FoldedPathKey("data")) return {};
-  return *top;
-}
-
-std::string WithoutTop(const std::string& path, const std::string& top) {
-  return top.empty() ? path : path.substr(std::min(top.size() + 1, path.size()));
+    if (!inTop(folder.path)) return false;
+  return top && *top != FoldedPathKey("data");
 }
 
 // Refuses two members that are one name to Windows, a file and a folder of one name among them:
@@ -162,9 +158,10 @@ PackSource PackSource::Open(const QString& path, const PackLimits& limits) {
     files.push_back({std::move(cleaned), entry.name});
   }
   RefuseOneNames(path, files, folders);
-  const std::string top = TopFolder(files, folders);
+  const bool inTopFolder = InOneTopFolder(files, folders);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    pack.members_[i].path = WithoutTop(files[i].path, top);
+    const std::string& path = files[i].path;
+    pack.members_[i].path = inTopFolder ? path.substr(path.find('/') + 1) : path;
     pack.byFoldedPath_.emplace(FoldedPathKey(pack.members_[i].path), i);
     pack.spelled_.push_back(std::move(files[i].path));
   }
@@ -182,6 +179,9 @@ const PackMember* PackSource::Find(std::string_view path) const {
 }
 
 std::string PackSource::ReadWhole(const PackMember& member) const {
+  // A member of another pack would match none of these and read as empty.
+  if (&member < members_.data() || &member >= members_.data() + members_.size())
+    throw std::invalid_argument("the member is not one of this pack's");
   std::string bytes;
   bytes.reserve(member.size);
   Read([&](const PackMember& m) { return &m == &member; },

@@ -156,8 +156,8 @@ TEST_F(PackSourceTest, TopFolderStaysWhenItIsDataOrNotTheOnlyOne) {
        {{"Isle/data/a.map", "a"}, {"Other/", {}, Kind::Folder}},
        {"Isle/data/a.map"}},
       {"one folder in two spellings",
-       {{"Isle/data/a.map", "a"}, {"ISLE/data/b.map", "b"}},
-       {"data/a.map", "data/b.map"}},
+       {{"Isle/data/a.map", "a"}, {"ISLE/data/b.map", "b"}, {"I\u017fle/data/c.map", "c"}},
+       {"data/a.map", "data/b.map", "data/c.map"}},
   };
   for (const Case& c : cases) {
     const PackSource pack =

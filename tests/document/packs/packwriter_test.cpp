@@ -40,6 +40,7 @@ TEST_F(PackWriterTest, ZipReadsBackAsWritten) {
     writer.AddBytes("data/tweak/scripts.xml", "<xomArchive>\r\n</xomArchive>\r\n");
     writer.AddFile("data\\maps\\Isle.map", PathOf("Isle.map"));
     writer.AddBytes("data/scripts/Isle/Empty.lua", "");
+    writer.AddBytes("data/frontend/levels/Île.tga", "tga");
     writer.AddBytes("rostrel-pack.json", "{\"name\": \"Isle\", \"author\": \"Zoë\"}");
     writer.Commit();
   }
@@ -47,7 +48,8 @@ TEST_F(PackWriterTest, ZipReadsBackAsWritten) {
   std::vector<std::string> paths;
   for (const PackMember& member : pack.Members()) paths.push_back(member.path);
   EXPECT_EQ(paths, (std::vector<std::string>{"data/tweak/scripts.xml", "data/maps/Isle.map",
-                                             "data/scripts/Isle/Empty.lua", "rostrel-pack.json"}));
+                                             "data/scripts/Isle/Empty.lua",
+                                             "data/frontend/levels/Île.tga", "rostrel-pack.json"}));
   EXPECT_EQ(pack.ReadWhole(*pack.Find("data/maps/Isle.map")), map);
   EXPECT_EQ(pack.ReadWhole(*pack.Find("rostrel-pack.json")),
             "{\"name\": \"Isle\", \"author\": \"Zoë\"}");
