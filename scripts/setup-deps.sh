@@ -10,7 +10,7 @@ packages=(
   acl
   clang libclang-rt-14-dev
   xvfb xauth imagemagick time
-  desktop-file-utils appstream librsvg2-bin help2man man-db dpkg-dev bash-completion
+  desktop-file-utils appstream librsvg2-bin help2man man-db dpkg-dev bash-completion lintian
 )
 
 missing=()

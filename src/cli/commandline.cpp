@@ -359,9 +359,13 @@ QString UsageErrorText(const UsageError& error, const QCommandLineParser& parser
            parser.helpText().section(u'\n', 0, 0));
 }
 
-// Qt's parser adds --help-all beside --help; both print this program's help.
-bool WantsHelp(const QCommandLineParser& parser, const QCommandLineOption& help) {
-  return parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+// Qt's own help option brings --help-all, which would add Qt's options: a program on QtCore
+// alone has none, so this one takes --help only.
+QCommandLineOption AddHelpOption(QCommandLineParser& parser) {
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Displays help on commandline options."));
+  parser.addOption(help);
+  return help;
 }
 
 }  // namespace
@@ -380,14 +384,14 @@ std::vector<std::string> ProgramArguments([[maybe_unused]] int argc,
 
 std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& arguments) {
   QCommandLineParser parser;
-  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption help = AddHelpOption(parser);
   const QCommandLineOption version = parser.addVersionOption();
   const QString defaultWait = QString::number(
       std::chrono::duration_cast<std::chrono::seconds>(InstallLock::kDefaultWait).count());
   const QCommandLineOption wait(
       QStringLiteral("wait"),
-      QStringLiteral("How long add, set and delete wait for another Rostrel saving the same "
-                     "install (default %1; 0 fails at once).")
+      QStringLiteral("How long add, set, delete and restore wait for another Rostrel saving "
+                     "the same install (default %1; 0 fails at once).")
           .arg(defaultWait),
       QStringLiteral("SECONDS"), defaultWait);
   parser.addOption(wait);
@@ -430,12 +434,12 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
     if (parser.isSet(version)) return Reply{kSuccess, VersionText()};
     const std::vector<std::string> positional = ArgumentsBytes(parser.positionalArguments());
     if (positional.empty()) {
-      if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
+      if (parser.isSet(help)) return Reply{kSuccess, parser.helpText()};
       throw UsageError{QStringLiteral("No command given")};
     }
     const CommandSyntax& syntax = FindCommand(positional.front());
     DefineCommandArguments(parser, syntax);
-    if (WantsHelp(parser, help)) return Reply{kSuccess, parser.helpText()};
+    if (parser.isSet(help)) return Reply{kSuccess, parser.helpText()};
     Request request = MakeRequest(syntax, positional);
     request.lockWait = ParseWait(parser.value(wait));
     const bool restoring = syntax.command == Command::Restore;

@@ -105,6 +105,8 @@ const FailureCase kWrongUsage[] = {
     {"NoCommand", {}, "No command"},
     {"UnknownCommand", {"rename", "GAME", "Tin", "Tin2"}, "rename"},
     {"UnknownOption", {"list", "GAME", "--force"}, "force"},
+    // Qt's help option would bring --help-all, promising Qt's options, which this program has not.
+    {"HelpAll", {"--help-all"}, "help-all"},
     {"ListWithoutGame", {"list"}, "list GAME"},
     {"ShowWithoutMap", {"show", "GAME"}, "show GAME MAP"},
     {"ShowWithExtraArgument", {"show", "GAME", "Tin", "Lock=1"}, "show GAME MAP"},
@@ -187,7 +189,6 @@ const HelpCase kHelpCases[] = {
     {"Version", {"--version"}, "rostrel-cli " ROSTREL_VERSION "\n"},
     {"ProgramListsFirstCommand", {"--help"}, "  list GAME\n"},
     {"ProgramListsLastCommand", {"--help"}, "  delete GAME MAP\n"},
-    {"ProgramWithQtOptions", {"--help-all"}, "  set GAME MAP Field=value"},
     {"List", {"list", "--help"}, "rostrel-cli [options] list GAME\n"},
     {"Show", {"show", "--help"}, "rostrel-cli [options] show GAME MAP\n"},
     {"Add", {"add", "--help"}, "rostrel-cli [options] add GAME MAP [Field=value ...]\n"},

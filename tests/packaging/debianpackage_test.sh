@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package CPack makes of the build, read back with dpkg-deb: its name, the
-# dependencies computed from the programs, every installed file under /usr, and man pages
-# that man can read compressed.
+# The Debian packages CPack makes of the build, read back with dpkg-deb: rostrel-cli and
+# rostrel, the dependencies computed from the programs (the command-line program's on QtCore
+# alone), every installed file under /usr in its package, and man pages that man can read
+# compressed.
 #
 # Usage: debianpackage_test.sh BUILD_DIR
 set -euo pipefail
@@ -11,42 +12,59 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" ||
   { cat "$work/cpack.log"; exit 1; }
-debs=("$work"/rostrel_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "no single rostrel_*.deb made"
-  exit 1
-fi
-deb=${debs[0]}
 
 status=0
 fail() { echo "FAILED: $*"; status=1; }
 
-[ "$(dpkg-deb -f "$deb" Package)" = rostrel ] || fail "the package is not named rostrel"
-IFS=',' read -r -a depends <<<"$(dpkg-deb -f "$deb" Depends)"
-# Whether a dependency matches the pattern (a glob).
+# The one package file of each name.
+declare -A deb
+for package in rostrel-cli rostrel; do
+  files=("$work/${package}"_*.deb)
+  if [ ${#files[@]} -ne 1 ] || [ ! -f "${files[0]}" ]; then
+    echo "no single ${package}_*.deb made"
+    exit 1
+  fi
+  deb[$package]=${files[0]}
+  [ "$(dpkg-deb -f "${files[0]}" Package)" = "$package" ] || fail "${files[0]} is not named $package"
+done
+
+# Whether the package's Depends has an item that matches the pattern (a glob).
 depends_on() {
   local item
+  IFS=',' read -r -a items <<<"$(dpkg-deb -f "${deb[$1]}" Depends)"
   # shellcheck disable=SC2053 # a glob on purpose
-  for item in "${depends[@]}"; do [[ ${item# } == $1 ]] && return 0; done
+  for item in "${items[@]}"; do [[ ${item# } == $2 ]] && return 0; done
   return 1
 }
 # Computed by dpkg-shlibdeps from what the programs link, with the versions they need.
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-  depends_on "$library (>= *)" || fail "Depends lacks $library with its version: ${depends[*]}"
+for library in libc6 libstdc++6 libqt6core6; do
+  for package in rostrel-cli rostrel; do
+    depends_on $package "$library (>= *)" || fail "$package's Depends lacks $library with its version"
+  done
 done
-depends_on qt6-qpa-plugins || fail "Depends lacks qt6-qpa-plugins, which shows the windows"
+for graphical in libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+  depends_on rostrel "$graphical*" || fail "rostrel's Depends lacks $graphical"
+  if depends_on rostrel-cli "$graphical*"; then fail "rostrel-cli depends on $graphical"; fi
+done
+if depends_on rostrel "rostrel-cli*"; then fail "the editor depends on rostrel-cli"; fi
 
-contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-while read -r path; do
+for package in rostrel-cli rostrel; do
+  dpkg-deb -c "${deb[$package]}" | awk '{ print $NF }' >"$work/$package.contents"
+done
+while read -r package path; do
   [ -z "$path" ] && continue
-  grep -q -x -F "./usr/$path" <<<"$contents" || fail "the package lacks /usr/$path"
+  grep -q -x -F "./usr/$path" "$work/$package.contents" || fail "$package lacks /usr/$path"
 done <"$(dirname "$0")/installed-files.txt"
-if grep -E '^\./usr/share/man/' <<<"$contents" | grep -v -E '/$|\.gz$'; then
+# No file in both: the two install side by side.
+shared=$(comm -12 <(grep -v '/$' "$work/rostrel-cli.contents" | sort) \
+  <(grep -v '/$' "$work/rostrel.contents" | sort))
+[ -z "$shared" ] || fail "files in both packages: $shared"
+if cat "$work"/*.contents | grep -E '^\./usr/share/man/' | grep -v -E '/$|\.gz$'; then
   fail "a man page is not compressed"
 fi
 
 mkdir "$work/root"
-dpkg-deb -x "$deb" "$work/root"
+for package in rostrel-cli rostrel; do dpkg-deb -x "${deb[$package]}" "$work/root"; done
 for page in rostrel rostrel-cli; do
   file=$work/root/usr/share/man/man1/$page.1.gz
   gzip -t "$file" || fail "$page.1.gz is no gzip file"
@@ -57,5 +75,9 @@ for page in rostrel rostrel-cli; do
     cat "$work/warnings"
     fail "$page's man page has formatting warnings"
   fi
+  for section in "EXIT STATUS" ENVIRONMENT FILES EXAMPLES "(REPORTING )?BUGS" COPYRIGHT \
+    "SEE ALSO"; do
+    grep -q -E -x "$section" <<<"$rendered" || fail "$page's man page has no $section"
+  done
 done
 exit $status

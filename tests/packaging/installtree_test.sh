@@ -12,7 +12,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 status=0
-while read -r path; do
+while read -r _ path; do
   [ -z "$path" ] && continue
   if [ ! -f "$prefix/$path" ]; then
     echo "missing from the install: $path"
