@@ -22,10 +22,14 @@ std::string Entry(const std::string& name) {
          "-0'/>\r\n      <Name>" + name + "</Name>\r\n      <Flags>80</Flags>\r\n"
          "    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" + name +
          "-0'>\r\n      <Frontend_Name>" + name + " by hand</Frontend_Name>\r\n"
+         "      <Frontend_Briefing>FETXT.Brief</Frontend_Briefing>\r\n"
          "      <Frontend_Image>" + name + ".tga</Frontend_Image>\r\n"
          "      <Level_ScriptName>stdvs</Level_ScriptName>\r\n"
          "      <Level_FileName>" + name + "</Level_FileName>\r\n"
-         "      <Level_Number>9</Level_Number>\r\n    </WXFE_LevelDetails>\r\n";
+         "      <Objectives>M.Obj</Objectives>\r\n      <Level_Number>9</Level_Number>\r\n"
+         "      <Level_Type>0</Level_Type>\r\n      <Lock>0</Lock>\r\n"
+         "      <Theme_Type>2</Theme_Type>\r\n      <Preview_Type>0</Preview_Type>\r\n"
+         "      <BonusTime>600</BonusTime>\r\n    </WXFE_LevelDetails>\r\n";
 }
 
 // A pack as a modder makes one by hand: a zip of a folder holding data/ with a map list of
