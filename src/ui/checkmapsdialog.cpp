@@ -1,120 +1,34 @@
 #include "ui/checkmapsdialog.h"
 
 #include <algorithm>
-#include <exception>
-#include <memory>
 #include <utility>
 
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "document/error.h"
 #include "localisation/problemtexts.h"
 #include "localisation/texttable.h"
+#include "ui/progresswindow.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {
 
 namespace {
 
-// A check that ends within this time shows no progress window, which would only flash; the
-// time is too short to be felt.
-constexpr int kQuietMs = 50;
-// How often the progress window shows how far the check got.
-constexpr int kProgressMs = 50;
 // How many rows a column is made wide enough for.
 constexpr int kRowsMeasured = 200;
 
-// The modal window of work on a worker thread: what goes on and, for a check, how far it got
-// and Cancel. Cancel, Escape and the window's close button ask the check to stop; the window
-// goes when the work has ended, so that nothing can change the document or the rows while the
-// work still reads them.
-class ProgressWindow : public QDialog {
- public:
-  // progress is null for work that cannot be followed or stopped.
-  ProgressWindow(QStringView labelKey, CheckProgress* progress, QWidget* parent)
-      : QDialog(parent), progress_(progress) {
-    setObjectName(QStringLiteral("frmCheckProgress"));
-    setWindowTitle(GetLangText(u"[CheckMapsTitle]"));
-    label_ = new QLabel(GetLangText(labelKey), this);
-    label_->setObjectName(QStringLiteral("lblProgress"));
-    bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("barProgress"));
-    bar_->setRange(0, 0);
-    cancel_ = new QPushButton(GetLangText(u"[butCancel]"), this);
-    cancel_->setObjectName(QStringLiteral("butCancel"));
-    cancel_->setVisible(progress_ != nullptr);
-    connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_);
-    layout->addWidget(bar_);
-    layout->addLayout(buttons);
-    setMinimumWidth(360);
-    if (!progress_) return;
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &ProgressWindow::ShowProgress);
-    timer->start(kProgressMs);
-  }
-
-  void reject() override {
-    if (!progress_) return;
-    progress_->cancelled = true;
-    cancel_->setEnabled(false);
-    label_->setText(GetLangText(u"[CheckMaps stopping]"));
-  }
-
- private:
-  void ShowProgress() {
-    const std::size_t total = progress_->total;
-    if (total == 0) return;
-    const std::size_t done = std::min<std::size_t>(progress_->done, total);
-    // A bar counts in int: the maps are shown in thousandths of the whole.
-    bar_->setRange(0, 1000);
-    bar_->setValue(int(done * 1000 / total));
-    bar_->setFormat(FilledText(GetLangText(u"[CheckMaps progress]"),
-                               {QString::number(done), QString::number(total)}));
-  }
-
-  CheckProgress* progress_;
-  QLabel* label_ = nullptr;
-  QProgressBar* bar_ = nullptr;
-  QPushButton* cancel_ = nullptr;
-};
-
-// Runs work on a worker thread behind the modal progress window, which shows what goes on
-// (labelKey) and follows progress when there is one; a failure of the work is thrown here.
-void RunBehindProgress(QWidget* parent, QStringView labelKey, CheckProgress* progress,
-                       const std::function<void()>& work) {
-  std::exception_ptr failure;
-  const std::unique_ptr<QThread> worker(QThread::create([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }));
-  ProgressWindow window(labelKey, progress, parent);
-  QObject::connect(worker.get(), &QThread::finished, &window, &QDialog::accept);
-  worker->start();
-  // The short wait holds the whole event loop, so that nothing reaches the document before the
-  // modal window is up.
-  if (!worker->wait(QDeadlineTimer(kQuietMs))) window.exec();
-  worker->wait();
-  if (failure) std::rethrow_exception(failure);
+// The progress window of a check, and of work that cannot be followed (labelKey says what).
+ShownProgress CheckShown(QStringView labelKey) {
+  return {u"[CheckMapsTitle]", labelKey, u"[CheckMaps progress]", u"[CheckMaps stopping]"};
 }
 
 // The texts a check's summary is made of.
@@ -127,7 +41,7 @@ QString SummaryTexts() {
 std::optional<CheckedMaps> CheckWithProgress(QWidget* parent, const RunCheck& check) {
   CheckProgress progress;
   std::optional<CheckedMaps> checked;
-  RunBehindProgress(parent, u"[CheckMaps checking]", &progress, [&] {
+  RunBehindProgress(parent, CheckShown(u"[CheckMaps checking]").Following(progress), [&] {
     try {
       MapCheck found = check(&progress);
       ProblemGroups grouped =
@@ -165,7 +79,7 @@ void CheckMapsDialog::CreateControls() {
   model_ = new ProblemTreeModel(problems_);
   model_->SetRunLong([this](const std::function<void()>& work) {
     return RunCommand(this,
-                      [&] { RunBehindProgress(this, u"[CheckMaps sorting]", nullptr, work); });
+                      [&] { RunBehindProgress(this, CheckShown(u"[CheckMaps sorting]"), work); });
   });
   problems_->setModel(model_);
   // Every row is one line of text: the view places half a million of them without measuring.

@@ -53,6 +53,10 @@ void DialogScript::NextChangedFileChoice(ChangedFileChoice choice) {
   changedFileChoices_.push_back(choice);
 }
 
+void DialogScript::NextGoOn(bool goOn) {
+  goOns_.push_back(goOn);
+}
+
 std::optional<QString> DialogScript::AnswerFile(const FileRequest& request) {
   fileRequests_.push_back(request);
   return TakeFront(files_, std::optional<QString>());
@@ -71,6 +75,11 @@ SaveChoice DialogScript::AnswerSaveQuestion(const DialogMessage& question) {
 ChangedFileChoice DialogScript::AnswerChangedFileQuestion(const DialogMessage& question) {
   messages_.push_back(question);
   return TakeFront(changedFileChoices_, ChangedFileChoice::Cancel);
+}
+
+bool DialogScript::AnswerGoOnQuestion(const DialogMessage& question) {
+  messages_.push_back(question);
+  return TakeFront(goOns_, false);
 }
 
 void DialogScript::Show(const DialogMessage& message) {

@@ -23,11 +23,14 @@ class DialogScript {
   // The innermost script, or null when none exists and the real dialogs are shown.
   static DialogScript* Innermost();
 
-  // Queue the answer of the next file dialog, input box or save question; nothing cancels.
+  // Queue the answer of the next file or folder dialog, input box or save question; nothing
+  // cancels.
   void NextFile(std::optional<QString> path);
   void NextText(std::optional<QString> text);
   void NextSaveChoice(SaveChoice choice);
   void NextChangedFileChoice(ChangedFileChoice choice);
+  // The answer of the next question whether to go on (true) or cancel.
+  void NextGoOn(bool goOn);
 
   // What the dialogs were asked, in order; the questions count among the messages.
   const std::vector<FileRequest>& FileRequests() const { return fileRequests_; }
@@ -39,6 +42,7 @@ class DialogScript {
   std::optional<QString> AnswerText(const InputRequest& input);
   SaveChoice AnswerSaveQuestion(const DialogMessage& question);
   ChangedFileChoice AnswerChangedFileQuestion(const DialogMessage& question);
+  bool AnswerGoOnQuestion(const DialogMessage& question);
   void Show(const DialogMessage& message);
 
  private:
@@ -46,6 +50,7 @@ class DialogScript {
   std::deque<std::optional<QString>> texts_;
   std::deque<SaveChoice> saveChoices_;
   std::deque<ChangedFileChoice> changedFileChoices_;
+  std::deque<bool> goOns_;
 
   std::vector<FileRequest> fileRequests_;
   std::vector<InputRequest> inputRequests_;

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QUndoStack>
 
@@ -18,6 +21,8 @@
 #include "document/entries/mapcheck.h"
 #include "document/gamedocument.h"
 #include "document/install/paths.h"
+#include "document/packs/mappacks.h"
+#include "document/packs/packsource.h"
 #include "document/text/textbytes.h"
 #include "localisation/failuretexts.h"
 #include "localisation/languagefile.h"
@@ -29,6 +34,9 @@
 #include "ui/mapeditordialog.h"
 #include "ui/maplistmodel.h"
 #include "ui/mapnamedelegate.h"
+#include "ui/packinstalldialog.h"
+#include "ui/packlistdialog.h"
+#include "ui/progresswindow.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {
@@ -42,6 +50,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   CreateMenu();
   // The client area keeps its size; the window is that plus the menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  setAcceptDrops(true);
   StartLanguage();
   adjustSize();
   CenterOnScreen(this);
@@ -73,7 +82,8 @@ void MainWindow::CreateControls() {
   mapList_->setViewMode(QListView::ListMode);
   mapList_->setFlow(QListView::TopToBottom);
   mapList_->setWrapping(true);
-  mapList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Several maps are selected to be exported together; the other commands take the current.
+  mapList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   mapList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   mapList_->setMouseTracking(true);
   mapList_->viewport()->setAttribute(Qt::WA_Hover);
@@ -114,6 +124,16 @@ void MainWindow::CreateMenu() {
                             QKeySequence::keyBindings(QKeySequence::Open), &MainWindow::OnFileOpen);
   saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"),
                             QKeySequence::keyBindings(QKeySequence::Save), &MainWindow::OnFileSave);
+  fileMenu_->addSeparator();
+  installPackAction_ =
+      AddMenuItem(fileMenu_, QStringLiteral("mnuFileInstallPack"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_I)}, &MainWindow::OnFileInstallPack);
+  installFolderAction_ =
+      AddMenuItem(fileMenu_, QStringLiteral("mnuFileInstallFolder"),
+                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)}, &MainWindow::OnFileInstallFolder);
+  exportAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileExport"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_E)}, &MainWindow::OnFileExport);
+  fileMenu_->addSeparator();
   // Close ends the program, whose only window this is: the keys that close a window and
   // those that quit a program both do it.
   closeAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileClose"),
@@ -145,14 +165,14 @@ void MainWindow::CreateMenu() {
                   {QKeySequence(Qt::CTRL | Qt::Key_L)}, &MainWindow::OnOptionsLanguage);
   checkAction_ = AddMenuItem(optionsMenu_, QStringLiteral("mnuOptionsCheck"),
                              {QKeySequence(Qt::Key_F7)}, &MainWindow::OnOptionsCheckMaps);
+  packsAction_ = AddMenuItem(optionsMenu_, QStringLiteral("mnuOptionsPacks"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_P)}, &MainWindow::OnOptionsPacks);
 
   helpMenu_ = AddMenu(QStringLiteral("mnuHelp"));
   helpAction_ = AddMenuItem(helpMenu_, QStringLiteral("mnuHelpHelp"), {QKeySequence(Qt::Key_F1)},
                             &MainWindow::OnHelpHelp);
 
-  for (QAction* action :
-       {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_, checkAction_})
-    action->setEnabled(false);
+  for (QAction* action : DocumentActions()) action->setEnabled(false);
   undoAction_->setEnabled(false);
   redoAction_->setEnabled(false);
 }
@@ -169,6 +189,9 @@ void MainWindow::ApplyLanguage() {
   fileMenu_->setTitle(GetLangText(u"[mnuFile]"));
   openAction_->setText(GetLangText(u"[mnuFileOpen]"));
   saveAction_->setText(GetLangText(u"[mnuFileSave]"));
+  installPackAction_->setText(GetLangText(u"[mnuFileInstallPack]"));
+  installFolderAction_->setText(GetLangText(u"[mnuFileInstallFolder]"));
+  exportAction_->setText(GetLangText(u"[mnuFileExport]"));
   closeAction_->setText(GetLangText(u"[mnuFileClose]"));
   editMenu_->setTitle(GetLangText(u"[mnuEdit]"));
   addAction_->setText(GetLangText(u"[mnuEditAdd]"));
@@ -181,6 +204,7 @@ void MainWindow::ApplyLanguage() {
   optionsMenu_->setTitle(GetLangText(u"[mnuOptions]"));
   languageAction_->setText(GetLangText(u"[mnuOptionsLanguage]"));
   checkAction_->setText(GetLangText(u"[mnuOptionsCheck]"));
+  packsAction_->setText(GetLangText(u"[mnuOptionsPacks]"));
   helpMenu_->setTitle(GetLangText(u"[mnuHelp]"));
   helpAction_->setText(GetLangText(u"[mnuHelpHelp]"));
   mapsLabel_->setText(GetLangText(u"[lblMaps]"));
@@ -235,15 +259,17 @@ void MainWindow::ShowDocument(std::unique_ptr<GameDocument> opened) {
   document_ = std::move(opened);
   changeElsewhereNoticed_ = false;
   ShowModified();
-  {
-    // A listing that fails keeps the names found so far, and the commands stay as they were.
-    std::vector<std::string> names;
-    const auto showNames = qScopeGuard([&] { mapModel_->Reset(std::move(names)); });
-    document_->ListMapNames([&](std::string_view name) { names.emplace_back(name); });
-  }
+  ShowMapNames();
   EnableDocumentCommands();
   // A folder this process reached through its open link is remembered as the user reads it.
   settings_.Write(SettingsStore::Value::SkarrowLastDir, ShownPath(document_->Folders().GameDir));
+}
+
+void MainWindow::ShowMapNames() {
+  // A listing that fails keeps the names found so far, and the commands stay as they were.
+  std::vector<std::string> names;
+  const auto showNames = qScopeGuard([&] { mapModel_->Reset(std::move(names)); });
+  document_->ListMapNames([&](std::string_view name) { names.emplace_back(name); });
 }
 
 std::optional<QString> MainWindow::ShowOpenDialog(QStringView titleKey, QStringView filterKey) {
@@ -511,10 +537,14 @@ void MainWindow::ShowUndoTexts() {
                            : GetLangText(u"[mnuEditRedo]"));
 }
 
+QList<QAction*> MainWindow::DocumentActions() const {
+  return {saveAction_,  installPackAction_, installFolderAction_, exportAction_,
+          addAction_,   deleteAction_,      findAction_,          findNextAction_,
+          checkAction_, packsAction_};
+}
+
 void MainWindow::EnableDocumentCommands() {
-  for (QAction* action :
-       {saveAction_, addAction_, deleteAction_, findAction_, findNextAction_, checkAction_})
-    action->setEnabled(true);
+  for (QAction* action : DocumentActions()) action->setEnabled(true);
 }
 
 }  // namespace rostrel

@@ -13,6 +13,8 @@
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QListView;
 class QMenu;
@@ -43,6 +45,9 @@ class MainWindow : public QMainWindow {
   // On activation the window looks whether the map list was changed elsewhere.
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A map pack, an archive or a folder, dropped on the window is installed.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The one file-open dialog of File > Open and Options > Language: where it opens and the
@@ -62,6 +67,9 @@ class MainWindow : public QMainWindow {
 
   void OnFileOpen();
   void OnFileSave();
+  void OnFileInstallPack();
+  void OnFileInstallFolder();
+  void OnFileExport();
   void OnFileClose();
   void OnEditUndo();
   void OnEditRedo();
@@ -71,10 +79,23 @@ class MainWindow : public QMainWindow {
   void OnEditFindNext();
   void OnOptionsLanguage();
   void OnOptionsCheckMaps();
+  void OnOptionsPacks();
   void OnHelpHelp();
   void OnMapsDoubleClick();
 
   void OpenInstall(const QString& path);
+  // Shows the plan of installing the pack at path and installs it as the user chose.
+  void InstallPackAt(const QString& path);
+  // Uninstalls the pack once the user confirmed what it does; true when it did.
+  bool UninstallPackNamed(const QString& name, QWidget* parent);
+  void ExportSelectedMaps();
+  // Before a pack step, which saves the map list itself: asks to save unsaved changes first;
+  // true when the step may go on.
+  bool SaveBeforePackStep(QWidget* parent);
+  // After a pack step saved the map list with its change: shows the list as the file holds it
+  // and drops the undo history, whose changes came before the step.
+  void ShowPackStepDone();
+  void ShowMapNames();
   void ShowDocument(std::unique_ptr<GameDocument> opened);
   // Reads the install's map list anew, dropping the document's changes.
   void ReloadDocument();
@@ -95,6 +116,8 @@ class MainWindow : public QMainWindow {
   void ShowModified();
   void ShowUndoTexts();
   void EnableDocumentCommands();
+  // The commands that work on an open install.
+  QList<QAction*> DocumentActions() const;
 
   QLabel* mapsLabel_ = nullptr;
   QListView* mapList_ = nullptr;
@@ -103,6 +126,9 @@ class MainWindow : public QMainWindow {
   QMenu* fileMenu_ = nullptr;
   QAction* openAction_ = nullptr;
   QAction* saveAction_ = nullptr;
+  QAction* installPackAction_ = nullptr;
+  QAction* installFolderAction_ = nullptr;
+  QAction* exportAction_ = nullptr;
   QAction* closeAction_ = nullptr;
   QMenu* editMenu_ = nullptr;
   QAction* undoAction_ = nullptr;
@@ -114,10 +140,13 @@ class MainWindow : public QMainWindow {
   QMenu* optionsMenu_ = nullptr;
   QAction* languageAction_ = nullptr;
   QAction* checkAction_ = nullptr;
+  QAction* packsAction_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QAction* helpAction_ = nullptr;
 
   OpenDialogState openDialog_;
+  // Where the last map pack was chosen or exported.
+  QString packFolder_;
   SettingsStore settings_;
   std::unique_ptr<GameDocument> document_;
   bool changeElsewhereNoticed_ = false;

@@ -66,6 +66,16 @@ std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
   return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> ChooseFolder(QWidget* parent, const FileRequest& request) {
+  if (DialogScript* script = DialogScript::Innermost()) return script->AnswerFile(request);
+  QFileDialog dialog(parent, request.title, request.folder);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setFileMode(QFileDialog::Directory);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
                                const QString& text) {
   if (DialogScript* script = DialogScript::Innermost()) {
@@ -132,6 +142,35 @@ std::size_t AskWithButtons(QWidget* parent, const QString& caption, const QStrin
 }
 
 }  // namespace
+
+SaveChoice AskSaveFirst(QWidget* parent, QStringView textKey) {
+  const QString caption = GetLangText(u"[SaveChanges title]");
+  const QString text = GetLangText(textKey);
+  if (DialogScript* script = DialogScript::Innermost()) {
+    const SaveChoice choice = script->AnswerSaveQuestion({caption, text, QMessageBox::Question});
+    return choice == SaveChoice::Save ? choice : SaveChoice::Cancel;
+  }
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+  QPushButton* save = box.addButton(GetLangText(u"[butSave]"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(GetLangText(u"[butCancel]"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == save ? SaveChoice::Save : SaveChoice::Cancel;
+}
+
+bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text,
+               const QString& goOn) {
+  if (DialogScript* script = DialogScript::Innermost())
+    return script->AnswerGoOnQuestion({caption, text, QMessageBox::Question});
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton(goOn, QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(GetLangText(u"[butCancel]"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == yes;
+}
 
 ChangedFileChoice AskChangedFileAtSave(QWidget* parent) {
   const QString caption = GetLangText(u"[ChangedFile title]");

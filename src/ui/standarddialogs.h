@@ -21,6 +21,8 @@ QString QtFileFilter(const QString& tableFilter);
 
 // The chosen path, or nothing when the user cancels. A typed name need not exist.
 std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request);
+// A folder that exists, or nothing when the user cancels; the script answers it as a file.
+std::optional<QString> ChooseFolder(QWidget* parent, const FileRequest& request);
 // The standard one-line input box with OK and Cancel, at most 255 characters, starting with
 // text.
 std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
@@ -35,6 +37,13 @@ void ShowInvalidFolder(QWidget* parent, const QString& text);
 
 // Asks whether unsaved changes are to be saved, discarded, or the command cancelled.
 SaveChoice AskSaveChanges(QWidget* parent);
+// Asks whether unsaved changes are to be saved before a command that saves the map list itself
+// (textKey says which): Save or Cancel.
+SaveChoice AskSaveFirst(QWidget* parent, QStringView textKey);
+// A question whether to go on with a command (the button goOn says it) or cancel it, which is
+// the default.
+bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text,
+               const QString& goOn);
 
 // At a save, the map list file changed elsewhere since it was read: overwrite it with the
 // document, reload it (dropping the document's changes) or cancel the save.

@@ -291,7 +291,7 @@ class CheckMapsDialogTest : public QObject {
     QString shownProgress;
     bool cancelledInTime = false;
     test::WhenModal<QDialog>([&](QDialog* window) {
-      QCOMPARE(window->objectName(), QStringLiteral("frmCheckProgress"));
+      QCOMPARE(window->objectName(), QStringLiteral("frmProgress"));
       auto* bar = window->findChild<QProgressBar*>(QStringLiteral("barProgress"));
       cancelledInTime = QTest::qWaitFor([&] { return bar->value() == 400; });
       shownProgress = bar->text();

@@ -599,7 +599,8 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
 }
 
 InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
-                        const ConflictChoices& choices, std::chrono::milliseconds lockWait) {
+                        const ConflictChoices& choices, std::chrono::milliseconds lockWait,
+                        PackProgress* progress) {
   RequireDocumentSaved(document);
   return UnderPackLock(document, lockWait, [&] {
     const FolderSet& folders = document.Folders();
@@ -686,6 +687,10 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       std::map<std::string, const PlannedFile*> written;
       for (const PlannedFile& file : plan.files)
         if (file.Written() && !file.member.empty()) written[file.member] = &file;
+      const auto stopWhenCancelled = [&] {
+        if (progress && progress->cancelled) throw PackInstallCancelled();
+      };
+      if (progress) progress->total = written.size();
       // The pack hands each member's bytes in turn; its writer opens with its first bytes.
       std::unique_ptr<SafeWriter> writer;
       const auto writerFor = [&](const PackMember& member) -> SafeWriter& {
@@ -700,11 +705,14 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       };
       pack.Read([&](const PackMember& member) { return written.contains(member.path); },
                 [&](const PackMember& member, std::string_view bytes) {
+                  stopWhenCancelled();
                   writerFor(member).Write(bytes);
                 },
                 [&](const PackMember& member) {
                   writerFor(member).Commit();
                   writer.reset();
+                  if (progress) ++progress->done;
+                  stopWhenCancelled();
                 });
       for (const PlannedFile& file : plan.files)
         if (file.Written() && file.member.empty()) {

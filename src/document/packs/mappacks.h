@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -112,11 +113,23 @@ struct InstallPlan {
 // and an install refuses those still undecided.
 InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
                             const ConflictChoices& choices);
+// How far an install got, for a window to follow and stop while it runs on another thread:
+// the pack's files written of those it writes. Set cancelled, the install stops before its
+// commit within one file's bytes, undoes what it wrote as its journal says, and throws
+// PackInstallCancelled; once it is past the commit, cancelled no longer stops it.
+struct PackProgress {
+  std::atomic<std::size_t> done = 0;
+  std::atomic<std::size_t> total = 0;
+  std::atomic<bool> cancelled = false;
+};
+struct PackInstallCancelled {};
+
 // Installs the pack as planned now; the document is saved with it and must hold no unsaved
 // change. Returns what was done.
 InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
                         const ConflictChoices& choices,
-                        std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
+                        std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
+                        PackProgress* progress = nullptr);
 UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name);
 UninstallPlan UninstallPack(GameDocument& document, const QString& name,
                             std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 
 #include <QDir>
 #include <QDirIterator>
@@ -170,6 +171,43 @@ TEST(MapPackInstall, ConflictsRefuseUnlessChosenAndKeepMineLeavesTheUsersFile) {
             QStringList{"data/scripts/stdvs.lua"});
   Uninstall(install, "Islands");
   EXPECT_EQ(InstallFiles(install), before);
+}
+
+// Cancel from another thread while the files go in stops the install before its commit: the
+// files written so far go again and the install, its map list and record are as before.
+TEST(MapPackInstall, CancelWhileFilesAreWrittenLeavesTheInstallAsItWas) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  Files files = TwoMapPack();
+  // Enough bytes that the install is still writing when the cancel comes.
+  for (int i = 0; i < 64; ++i)
+    files[QStringLiteral("data/maps/extra/File%1.bin").arg(i)] = std::string(512 * 1024, char('a' + i % 26));
+  const Pack pack("islands", files);
+  const auto document = Open(install);
+  PackProgress progress;
+  std::thread canceller([&] {
+    while (progress.done < 3) std::this_thread::yield();
+    progress.cancelled = true;
+  });
+  bool cancelled = false;
+  try {
+    InstallPack(*document, PackSource::Open(pack.Path()), {ConflictChoice::TakePack, {}},
+                InstallLock::kDefaultWait, &progress);
+  } catch (const PackInstallCancelled&) {
+    cancelled = true;
+  }
+  canceller.join();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(progress.total, 68u);
+  EXPECT_LT(progress.done, progress.total);
+  EXPECT_EQ(InstallFiles(install), before);
+  EXPECT_FALSE(QFileInfo::exists(install.Path("data/maps/extra")));
+  EXPECT_FALSE(document->Lists("Isle"));
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_TRUE(InstalledPacks(*Open(install)).packs.empty());
+  // The install goes on as before: the same pack installs afterwards.
+  InstallPack(*document, PackSource::Open(pack.Path()), {ConflictChoice::TakePack, {}});
+  EXPECT_TRUE(Open(install)->Lists("Isle"));
 }
 
 TEST(MapPackInstall, RefusesAWholePackWhoseMapNameIsTaken) {
