@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,9 +128,9 @@ void MainWindow::CreateMenu() {
   installPackAction_ =
       AddMenuItem(fileMenu_, QStringLiteral("mnuFileInstallPack"),
                   {QKeySequence(Qt::CTRL | Qt::Key_I)}, &MainWindow::OnFileInstallPack);
-  installFolderAction_ =
-      AddMenuItem(fileMenu_, QStringLiteral("mnuFileInstallFolder"),
-                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)}, &MainWindow::OnFileInstallFolder);
+  installFolderAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileInstallFolder"),
+                                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
+                                     &MainWindow::OnFileInstallFolder);
   exportAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileExport"),
                               {QKeySequence(Qt::CTRL | Qt::Key_E)}, &MainWindow::OnFileExport);
   fileMenu_->addSeparator();
@@ -538,9 +538,8 @@ void MainWindow::ShowUndoTexts() {
 }
 
 QList<QAction*> MainWindow::DocumentActions() const {
-  return {saveAction_,  installPackAction_, installFolderAction_, exportAction_,
-          addAction_,   deleteAction_,      findAction_,          findNextAction_,
-          checkAction_, packsAction_};
+  return {saveAction_,   installPackAction_, installFolderAction_, exportAction_, addAction_,
+          deleteAction_, findAction_,        findNextAction_,      checkAction_,  packsAction_};
 }
 
 void MainWindow::EnableDocumentCommands() {

@@ -39,7 +39,7 @@ std::optional<QString> DroppedPath(const QMimeData* data) {
 
 QString WithZipEnding(const QString& path) {
   return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) ? path
-                                                                    : path + QStringLiteral(".zip");
+                                                                   : path + QStringLiteral(".zip");
 }
 
 QString MissingLines(const ExportPlan& plan) {
@@ -61,14 +61,16 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The drop ends before the install window opens, so that the program it came from is free.
   const QString dropped = *path;
-  QMetaObject::invokeMethod(this, [this, dropped] { InstallPackAt(dropped); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, dropped] { InstallPackAt(dropped); }, Qt::QueuedConnection);
 }
 
 void MainWindow::OnFileInstallPack() {
   if (!document_) return;
   const FileRequest request{GetLangText(u"[OpenDialog Pack title]"),
-                            GetLangText(u"[OpenDialog Pack filter]"), packFolder_, {}};
+                            GetLangText(u"[OpenDialog Pack filter]"),
+                            packFolder_,
+                            {}};
   if (const std::optional<QString> path = ChooseFile(this, request)) InstallPackAt(*path);
 }
 
@@ -104,8 +106,8 @@ void MainWindow::InstallPackAt(const QString& path) {
       const ShownProgress shown{u"[PackInstall title]", u"[PackInstall installing]",
                                 u"[PackInstall progress]", u"[PackInstall stopping]"};
       RunBehindProgress(this, shown.Following(progress), [&] {
-        done = InstallPack(*document_, *pack, dialog.Choices(), InstallLock::kDefaultWait,
-                           &progress);
+        done =
+            InstallPack(*document_, *pack, dialog.Choices(), InstallLock::kDefaultWait, &progress);
       });
     } catch (const PackInstallCancelled&) {
       return;  // the install is as it was
@@ -190,11 +192,11 @@ void MainWindow::ExportSelectedMaps() {
   const ExportPlan plan = PlanMapExport(*document_, maps);
   bool allowMissing = false;
   if (!plan.missing.empty()) {
-    if (!AskToGoOn(this, GetLangText(u"[Export title]"),
-                   FilledText(GetLangText(u"[Export missing]"),
-                              {QString::number(plan.missing.size())}) +
-                       MissingLines(plan),
-                   GetLangText(u"[Export butWithout]")))
+    if (!AskToGoOn(
+            this, GetLangText(u"[Export title]"),
+            FilledText(GetLangText(u"[Export missing]"), {QString::number(plan.missing.size())}) +
+                MissingLines(plan),
+            GetLangText(u"[Export butWithout]")))
       return;
     allowMissing = true;
   }

@@ -41,8 +41,7 @@ QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent) 
 
 }  // namespace
 
-PackInstallDialog::PackInstallDialog(const InstallPlan& plan, QWidget* parent)
-    : QDialog(parent) {
+PackInstallDialog::PackInstallDialog(const InstallPlan& plan, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPackInstall"));
   setWindowTitle(GetLangText(u"[PackInstall title]"));
   CreateControls(plan);
@@ -98,7 +97,8 @@ void PackInstallDialog::CreateControls(const InstallPlan& plan) {
     row->addWidget(forAll_, 1);
     layout->addLayout(row);
   }
-  layout->addWidget(WrappedLabel(QStringLiteral("lblNote"), GetLangText(u"[PackInstall note]"), this));
+  layout->addWidget(
+      WrappedLabel(QStringLiteral("lblNote"), GetLangText(u"[PackInstall note]"), this));
 
   install_ = new QPushButton(GetLangText(u"[PackInstall butInstall]"), this);
   install_->setObjectName(QStringLiteral("butInstall"));
@@ -179,10 +179,9 @@ void PackInstallDialog::ChooseForAll(int index) {
 }
 
 void PackInstallDialog::ShowInstallable() {
-  const bool decided =
-      std::none_of(conflictPaths_.begin(), conflictPaths_.end(), [this](const QString& path) {
-        return choices_.For(path) == ConflictChoice::Undecided;
-      });
+  const bool decided = std::none_of(
+      conflictPaths_.begin(), conflictPaths_.end(),
+      [this](const QString& path) { return choices_.For(path) == ConflictChoice::Undecided; });
   install_->setEnabled(decided);
   install_->setToolTip(decided ? QString() : GetLangText(u"[PackInstall choose]"));
 }

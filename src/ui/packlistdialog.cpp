@@ -45,8 +45,8 @@ QString ShownTime(const QString& iso) {
 // The lines of a list of files in a question, or nothing for none.
 QString FileLines(QStringView key, const QStringList& paths) {
   if (paths.isEmpty()) return {};
-  return QStringLiteral("\n\n") + FilledText(GetLangText(key), {QString::number(paths.size())}) + QStringLiteral("\n  ") +
-         paths.join(QStringLiteral("\n  "));
+  return QStringLiteral("\n\n") + FilledText(GetLangText(key), {QString::number(paths.size())}) +
+         QStringLiteral("\n  ") + paths.join(QStringLiteral("\n  "));
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ QString UninstallQuestion(const UninstallPlan& plan) {
                     {plan.pack.info.name, plan.pack.info.version}) +
          FileLines(u"[Uninstall maps]", maps) + FileLines(u"[Uninstall removed]", removed) +
          FileLines(u"[Uninstall putBack]", putBack) + FileLines(u"[Uninstall kept]", kept) +
-         FileLines(u"[Uninstall changed]", changed) + QStringLiteral("\n\n") + GetLangText(u"[Uninstall note]");
+         FileLines(u"[Uninstall changed]", changed) + QStringLiteral("\n\n") +
+         GetLangText(u"[Uninstall note]");
 }
 
 PackListDialog::PackListDialog(PackRecord record, Actions actions, QWidget* parent)
@@ -131,10 +132,9 @@ void PackListDialog::CreateControls() {
 
 void PackListDialog::ShowPacks() {
   packs_->clear();
-  summary_->setText(record_.packs.empty()
-                        ? GetLangText(u"[Packs none]")
-                        : FilledText(GetLangText(u"[Packs summary]"),
-                                     {QString::number(record_.packs.size())}));
+  summary_->setText(record_.packs.empty() ? GetLangText(u"[Packs none]")
+                                          : FilledText(GetLangText(u"[Packs summary]"),
+                                                       {QString::number(record_.packs.size())}));
   for (const InstalledPack& pack : record_.packs) AddPack(pack);
   packs_->setVisible(!record_.packs.empty());
   if (packs_->topLevelItemCount() > 0) packs_->setCurrentItem(packs_->topLevelItem(0));
@@ -142,8 +142,8 @@ void PackListDialog::ShowPacks() {
 }
 
 void PackListDialog::AddPack(const InstalledPack& pack) {
-  auto* top = new QTreeWidgetItem(packs_, {pack.info.name, pack.info.version,
-                                           ShownTime(pack.installed)});
+  auto* top =
+      new QTreeWidgetItem(packs_, {pack.info.name, pack.info.version, ShownTime(pack.installed)});
   top->setData(0, kPackRole, pack.info.name);
   top->setToolTip(0, pack.source);
   const auto group = [&](QStringView key, std::size_t count) {

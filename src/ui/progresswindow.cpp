@@ -73,8 +73,8 @@ class ProgressWindow : public QDialog {
     // A bar counts in int: the work is shown in thousandths of the whole.
     bar_->setRange(0, 1000);
     bar_->setValue(int(done * 1000 / total));
-    bar_->setFormat(FilledText(GetLangText(shown_.countKey),
-                               {QString::number(done), QString::number(total)}));
+    bar_->setFormat(
+        FilledText(GetLangText(shown_.countKey), {QString::number(done), QString::number(total)}));
   }
 
   ShownProgress shown_;

@@ -159,8 +159,7 @@ SaveChoice AskSaveFirst(QWidget* parent, QStringView textKey) {
   return box.clickedButton() == save ? SaveChoice::Save : SaveChoice::Cancel;
 }
 
-bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text,
-               const QString& goOn) {
+bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text, const QString& goOn) {
   if (DialogScript* script = DialogScript::Innermost())
     return script->AnswerGoOnQuestion({caption, text, QMessageBox::Question});
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);

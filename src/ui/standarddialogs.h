@@ -42,8 +42,7 @@ SaveChoice AskSaveChanges(QWidget* parent);
 SaveChoice AskSaveFirst(QWidget* parent, QStringView textKey);
 // A question whether to go on with a command (the button goOn says it) or cancel it, which is
 // the default.
-bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text,
-               const QString& goOn);
+bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text, const QString& goOn);
 
 // At a save, the map list file changed elsewhere since it was read: overwrite it with the
 // document, reload it (dropping the document's changes) or cancel the save.

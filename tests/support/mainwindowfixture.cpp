@@ -84,11 +84,26 @@ void ShowActive(MainWindow& window) {
 
 namespace {
 
-const std::vector<const char*> kMenuEntries{
-    "mnuFile",         "mnuFileOpen", "mnuFileSave",        "mnuFileClose",    "mnuEdit",
-    "mnuEditUndo",     "mnuEditRedo", "mnuEditAdd",         "mnuEditDelete",   "mnuEditFind",
-    "mnuEditFindNext", "mnuOptions",  "mnuOptionsLanguage", "mnuOptionsCheck", "mnuHelp",
-    "mnuHelpHelp"};
+const std::vector<const char*> kMenuEntries{"mnuFile",
+                                            "mnuFileOpen",
+                                            "mnuFileSave",
+                                            "mnuFileInstallPack",
+                                            "mnuFileInstallFolder",
+                                            "mnuFileExport",
+                                            "mnuFileClose",
+                                            "mnuEdit",
+                                            "mnuEditUndo",
+                                            "mnuEditRedo",
+                                            "mnuEditAdd",
+                                            "mnuEditDelete",
+                                            "mnuEditFind",
+                                            "mnuEditFindNext",
+                                            "mnuOptions",
+                                            "mnuOptionsLanguage",
+                                            "mnuOptionsCheck",
+                                            "mnuOptionsPacks",
+                                            "mnuHelp",
+                                            "mnuHelpHelp"};
 
 }  // namespace
 

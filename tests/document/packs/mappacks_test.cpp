@@ -181,7 +181,8 @@ TEST(MapPackInstall, CancelWhileFilesAreWrittenLeavesTheInstallAsItWas) {
   Files files = TwoMapPack();
   // Enough bytes that the install is still writing when the cancel comes.
   for (int i = 0; i < 64; ++i)
-    files[QStringLiteral("data/maps/extra/File%1.bin").arg(i)] = std::string(512 * 1024, char('a' + i % 26));
+    files[QStringLiteral("data/maps/extra/File%1.bin").arg(i)] =
+        std::string(512 * 1024, char('a' + i % 26));
   const Pack pack("islands", files);
   const auto document = Open(install);
   PackProgress progress;

@@ -1,0 +1,396 @@
+#include <map>
+#include <string>
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
+#include <QUrl>
+
+#include "document/gamedocument.h"
+#include "document/packs/archivemaker.h"
+#include "document/packs/mappacks.h"
+#include "document/packs/packsource.h"
+#include "document/text/textbytes.h"
+#include "localisation/texttable.h"
+#include "support/filebytes.h"
+#include "support/mainwindowfixture.h"
+#include "support/windowhelpers.h"
+#include "ui/mapeditordialog.h"
+#include "ui/packinstalldialog.h"
+#include "ui/packlistdialog.h"
+
+using namespace rostrel;
+using namespace rostrel::test;
+
+namespace {
+
+using Files = std::map<QString, std::string>;
+
+std::string Entry(const std::string& name) {
+  return "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
+         "-0'/>\r\n      <Name>" + name +
+         "</Name>\r\n      <Flags>80</Flags>\r\n"
+         "    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" +
+         name + "-0'>\r\n      <Frontend_Name>" + name +
+         " by hand</Frontend_Name>\r\n"
+         "      <Frontend_Briefing>FETXT.Brief</Frontend_Briefing>\r\n"
+         "      <Frontend_Image>" +
+         name +
+         ".tga</Frontend_Image>\r\n"
+         "      <Level_ScriptName>stdvs</Level_ScriptName>\r\n"
+         "      <Level_FileName>" +
+         name +
+         "</Level_FileName>\r\n"
+         "      <Objectives>M.Obj</Objectives>\r\n      <Level_Number>9</Level_Number>\r\n"
+         "      <Level_Type>0</Level_Type>\r\n      <Lock>0</Lock>\r\n"
+         "      <Theme_Type>2</Theme_Type>\r\n      <Preview_Type>0</Preview_Type>\r\n"
+         "      <BonusTime>600</BonusTime>\r\n    </WXFE_LevelDetails>\r\n";
+}
+
+// A pack as a modder makes one by hand: a top folder holding data/ with a map list of the maps
+// named and each one's files, a description and a readme.
+std::vector<ArchiveEntry> HandMadePack(const std::string& first = "Isle") {
+  const std::string mapList =
+      "<?xml version='1.0' encoding='UTF-8' ?>\r\n<xomArchive>\r\n  <xomObjects>\r\n"
+      "    <XDataBank id='id-0'>\r\n      <ContainerResources href='" +
+      first +
+      "'/>\r\n"
+      "      <ContainerResources href='Crag'/>\r\n    </XDataBank>\r\n" +
+      Entry(first) + Entry("Crag") + "  </xomObjects>\r\n</xomArchive>\r\n";
+  return {
+      {"Islands/data/tweak/scripts.xml", mapList},
+      {"Islands/data/maps/" + first + ".xan", "isle"},
+      {"Islands/data/maps/Crag.xan", "crag"},
+      {"Islands/data/frontend/levels/" + first + ".tga", "isle image"},
+      {"Islands/data/frontend/levels/Crag.tga", "crag image"},
+      {"Islands/data/databanks/" + first + ".xml", "isle databank"},
+      {"Islands/rostrel-pack.json",
+       R"({"name": "Islands", "version": "1.2", "author": "Ann", "description": "Two isles."})"},
+      {"Islands/README.txt", "how to play"}};
+}
+
+QTreeWidget* Tree(const QWidget* window, const char* name) {
+  return window->findChild<QTreeWidget*>(QString::fromLatin1(name));
+}
+
+// The captions of a tree's top rows and of the rows below each.
+QStringList Rows(const QTreeWidget* tree) {
+  QStringList rows;
+  for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+    const QTreeWidgetItem* item = tree->topLevelItem(top);
+    rows << item->text(0);
+    for (int below = 0; below < item->childCount(); ++below)
+      rows << QStringLiteral("  ") + item->child(below)->text(0);
+  }
+  return rows;
+}
+
+QPushButton* Button(const QWidget* window, const char* name) {
+  return window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+// Map packs as the main window installs, lists, uninstalls and exports them.
+class MainWindowPacksTest : public MainWindowTest {
+  Q_OBJECT
+
+ public:
+  MainWindowPacksTest() : MainWindowTest(MainWindowFixture::Start::Opened) {}
+
+ private:
+  QString MakePack(const std::vector<ArchiveEntry>& entries,
+                   ArchiveFormat format = ArchiveFormat::Zip) {
+    const QString path = dir_.filePath("Islands" + EndingOf(format));
+    QFile::remove(path);
+    MakeArchive(path, format, entries);
+    return path;
+  }
+
+  // A pack as a folder of files.
+  QString MakeFolderPack(const Files& files) {
+    const QString folder = dir_.filePath(QStringLiteral("folderpack"));
+    QDir(folder).removeRecursively();
+    for (const auto& [path, bytes] : files) {
+      QDir().mkpath(QFileInfo(folder + u'/' + path).absolutePath());
+      WriteBytes(folder + u'/' + path, bytes);
+    }
+    return folder;
+  }
+
+  // Every file of the install but those Rostrel keeps of its own.
+  Files InstallFiles() const {
+    Files files;
+    const QString root = Install().Root() + u'/';
+    QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+      const QString path = found.next().mid(root.size());
+      if (path.endsWith(".bak") || path.endsWith(".orig") || path.endsWith(".lock") ||
+          path.contains("rostrel-packs"))
+        continue;
+      files[path] = ReadBytes(root + path);
+    }
+    return files;
+  }
+
+  void Drop(const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &drop);
+  }
+
+  // Installs with the install window's Install, once it is seen what the window showed.
+  QStringList InstallShowing(const std::function<void()>& start) {
+    QStringList rows;
+    QDeadlineTimer deadline(10000);
+    WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
+      // The pack's name, version and author come first, then its description.
+      for (const char* name : {"lblPack", "lblDescription"})
+        if (const auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name)))
+          rows << label->text();
+      rows << Rows(Tree(dialog, "tblPlan"));
+      Button(dialog, "butInstall")->click();
+    });
+    start();
+    // Runs the events of a dropped pack's install until its window has come and gone.
+    while ((rows.isEmpty() || QApplication::activeModalWidget()) && !deadline.hasExpired())
+      QTest::qWait(10);
+    return rows;
+  }
+
+  QStringList Names() const { return DocumentNames(Window()); }
+
+  QTemporaryDir dir_;
+
+ private slots:
+  // A hand-made zip dropped on the window shows its plan, installs its two maps (listed, the
+  // first selected) and its files; the packs window lists it, and its Uninstall, once confirmed,
+  // brings every byte of the install back.
+  void droppedZipInstallsAndUninstallBringsEveryByteBack() {
+    ShowActive(Window());
+    const Files before = InstallFiles();
+    const QString pack = MakePack(HandMadePack());
+    const QStringList rows = InstallShowing([&] { Drop(pack); });
+    QCOMPARE(rows,
+             QStringList({"Map pack Islands version 1.2 by Ann", "Two isles.", "Maps it adds (2)",
+                          "  Isle", "  Crag", "New files (6)", "  data/maps/Isle.xan",
+                          "  data/maps/Crag.xan", "  data/frontend/levels/Isle.tga",
+                          "  data/frontend/levels/Crag.tga", "  data/databanks/Isle.xml",
+                          "  data/databanks/Crag.xml", "Not installed (1)", "  README.txt"}));
+    QCOMPARE(Names().mid(Names().size() - 2), QStringList({"Isle", "Crag"}));
+    QCOMPARE(Captions(Maps(Window())), Names());
+    QCOMPARE(SelectedRow(Maps(Window())), int(Names().indexOf("Isle")));
+    QVERIFY(!Window().isWindowModified());
+    QVERIFY(!Action(Window(), "mnuEditUndo")->isEnabled());
+    QCOMPARE(ReadBytes(Install().Path("data/maps/Isle.xan")), "isle");
+    QVERIFY(!QFile::exists(Install().Path("README.txt")));
+    // The file holds what the list shows.
+    QCOMPARE(LoadMapList(Window().Document()->Folders()).MapNames(),
+             Window().Document()->MapNames());
+
+    QStringList listed;
+    QString summaryAfter;
+    Script().NextGoOn(true);
+    WhenModal<PackListDialog>([&](PackListDialog* packs) {
+      listed = Rows(Tree(packs, "tblPacks"));
+      Button(packs, "butUninstall")->click();
+      summaryAfter = packs->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
+      Button(packs, "butClose")->click();
+    });
+    Action(Window(), "mnuOptionsPacks")->trigger();
+    QCOMPARE(listed, QStringList({"Islands", "  Maps (2)", "  Files (6)"}));
+    QCOMPARE(summaryAfter, GetLangText(u"[Packs none]"));
+    QCOMPARE(Script().Messages().size(), 1u);
+    QCOMPARE(Script().Messages()[0].caption, GetLangText(u"[Uninstall title]"));
+    QVERIFY(Script().Messages()[0].text.contains(GetLangText(u"[Uninstall note]")));
+    QVERIFY(Script().Messages()[0].text.contains("data/maps/Isle.xan"));
+    QCOMPARE(InstallFiles(), before);
+    QVERIFY(!Names().contains("Isle"));
+    QCOMPARE(Captions(Maps(Window())), Names());
+    QVERIFY(!Window().isWindowModified());
+  }
+
+  // A pack with a file the install holds with other bytes shows the conflict and offers Install
+  // only once it is chosen for; "keep mine" for all leaves the user's file as it was.
+  void conflictKeepMineLeavesTheUsersFile() {
+    const QByteArray mine = Install().Read("data/scripts/stdvs.lua");
+    const QString folder = MakeFolderPack({{"data/tweak/scripts.xml", HandMadePack()[0].bytes},
+                                           {"data/maps/Isle.xan", "isle"},
+                                           {"data/scripts/stdvs.lua", "the pack's stdvs"}});
+    Script().NextFile(folder);
+    QStringList rows;
+    bool offeredBefore = true;
+    bool offeredAfter = false;
+    WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
+      rows = Rows(Tree(dialog, "tblPlan"));
+      offeredBefore = Button(dialog, "butInstall")->isEnabled();
+      auto* forAll = dialog->findChild<QComboBox*>(QStringLiteral("cmbForAll"));
+      forAll->setCurrentIndex(2);
+      emit forAll->activated(2);
+      offeredAfter = Button(dialog, "butInstall")->isEnabled();
+      Button(dialog, "butInstall")->click();
+    });
+    Action(Window(), "mnuFileInstallFolder")->trigger();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(rows.contains("Different from yours (1)"));
+    QVERIFY(rows.contains("  data/scripts/stdvs.lua"));
+    QVERIFY(!offeredBefore);
+    QVERIFY(offeredAfter);
+    QVERIFY(Script().Messages().empty());
+    QCOMPARE(Install().Read("data/scripts/stdvs.lua"), mine);
+    QVERIFY(Names().contains("Isle"));
+  }
+
+  // Unsaved changes are saved first, or nothing is done; afterwards the history is empty and the
+  // list, the title and the file agree.
+  void unsavedChangesAreSavedFirstOrNothingIsDone() {
+    Script().NextText(QStringLiteral("Fresh"));
+    Action(Window(), "mnuEditAdd")->trigger();
+    QVERIFY(Window().isWindowModified());
+    const QString pack = MakePack(HandMadePack());
+    Script().NextFile(pack);
+    Script().NextSaveChoice(SaveChoice::Cancel);
+    bool opened = false;
+    WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
+      opened = true;
+      dialog->reject();
+    });
+    Action(Window(), "mnuFileInstallPack")->trigger();
+    QCoreApplication::processEvents();
+    DropPendingModalActions();
+    QVERIFY(!opened);
+    QVERIFY(Window().isWindowModified());
+    QVERIFY(!Names().contains("Isle"));
+    QCOMPARE(Script().Messages().back().text, GetLangText(u"[PackSave text]"));
+
+    Script().NextFile(pack);
+    Script().NextSaveChoice(SaveChoice::Save);
+    InstallShowing([&] { Action(Window(), "mnuFileInstallPack")->trigger(); });
+    QVERIFY(!Window().isWindowModified());
+    QVERIFY(!Action(Window(), "mnuEditUndo")->isEnabled());
+    QCOMPARE(Captions(Maps(Window())), Names());
+    QCOMPARE(LoadMapList(Window().Document()->Folders()).MapNames(),
+             Window().Document()->MapNames());
+    QVERIFY(Names().contains("Fresh") && Names().contains("Crag"));
+  }
+
+  // A plan the core refuses is shown as its reason and opens no install window: a map name the
+  // install has, an unsafe member.
+  void refusedPacksSayWhy_data() {
+    QTest::addColumn<QString>("named");
+    QTest::newRow("name taken") << "Tin";
+    QTest::newRow("unsafe member") << "../evil.txt";
+  }
+  void refusedPacksSayWhy() {
+    QFETCH(QString, named);
+    std::vector<ArchiveEntry> entries = HandMadePack(named == "Tin" ? "Tin" : "Isle");
+    if (named != "Tin") entries.push_back({named.toStdString(), "out"});
+    const Files before = InstallFiles();
+    Script().NextFile(MakePack(entries, ArchiveFormat::Tar));
+    bool opened = false;
+    WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
+      opened = true;
+      dialog->reject();
+    });
+    Action(Window(), "mnuFileInstallPack")->trigger();
+    QTRY_COMPARE(Script().Messages().size(), 1u);
+    DropPendingModalActions();
+    QVERIFY(!opened);
+    QCOMPARE(Script().Messages()[0].icon, QMessageBox::Critical);
+    QVERIFY2(Script().Messages()[0].text.contains(named), qPrintable(Script().Messages()[0].text));
+    QCOMPARE(InstallFiles(), before);
+  }
+
+  // Cancel in the progress window stops a large install: the install stays as it was.
+  void cancelLeavesTheInstallAsItWas() {
+    Files files{{"data/tweak/scripts.xml", HandMadePack()[0].bytes},
+                {"data/maps/Isle.xan", "isle"}};
+    for (int i = 0; i < 96; ++i)
+      files[QStringLiteral("data/maps/extra/File%1.bin").arg(i)] = std::string(512 * 1024, 'x');
+    const QString folder = MakeFolderPack(files);
+    const Files before = InstallFiles();
+    Script().NextFile(folder);
+    bool cancelled = false;
+    WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
+      WhenModal<QDialog>([&](QDialog* progress) {
+        if (progress->objectName() != "frmProgress") return;
+        Button(progress, "butCancel")->click();
+        cancelled = true;
+      });
+      Button(dialog, "butInstall")->click();
+    });
+    Action(Window(), "mnuFileInstallFolder")->trigger();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    DropPendingModalActions();
+    QVERIFY(cancelled);
+    QVERIFY(Script().Messages().empty());
+    QCOMPARE(InstallFiles(), before);
+    QVERIFY(!Names().contains("Isle"));
+    QCOMPARE(Captions(Maps(Window())), Names());
+  }
+
+  // A double-click on a map of a pack opens its editor.
+  void doubleClickOnAPacksMapOpensItsEditor() {
+    InstallShowing([&] {
+      Script().NextFile(MakePack(HandMadePack()));
+      Action(Window(), "mnuFileInstallPack")->trigger();
+    });
+    QString edited;
+    WhenModal<PackListDialog>([&](PackListDialog* packs) {
+      QTreeWidget* tree = Tree(packs, "tblPacks");
+      QTreeWidgetItem* crag = tree->topLevelItem(0)->child(0)->child(1);
+      WhenModal<MapEditorDialog>([&](MapEditorDialog* editor) {
+        edited = TextFromBytes(editor->CurrentMapName());
+        editor->reject();
+      });
+      tree->setCurrentItem(crag);
+      QTest::keyClick(tree, Qt::Key_Return);
+      packs->accept();
+    });
+    Action(Window(), "mnuOptionsPacks")->trigger();
+    QCOMPARE(edited, QStringLiteral("Crag"));
+    QCOMPARE(SelectedRow(Maps(Window())), int(Names().indexOf("Crag")));
+  }
+
+  // The selected maps go into a zip pack; a file they name that the install lacks is named, and
+  // the export goes on without it only when the user says so.
+  void exportWritesTheSelectedMaps() {
+    QFile::remove(Install().Path("data/maps/Tin.xan"));
+    const QString zip = dir_.filePath("Export");
+    SelectRow(Maps(Window()), int(Names().indexOf("Tin")));
+    Maps(Window())->selectionModel()->select(
+        Maps(Window())->model()->index(int(Names().indexOf("CarpetCapers")), 0),
+        QItemSelectionModel::Select);
+    Script().NextGoOn(false);
+    const std::size_t asked = Script().FileRequests().size();
+    Action(Window(), "mnuFileExport")->trigger();
+    QCOMPARE(Script().Messages().size(), 1u);
+    QVERIFY(Script().Messages()[0].text.contains("Tin.xan"));
+    QCOMPARE(Script().FileRequests().size(), asked);
+
+    Script().NextGoOn(true);
+    Script().NextFile(zip);
+    Action(Window(), "mnuFileExport")->trigger();
+    QTRY_COMPARE(Script().Messages().size(), 3u);
+    QCOMPARE(Script().Messages()[2].icon, QMessageBox::Information);
+    const PackSource pack = PackSource::Open(zip + ".zip");
+    QVERIFY(pack.Find("data/tweak/scripts.xml"));
+    QVERIFY(!pack.Find("data/maps/Tin.xan"));
+  }
+};
+
+QTEST_MAIN(MainWindowPacksTest)
+#include "mainwindow_packs_test.moc"
