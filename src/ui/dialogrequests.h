@@ -15,6 +15,7 @@ struct FileRequest {
   QString filter;
   QString folder;
   QString fileName;
+  bool save = false;  // a file to write, which need not exist
 };
 
 // A one-line input box.

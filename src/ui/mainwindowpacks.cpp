@@ -202,7 +202,7 @@ void MainWindow::ExportSelectedMaps() {
   }
   const FileRequest request{GetLangText(u"[SaveDialog Pack title]"),
                             GetLangText(u"[SaveDialog Pack filter]"), packFolder_,
-                            TextFromBytes(maps.front()) + QStringLiteral(".zip")};
+                            TextFromBytes(maps.front()) + QStringLiteral(".zip"), true};
   const std::optional<QString> chosen = ChooseFile(this, request);
   if (!chosen) return;
   const QString output = WithZipEnding(*chosen);

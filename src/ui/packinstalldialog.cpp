@@ -97,6 +97,8 @@ void PackInstallDialog::CreateControls(const InstallPlan& plan) {
     row->addWidget(forAll_, 1);
     layout->addLayout(row);
   }
+  choose_ = WrappedLabel(QStringLiteral("lblChoose"), GetLangText(u"[PackInstall choose]"), this);
+  layout->addWidget(choose_);
   layout->addWidget(
       WrappedLabel(QStringLiteral("lblNote"), GetLangText(u"[PackInstall note]"), this));
 
@@ -183,7 +185,7 @@ void PackInstallDialog::ShowInstallable() {
       conflictPaths_.begin(), conflictPaths_.end(),
       [this](const QString& path) { return choices_.For(path) == ConflictChoice::Undecided; });
   install_->setEnabled(decided);
-  install_->setToolTip(decided ? QString() : GetLangText(u"[PackInstall choose]"));
+  choose_->setVisible(!decided);
 }
 
 }  // namespace rostrel

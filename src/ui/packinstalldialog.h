@@ -7,6 +7,7 @@
 #include "document/packs/mappacks.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -41,6 +42,7 @@ class PackInstallDialog : public QDialog {
   QComboBox* forAll_ = nullptr;
   std::vector<QComboBox*> perFile_;
   std::vector<QString> conflictPaths_;
+  QLabel* choose_ = nullptr;
   QPushButton* install_ = nullptr;
 };
 

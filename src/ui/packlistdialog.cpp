@@ -126,7 +126,7 @@ void PackListDialog::CreateControls() {
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summary_);
-  layout->addWidget(packs_);
+  layout->addWidget(packs_, 1);
   layout->addLayout(buttons);
 }
 
@@ -136,7 +136,6 @@ void PackListDialog::ShowPacks() {
                                           : FilledText(GetLangText(u"[Packs summary]"),
                                                        {QString::number(record_.packs.size())}));
   for (const InstalledPack& pack : record_.packs) AddPack(pack);
-  packs_->setVisible(!record_.packs.empty());
   if (packs_->topLevelItemCount() > 0) packs_->setCurrentItem(packs_->topLevelItem(0));
   uninstall_->setEnabled(packs_->currentItem() != nullptr);
 }
@@ -159,8 +158,9 @@ void PackListDialog::AddPack(const InstalledPack& pack) {
   maps->setExpanded(true);
   QTreeWidgetItem* files = group(u"[Packs files]", pack.files.size());
   for (const PackFileRecord& file : pack.files) {
-    auto* item = new QTreeWidgetItem(files, {file.path, RoleText(file.role)});
-    item->setFirstColumnSpanned(false);
+    auto* item = new QTreeWidgetItem(
+        files, {FilledText(GetLangText(u"[Packs file]"), {file.path, RoleText(file.role)})});
+    item->setFirstColumnSpanned(true);
   }
   if (!pack.keptByUser.isEmpty()) {
     QTreeWidgetItem* kept = group(u"[Packs keptByUser]", std::size_t(pack.keptByUser.size()));

@@ -59,7 +59,9 @@ std::optional<QString> ChooseFile(QWidget* parent, const FileRequest& request) {
   QFileDialog dialog(parent, request.title, request.folder, QtFileFilter(request.filter));
   // Qt's own dialog behaves the same on every system; AnyFile takes a typed name as it is.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The command that saves asks itself before it replaces a file.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
