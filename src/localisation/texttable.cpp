@@ -172,7 +172,7 @@ constexpr DefaultText kDefaults[] = {
     {"[PackInstall shared]", "Same as yours, left alone (%1)"},
     {"[PackInstall conflicts]", "Different from yours (%1)"},
     {"[PackInstall skipped]", "Not installed (%1)"},
-    {"[PackInstall outsideData]", "outside data/"},
+    {"[PackInstall outsideData]", "outside the data folder"},
     {"[PackInstall rostrelsOwn]", "Rostrel's own file"},
     {"[PackInstall undecided]", "Choose..."},
     {"[PackInstall takePack]", "take the pack's"},

@@ -690,7 +690,9 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       const auto stopWhenCancelled = [&] {
         if (progress && progress->cancelled) throw PackInstallCancelled();
       };
-      if (progress) progress->total = written.size();
+      if (progress)
+        progress->total = std::size_t(std::count_if(plan.files.begin(), plan.files.end(),
+                                                    [](const PlannedFile& f) { return f.Written(); }));
       // The pack hands each member's bytes in turn; its writer opens with its first bytes.
       std::unique_ptr<SafeWriter> writer;
       const auto writerFor = [&](const PackMember& member) -> SafeWriter& {
@@ -719,6 +721,7 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
           requireStillFree(file);
           WritePackFile(folders.GameDir + file.path, QByteArray::fromStdString(StarterDatabankBytes()),
                         FileKind::Databank, folders.MapListFile);
+          if (progress) ++progress->done;
         }
     };
     document.CommitChange(

@@ -114,7 +114,7 @@ struct InstallPlan {
 InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
                             const ConflictChoices& choices);
 // How far an install got, for a window to follow and stop while it runs on another thread:
-// the pack's files written of those it writes. Set cancelled, the install stops before its
+// the files written of those it writes. Set cancelled, the install stops before its
 // commit within one file's bytes, undoes what it wrote as its journal says, and throws
 // PackInstallCancelled; once it is past the commit, cancelled no longer stops it.
 struct PackProgress {

@@ -199,7 +199,7 @@ TEST(MapPackInstall, CancelWhileFilesAreWrittenLeavesTheInstallAsItWas) {
   }
   canceller.join();
   EXPECT_TRUE(cancelled);
-  EXPECT_EQ(progress.total, 68u);
+  EXPECT_EQ(progress.total, 70u);  // with the starter databanks of two maps
   EXPECT_LT(progress.done, progress.total);
   EXPECT_EQ(InstallFiles(install), before);
   EXPECT_FALSE(QFileInfo::exists(install.Path("data/maps/extra")));
