@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +11,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScopeGuard>
 #include <QUndoStack>
 
@@ -21,8 +18,6 @@
 #include "document/entries/mapcheck.h"
 #include "document/gamedocument.h"
 #include "document/install/paths.h"
-#include "document/packs/mappacks.h"
-#include "document/packs/packsource.h"
 #include "document/text/textbytes.h"
 #include "localisation/failuretexts.h"
 #include "localisation/languagefile.h"
@@ -34,9 +29,6 @@
 #include "ui/mapeditordialog.h"
 #include "ui/maplistmodel.h"
 #include "ui/mapnamedelegate.h"
-#include "ui/packinstalldialog.h"
-#include "ui/packlistdialog.h"
-#include "ui/progresswindow.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {

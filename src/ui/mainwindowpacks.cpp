@@ -1,4 +1,6 @@
 // The main window's commands of map packs: install, the installed packs, export.
+#include "ui/mainwindow.h"
+
 #include <algorithm>
 
 #include <QAction>
@@ -16,9 +18,7 @@
 #include "document/packs/mappacks.h"
 #include "document/packs/packsource.h"
 #include "document/text/textbytes.h"
-#include "localisation/failuretexts.h"
 #include "localisation/texttable.h"
-#include "ui/mainwindow.h"
 #include "ui/maplistmodel.h"
 #include "ui/packinstalldialog.h"
 #include "ui/packlistdialog.h"

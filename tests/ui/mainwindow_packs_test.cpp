@@ -254,6 +254,28 @@ class MainWindowPacksTest : public MainWindowTest {
     QVERIFY(Names().contains("Isle"));
   }
 
+  // A pack of a name installed already is an update: its window says which version goes, and
+  // afterwards one pack of that name is installed, its maps listed once.
+  void anUpdateSaysWhichVersionGoes() {
+    const QString pack = MakePack(HandMadePack());
+    InstallShowing([&] {
+      Script().NextFile(pack);
+      Action(Window(), "mnuFileInstallPack")->trigger();
+    });
+    QString update;
+    WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
+      update = dialog->findChild<QLabel*>(QStringLiteral("lblUpdate"))->text();
+      Button(dialog, "butInstall")->click();
+    });
+    Script().NextFile(pack);
+    Action(Window(), "mnuFileInstallPack")->trigger();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(update, FilledText(GetLangText(u"[PackInstall update]"), {"1.2"}));
+    QCOMPARE(Names().count("Isle"), 1);
+    QCOMPARE(InstalledPacks(*Window().Document()).packs.size(), 1u);
+    QVERIFY(Script().Messages().empty());
+  }
+
   // Unsaved changes are saved first, or nothing is done; afterwards the history is empty and the
   // list, the title and the file agree.
   void unsavedChangesAreSavedFirstOrNothingIsDone() {
