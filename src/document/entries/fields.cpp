@@ -37,8 +37,14 @@ const FieldInfo& InfoOf(Field field) {
 }
 
 std::optional<Field> FieldNamed(std::string_view element) {
-  for (Field field : kFields)
-    if (ElementOf(field) == element) return field;
+  // Every tag of a record's lines is tried: the length and the first letter rule out nearly
+  // every field before its name is compared.
+  if (element.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const std::string_view name = kInfo[i].element;
+    if (name.size() == element.size() && name.front() == element.front() && name == element)
+      return kFields[i];
+  }
   return std::nullopt;
 }
 

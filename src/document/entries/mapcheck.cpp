@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,7 +34,7 @@ struct FieldSeen {
   std::size_t count = 0;
   std::size_t second = kNone;   // the line that gives it again
   std::size_t inexact = kNone;  // the first line the editor cannot rewrite
-  std::string raw;              // a file field's text as the editor shows it: its last line's
+  std::string_view raw;         // a file field's text as the editor shows it: its last line's
 };
 
 // A field problem a record holds in itself.
@@ -41,9 +44,10 @@ struct FieldFinding {
   Field field;
 };
 
-// A container block or a level record as the pass found it.
+// A container block or a level record as the pass found it. Its texts are views of the map
+// list's lines, which the check only reads, so that a large file's blocks take little memory.
 struct BlockSeen {
-  std::string id;
+  std::string_view id;
   std::size_t header = 0;
   std::size_t footer = kNone;
   bool reached = false;
@@ -52,7 +56,7 @@ struct BlockSeen {
 struct ContainerSeen : BlockSeen {
   // The first value line and the details id it names.
   std::size_t valueLine = kNone;
-  std::string detailsId;
+  std::string_view detailsId;
 };
 
 // The fields that name files, in the order they are looked for.
@@ -62,13 +66,76 @@ bool NamesFiles(Field field) {
   return std::find(kFileFields.begin(), kFileFields.end(), field) != kFileFields.end();
 }
 
-// What the check needs of a record once its closing line is found: only the texts of the
-// fields that name files are kept, so that a large file's records take little memory.
+// What the check needs of a record once its closing line is found: its field problems, kept
+// together for all records, and the texts of the fields that name files.
 struct RecordSeen : BlockSeen {
   bool fieldsOnHeaderLine = false;
-  std::vector<FieldFinding> fieldFindings;
-  std::array<std::optional<std::string>, kFileFields.size()> fileFields;
+  std::uint32_t firstFinding = 0;
+  std::uint32_t findings = 0;
+  std::array<std::optional<std::string_view>, kFileFields.size()> fileFields;
 };
+
+// What one line's markup holds of the tags the scan looks for, found in one walk over its "<"s:
+// every marker starts a tag, so a marker stands on the line exactly when one of its tags
+// starts with it.
+struct LineTags {
+  bool any = false;
+  bool containerHeader = false;
+  bool recordHeader = false;
+  bool containerFooter = false;
+  bool recordFooter = false;
+  bool value = false;
+  bool bound = false;  // a tag that ends the search for a block's closing line
+  FieldSet fields;
+  std::array<std::size_t, kFieldCount> fieldStarts;  // where each field of fields first opens
+};
+
+constexpr auto EndsElementName = [](char c) {
+  return c == ' ' || c == '\t' || c == '/' || c == '>';
+};
+
+LineTags TagsOn(std::string_view line) {
+  LineTags tags;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* at = begin;
+       (at = static_cast<const char*>(std::memchr(at, '<', std::size_t(end - at)))) != nullptr;
+       ++at) {
+    tags.any = true;
+    const std::string_view tag(at, std::size_t(end - at));
+    if (tag.size() < 2) break;
+    switch (tag[1]) {
+      case 'X':
+        if (tag.starts_with(kContainerHeader)) tags.containerHeader = tags.bound = true;
+        if (tag.starts_with(kMapIndexHeader)) tags.bound = true;
+        break;
+      case 'W':
+        if (tag.starts_with(kRecordHeader)) tags.recordHeader = tags.bound = true;
+        break;
+      case 'V':
+        if (tag.starts_with(kValue)) tags.value = true;
+        break;
+      case 'C':
+        if (tag.starts_with(kReference)) tags.bound = true;
+        break;
+      case '/':
+        if (tag.starts_with(kContainerFooter)) tags.containerFooter = true;
+        if (tag.starts_with(kRecordFooter)) tags.recordFooter = true;
+        if (tag.starts_with(kMapIndexFooter) || tag.starts_with(kObjectsFooter)) tags.bound = true;
+        // A closing tag opens no field.
+        continue;
+      default:
+        break;
+    }
+    const std::size_t name =
+        std::size_t(std::find_if(tag.begin() + 1, tag.end(), EndsElementName) - tag.begin()) - 1;
+    if (const auto field = FieldNamed(tag.substr(1, name)); field && !Holds(tags.fields, *field)) {
+      tags.fields.set(std::size_t(*field));
+      tags.fieldStarts[std::size_t(*field)] = std::size_t(at - begin);
+    }
+  }
+  return tags;
+}
 
 // Moves a check's progress on and stops the check once it is cancelled. The shared counters
 // are touched once a step of work only, so that following a check costs it next to nothing,
@@ -135,25 +202,28 @@ class IndexByKey {
   std::size_t Add(std::size_t index, const KeyOf& keyOf) {
     if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
     const std::string_view key = keyOf(index);
-    const std::size_t hash = Hash(key);
+    const std::uint32_t hash = Hash(key);
     Slot& slot = slots_[SlotOf(key, hash, keyOf)];
     if (slot.item != 0) return slot.item - 1;
-    slot = {hash, index + 1};
+    slot = {hash, std::uint32_t(index + 1)};
     ++used_;
     return index;
   }
 
  private:
+  // Small, as a large file fills many: no check holds 2^32 items, each of them a line at least.
   struct Slot {
-    std::size_t hash = 0;
-    std::size_t item = 0;  // the item's index + 1; 0 in an empty slot
+    std::uint32_t hash = 0;
+    std::uint32_t item = 0;  // the item's index + 1; 0 in an empty slot
   };
 
-  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+  static std::uint32_t Hash(std::string_view key) {
+    return std::uint32_t(std::hash<std::string_view>()(key));
+  }
 
   // The slot of the key's item, or the empty one where it would go.
   template <typename KeyOf>
-  std::size_t SlotOf(std::string_view key, std::size_t hash, const KeyOf& keyOf) const {
+  std::size_t SlotOf(std::string_view key, std::uint32_t hash, const KeyOf& keyOf) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot& slot = slots_[at];
@@ -181,13 +251,15 @@ class IndexByKey {
 // Every container block and record of the file, in file order, found in one pass with the
 // rules of a map's entry that the editor's look-ups use: a block found by its header's id
 // (the first of that id counts), ending at its closing line before the next block's bound,
-// its details id from its first value line up to that closing line.
+// its details id from its first value line up to that closing line. Each line's tags are found
+// in one walk over it, and only a line that holds a tag the scan wants is read further.
 class EntryScan {
  public:
   // A map has a block of each kind, so the listed names tell how many blocks to make room for.
   EntryScan(const MapList& maps, Steps& steps, std::size_t listedNames) : maps_(maps) {
-    containers_.firsts.Reserve(listedNames);
-    records_.firsts.Reserve(listedNames);
+    for (auto* blocks : {&containers_.firsts, &records_.firsts}) blocks->Reserve(listedNames);
+    containers_.blocks.reserve(listedNames);
+    records_.blocks.reserve(listedNames);
     maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& line) {
       steps.Step();
       Visit(index, line);
@@ -199,21 +271,24 @@ class EntryScan {
   // The block the editor's look-up finds for the id, or none.
   ContainerSeen* Container(std::string_view id) { return Find(containers_, id); }
   RecordSeen* Record(std::string_view id) { return Find(records_, id); }
-  const std::deque<ContainerSeen>& Containers() const { return containers_.blocks; }
-  const std::deque<RecordSeen>& Records() const { return records_.blocks; }
+  const std::vector<ContainerSeen>& Containers() const { return containers_.blocks; }
+  const std::vector<RecordSeen>& Records() const { return records_.blocks; }
+  std::span<const FieldFinding> Findings(const RecordSeen& record) const {
+    return std::span(findings_).subspan(record.firstFinding, record.findings);
+  }
 
  private:
-  // Blocks of one kind, and the first of each id; a deque, so that the ids' views stay valid.
+  // Blocks of one kind, and the first of each id.
   template <typename Seen>
   struct Blocks {
-    std::deque<Seen> blocks;
+    std::vector<Seen> blocks;
     IndexByKey firsts;
     std::string_view IdOf(std::size_t index) const { return blocks[index].id; }
   };
-  // A block whose closing line is still to come, and a record's fields so far.
+  // A block whose closing line is still to come, by its index, and a record's fields so far.
   struct OpenBlock {
-    ContainerSeen* container = nullptr;
-    RecordSeen* record = nullptr;
+    std::size_t container = kNone;
+    std::size_t record = kNone;
     std::array<FieldSeen, kFieldCount> fields;
   };
 
@@ -225,30 +300,42 @@ class EntryScan {
     return found ? &blocks.blocks[*found] : nullptr;
   }
 
+  // The text of a line kept beyond it: a view of the line itself where the line is its own
+  // views, else a copy, as a line shared with a comment or a CDATA section has its views in
+  // storage that the next line takes.
+  std::string_view Kept(std::string_view text, const LiveViews& live) {
+    if (live.text.data() == live.markup.data()) return text;
+    return copies_.emplace_back(text);
+  }
+
   void Visit(std::size_t index, const LiveViews& live) {
     const std::string_view line = live.markup;
-    if (line.find('<') == std::string_view::npos) return;
+    const LineTags tags = TagsOn(line);
+    if (!tags.any) return;
     // Each open block's search goes on; those that end here, at their closing line or at a
     // bound, leave.
-    std::erase_if(open_, [&](OpenBlock& open) { return !Continue(open, index, live); });
-    if (!Contains(line, kHeadersInCommon)) return;
-    if (const auto id = HeaderId(line, kContainer)) {
-      ContainerSeen& container = Open(containers_, index, *id);
-      if (!Closes(container, line, kContainer)) open_.push_back({&container, nullptr, {}});
+    if (!open_.empty())
+      std::erase_if(open_, [&](OpenBlock& open) { return !Continue(open, index, live, tags); });
+    if (tags.containerHeader) {
+      ContainerSeen& container = Open(containers_, index, NamedValue(line, kContainerHeader), live);
+      if (!Closes(container, line, kContainer))
+        open_.push_back({containers_.blocks.size() - 1, kNone, {}});
     }
-    if (const auto id = HeaderId(line, kRecord)) {
-      RecordSeen& record = Open(records_, index, *id);
-      if (Closes(record, line, kRecord))
+    if (tags.recordHeader) {
+      RecordSeen& record = Open(records_, index, NamedValue(line, kRecordHeader), live);
+      if (Closes(record, line, kRecord)) {
         record.fieldsOnHeaderLine = HoldsFieldsOnHeaderLine(line);
-      else
-        open_.push_back({nullptr, &record, {}});
+        record.firstFinding = std::uint32_t(findings_.size());
+      } else {
+        open_.push_back({kNone, records_.blocks.size() - 1, {}});
+      }
     }
   }
 
   template <typename Seen>
-  static Seen& Open(Blocks<Seen>& blocks, std::size_t index, std::string_view id) {
+  Seen& Open(Blocks<Seen>& blocks, std::size_t index, std::string_view id, const LiveViews& live) {
     Seen& block = blocks.blocks.emplace_back();
-    block.id = id;
+    block.id = Kept(id, live);
     block.header = index;
     blocks.firsts.Add(blocks.blocks.size() - 1,
                       [&](std::size_t index) { return blocks.IdOf(index); });
@@ -263,67 +350,68 @@ class EntryScan {
   }
 
   // Takes the line into the open block; false when the block's search ends on it.
-  bool Continue(OpenBlock& open, std::size_t index, const LiveViews& live) {
-    const std::string_view line = live.markup;
-    ContainerSeen* container = open.container;
-    if (container && container->valueLine == kNone) {
-      if (const auto id = DetailsIdOn(line)) {
-        container->valueLine = index;
-        container->detailsId = *id;
-      }
+  bool Continue(OpenBlock& open, std::size_t index, const LiveViews& live, const LineTags& tags) {
+    ContainerSeen* container =
+        open.container == kNone ? nullptr : &containers_.blocks[open.container];
+    if (container && container->valueLine == kNone && tags.value) {
+      container->valueLine = index;
+      container->detailsId = Kept(NamedValue(live.markup, kValue), live);
     }
-    if (IsClosingLine(line, container ? kContainer : kRecord)) {
+    if (container ? tags.containerFooter : tags.recordFooter) {
       if (container)
         container->footer = index;
       else
         CloseRecord(open, index);
       return false;
     }
-    if (BoundsBlock(line)) return false;
-    if (!container) ReadFields(index, live, open.fields);
+    if (tags.bound) return false;
+    if (!container && tags.fields.any()) ReadFields(index, live, tags, open.fields);
     return true;
   }
 
-  void ReadFields(std::size_t index, const LiveViews& line,
+  void ReadFields(std::size_t index, const LiveViews& line, const LineTags& tags,
                   std::array<FieldSeen, kFieldCount>& fields) {
-    const FieldSet opening = FieldsOpeningOn(line.markup);
-    if (opening.none()) return;
     // A line that shares its text with a comment is not the field's own line. A line without
     // comment or CDATA section is its own views, which a look-up of the line confirms for the
     // others.
     const bool whole =
         line.text.data() == line.markup.data() || line.text.size() == maps_.Line(index).size();
     for (Field field : kFields) {
-      if (!Holds(opening, field)) continue;
-      std::optional<FieldLineRead> read = ReadFieldLine(index, line, whole, field);
+      if (!Holds(tags.fields, field)) continue;
+      const FieldLineView read =
+          ViewFieldLine(line, whole, field, tags.fieldStarts[std::size_t(field)]);
       FieldSeen& seen = fields[std::size_t(field)];
       if (++seen.count == 2) seen.second = index;
-      if (!read->exact && seen.inexact == kNone) seen.inexact = index;
-      if (NamesFiles(field)) seen.raw = std::move(read->raw);
+      if (!read.exact && seen.inexact == kNone) seen.inexact = index;
+      if (NamesFiles(field)) seen.raw = Kept(read.raw, line);
     }
   }
 
-  static void CloseRecord(OpenBlock& open, std::size_t footer) {
-    RecordSeen& record = *open.record;
+  void CloseRecord(OpenBlock& open, std::size_t footer) {
+    RecordSeen& record = records_.blocks[open.record];
     record.footer = footer;
+    record.firstFinding = std::uint32_t(findings_.size());
     for (Field field : kFields) {
       const FieldSeen& seen = open.fields[std::size_t(field)];
-      if (seen.count == 0)
-        record.fieldFindings.push_back({ProblemKind::MissingField, record.header, field});
+      if (seen.count == 0) findings_.push_back({ProblemKind::MissingField, record.header, field});
       if (seen.second != kNone)
-        record.fieldFindings.push_back({ProblemKind::RepeatedField, seen.second, field});
+        findings_.push_back({ProblemKind::RepeatedField, seen.second, field});
       if (seen.inexact != kNone)
-        record.fieldFindings.push_back({ProblemKind::InexactField, seen.inexact, field});
+        findings_.push_back({ProblemKind::InexactField, seen.inexact, field});
     }
+    record.findings = std::uint32_t(findings_.size() - record.firstFinding);
     for (std::size_t i = 0; i < kFileFields.size(); ++i) {
-      FieldSeen& seen = open.fields[std::size_t(kFileFields[i])];
-      if (seen.count > 0) record.fileFields[i] = std::move(seen.raw);
+      const FieldSeen& seen = open.fields[std::size_t(kFileFields[i])];
+      if (seen.count > 0) record.fileFields[i] = seen.raw;
     }
   }
 
   const MapList& maps_;
   Blocks<ContainerSeen> containers_;
   Blocks<RecordSeen> records_;
+  std::vector<FieldFinding> findings_;
+  // The texts of lines whose views do not last, which few lines are.
+  std::deque<std::string> copies_;
   std::vector<OpenBlock> open_;
 };
 
@@ -410,8 +498,8 @@ class Checker {
   }
 
   void Report(std::size_t name, ProblemKind kind, std::size_t line, std::string detail = {}) {
-    check_.problems.push_back(
-        {name, SeverityOf(kind, detail), kind, line == kNone ? 0 : line + 1, std::move(detail)});
+    check_.problems.push_back({std::uint32_t(name), std::uint32_t(line == kNone ? 0 : line + 1),
+                               SeverityOf(kind, detail), kind, std::move(detail)});
   }
 
   void CheckListed(const Listing& listing) {
@@ -439,7 +527,8 @@ class Checker {
     if (container->valueLine == kNone)
       return Report(name, ProblemKind::NoValueLine, container->header);
     if (!record)
-      return Report(name, ProblemKind::NoRecord, container->valueLine, container->detailsId);
+      return Report(name, ProblemKind::NoRecord, container->valueLine,
+                    std::string(container->detailsId));
     if (record->footer == kNone) return Report(name, ProblemKind::RecordUnclosed, record->header);
     if (record->fieldsOnHeaderLine)
       return Report(name, ProblemKind::FieldsOnRecordLine, record->header);
@@ -448,7 +537,7 @@ class Checker {
   }
 
   void CheckFields(std::size_t name, const RecordSeen& record) {
-    for (const FieldFinding& finding : record.fieldFindings)
+    for (const FieldFinding& finding : scan_.Findings(record))
       Report(name, finding.kind, finding.line, std::string(ElementOf(finding.field)));
   }
 
@@ -464,20 +553,28 @@ class Checker {
   void CheckFiles(std::size_t name, const RecordSeen& record) {
     const auto& [mapFileField, image, scripts] = record.fileFields;
     if (mapFileField) {
-      const std::string mapFile = DecodeXmlText(*mapFileField);
+      const std::string_view mapFile = Decoded(*mapFileField, decoded_);
       RequireFile(name, ProblemKind::NoMapFile, files_.maps, mapFile, ".xan");
       // Named as DatabankFileName names it.
       if (!mapFile.empty())
         RequireFile(name, ProblemKind::NoDatabank, files_.databanks, mapFile, kDatabankExtension);
     }
-    if (image) RequireFile(name, ProblemKind::NoImage, files_.images, DecodeXmlText(*image));
-    if (scripts) CheckScripts(name, DecodeXmlText(*scripts));
+    if (image) RequireFile(name, ProblemKind::NoImage, files_.images, Decoded(*image, decoded_));
+    if (scripts) CheckScripts(name, Decoded(*scripts, decoded_));
+  }
+
+  // The field's text with its references resolved: the raw text itself when it holds none,
+  // as nearly every one does, else decoded into storage, which the next call takes.
+  static std::string_view Decoded(std::string_view raw, std::string& storage) {
+    if (raw.find('&') == std::string_view::npos) return raw;
+    storage = DecodeXmlText(raw);
+    return storage;
   }
 
   // Each name of the comma-separated list is looked for less its blanks, as QString's split
   // and trimmed cut the text the editor shows: an ASCII list by its bytes, any other as text,
   // since more characters than ASCII's count as blanks there.
-  void CheckScripts(std::size_t name, const std::string& list) {
+  void CheckScripts(std::size_t name, std::string_view list) {
     const auto require = [&](std::string_view script) {
       if (!script.empty()) RequireFile(name, ProblemKind::NoScript, files_.scripts, script, ".lua");
     };
@@ -488,13 +585,13 @@ class Checker {
     }
     for (std::size_t start = 0; start <= list.size();) {
       const std::size_t comma = std::min(list.find(',', start), list.size());
-      require(TrimmedAscii(std::string_view(list).substr(start, comma - start)));
+      require(TrimmedAscii(list.substr(start, comma - start)));
       start = comma + 1;
     }
   }
 
   template <typename Seen>
-  void ReportLeftOvers(const std::deque<Seen>& blocks, ProblemKind kind) {
+  void ReportLeftOvers(const std::vector<Seen>& blocks, ProblemKind kind) {
     for (const BlockSeen& block : blocks) {
       steps_.Poll();
       if (!block.reached) Report(NameIndex(block.id), kind, block.header);
@@ -509,7 +606,8 @@ class Checker {
   EntryScan scan_;
   std::vector<bool> checked_;
   FoldedKeys keys_;
-  std::string key_;  // the key being looked up, its storage kept from one to the next
+  std::string key_;      // the key being looked up, its storage kept from one to the next
+  std::string decoded_;  // a file field's decoded text, where it has references
   // Each listed name's folded key, by the name's index, and the first name of each key.
   std::vector<std::string> foldedKeys_;
   IndexByKey folded_;
