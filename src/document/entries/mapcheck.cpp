@@ -29,6 +29,10 @@ using namespace format;
 
 constexpr std::size_t kNone = std::size_t(-1);
 
+// A line's index as a block keeps it, small as a large file has many blocks; kNoLine for none.
+using LineIndex = std::uint32_t;
+constexpr LineIndex kNoLine = LineIndex(-1);
+
 // What the pass saw of one field while its record was open.
 struct FieldSeen {
   std::size_t count = 0;
@@ -48,14 +52,14 @@ struct FieldFinding {
 // list's lines, which the check only reads, so that a large file's blocks take little memory.
 struct BlockSeen {
   std::string_view id;
-  std::size_t header = 0;
-  std::size_t footer = kNone;
+  LineIndex header = 0;
+  LineIndex footer = kNoLine;
   bool reached = false;
 };
 
 struct ContainerSeen : BlockSeen {
   // The first value line and the details id it names.
-  std::size_t valueLine = kNone;
+  LineIndex valueLine = kNoLine;
   std::string_view detailsId;
 };
 
@@ -72,7 +76,13 @@ struct RecordSeen : BlockSeen {
   bool fieldsOnHeaderLine = false;
   std::uint32_t firstFinding = 0;
   std::uint32_t findings = 0;
-  std::array<std::optional<std::string_view>, kFileFields.size()> fileFields;
+  std::uint8_t fileFieldsGiven = 0;  // a bit for each of kFileFields the record gives
+  std::array<std::string_view, kFileFields.size()> fileFields;
+
+  std::optional<std::string_view> FileField(std::size_t i) const {
+    if (!(fileFieldsGiven & (1u << i))) return std::nullopt;
+    return fileFields[i];
+  }
 };
 
 // What one line's markup holds of the tags the scan looks for, found in one walk over its "<"s:
@@ -336,7 +346,7 @@ class EntryScan {
   Seen& Open(Blocks<Seen>& blocks, std::size_t index, std::string_view id, const LiveViews& live) {
     Seen& block = blocks.blocks.emplace_back();
     block.id = Kept(id, live);
-    block.header = index;
+    block.header = LineIndex(index);
     blocks.firsts.Add(blocks.blocks.size() - 1,
                       [&](std::size_t index) { return blocks.IdOf(index); });
     return block;
@@ -353,13 +363,13 @@ class EntryScan {
   bool Continue(OpenBlock& open, std::size_t index, const LiveViews& live, const LineTags& tags) {
     ContainerSeen* container =
         open.container == kNone ? nullptr : &containers_.blocks[open.container];
-    if (container && container->valueLine == kNone && tags.value) {
-      container->valueLine = index;
+    if (container && container->valueLine == kNoLine && tags.value) {
+      container->valueLine = LineIndex(index);
       container->detailsId = Kept(NamedValue(live.markup, kValue), live);
     }
     if (container ? tags.containerFooter : tags.recordFooter) {
       if (container)
-        container->footer = index;
+        container->footer = LineIndex(index);
       else
         CloseRecord(open, index);
       return false;
@@ -389,7 +399,7 @@ class EntryScan {
 
   void CloseRecord(OpenBlock& open, std::size_t footer) {
     RecordSeen& record = records_.blocks[open.record];
-    record.footer = footer;
+    record.footer = LineIndex(footer);
     record.firstFinding = std::uint32_t(findings_.size());
     for (Field field : kFields) {
       const FieldSeen& seen = open.fields[std::size_t(field)];
@@ -402,7 +412,9 @@ class EntryScan {
     record.findings = std::uint32_t(findings_.size() - record.firstFinding);
     for (std::size_t i = 0; i < kFileFields.size(); ++i) {
       const FieldSeen& seen = open.fields[std::size_t(kFileFields[i])];
-      if (seen.count > 0) record.fileFields[i] = seen.raw;
+      if (seen.count == 0) continue;
+      record.fileFields[i] = seen.raw;
+      record.fileFieldsGiven |= std::uint8_t(1u << i);
     }
   }
 
@@ -451,7 +463,7 @@ class Checker {
         listed_(ReadIndex(maps)),
         scan_(maps, steps_, check_.mapsChecked) {
     checked_.resize(check_.mapsChecked);
-    foldedKeys_.resize(check_.mapsChecked);
+    foldedAt_.resize(check_.mapsChecked);
     folded_.Reserve(check_.mapsChecked);
     for (const Listing& listing : listed_) {
       steps_.Step();
@@ -506,10 +518,12 @@ class Checker {
     const auto [reference, name] = listing;
     if (checked_[name]) return Report(name, ProblemKind::ListedTwice, reference);
     checked_[name] = true;
-    std::string& key = foldedKeys_[name];
-    keys_.AppendKey(key, check_.names_[name]);
-    const std::size_t twin = folded_.Add(
-        name, [this](std::size_t index) { return std::string_view(foldedKeys_[index]); });
+    const std::size_t start = foldedKeys_.size();
+    keys_.AppendKey(foldedKeys_, check_.names_[name]);
+    foldedAt_[name] = {std::uint32_t(start), std::uint32_t(foldedKeys_.size() - start)};
+    const std::size_t twin = folded_.Add(name, [this](std::size_t index) {
+      return std::string_view(foldedKeys_).substr(foldedAt_[index].start, foldedAt_[index].size);
+    });
     if (twin != name) Report(name, ProblemKind::CaseTwin, reference, check_.names_[twin]);
     CheckEntry(reference, name);
   }
@@ -520,16 +534,16 @@ class Checker {
     container->reached = true;
     // The record a broken container names is still no left-over.
     RecordSeen* record =
-        container->valueLine == kNone ? nullptr : scan_.Record(container->detailsId);
+        container->valueLine == kNoLine ? nullptr : scan_.Record(container->detailsId);
     if (record) record->reached = true;
-    if (container->footer == kNone)
+    if (container->footer == kNoLine)
       return Report(name, ProblemKind::ContainerUnclosed, container->header);
-    if (container->valueLine == kNone)
+    if (container->valueLine == kNoLine)
       return Report(name, ProblemKind::NoValueLine, container->header);
     if (!record)
       return Report(name, ProblemKind::NoRecord, container->valueLine,
                     std::string(container->detailsId));
-    if (record->footer == kNone) return Report(name, ProblemKind::RecordUnclosed, record->header);
+    if (record->footer == kNoLine) return Report(name, ProblemKind::RecordUnclosed, record->header);
     if (record->fieldsOnHeaderLine)
       return Report(name, ProblemKind::FieldsOnRecordLine, record->header);
     CheckFields(name, *record);
@@ -551,7 +565,8 @@ class Checker {
   }
 
   void CheckFiles(std::size_t name, const RecordSeen& record) {
-    const auto& [mapFileField, image, scripts] = record.fileFields;
+    const auto mapFileField = record.FileField(0), image = record.FileField(1),
+               scripts = record.FileField(2);
     if (mapFileField) {
       const std::string_view mapFile = Decoded(*mapFileField, decoded_);
       RequireFile(name, ProblemKind::NoMapFile, files_.maps, mapFile, ".xan");
@@ -608,8 +623,14 @@ class Checker {
   FoldedKeys keys_;
   std::string key_;      // the key being looked up, its storage kept from one to the next
   std::string decoded_;  // a file field's decoded text, where it has references
-  // Each listed name's folded key, by the name's index, and the first name of each key.
-  std::vector<std::string> foldedKeys_;
+  // The listed names' folded keys one after another, where each stands by the name's index,
+  // and the first name of each key.
+  struct KeyAt {
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+  };
+  std::string foldedKeys_;
+  std::vector<KeyAt> foldedAt_;
   IndexByKey folded_;
 };
 
