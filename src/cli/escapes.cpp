@@ -9,9 +9,7 @@ namespace rostrel::cli {
 namespace {
 
 // A byte that stands for itself in the output: printable ASCII other than the escapes' "\\".
-bool IsPlainAscii(char c) {
-  return c >= 0x20 && c < 0x7F && c != '\\';
-}
+constexpr auto IsPlainAscii = [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; };
 
 std::string HexEscape(char kind, unsigned code, int digits) {
   char text[8];

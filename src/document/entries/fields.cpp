@@ -1,5 +1,7 @@
 #include "document/entries/fields.h"
 
+#include <algorithm>
+
 namespace rostrel {
 
 namespace {
@@ -36,14 +38,36 @@ const FieldInfo& InfoOf(Field field) {
   return kInfo[std::size_t(field)];
 }
 
-std::optional<Field> FieldNamed(std::string_view element) {
-  // Every tag of a record's lines is tried: the length and the first letter rule out nearly
-  // every field before its name is compared.
-  if (element.empty()) return std::nullopt;
+namespace {
+
+// The fields by the length of their element's name, so that a look-up, made for every tag of a
+// record's lines, compares a name or two: at most kSameLength fields have one length.
+constexpr std::size_t kLongestElement = [] {
+  std::size_t longest = 0;
+  for (const FieldInfo& info : kInfo) longest = std::max(longest, info.element.size());
+  return longest;
+}();
+constexpr std::size_t kSameLength = 4;
+using FieldsOfLength = std::array<std::size_t, kSameLength>;  // kFieldCount after the last
+constexpr auto kFieldsByLength = [] {
+  std::array<FieldsOfLength, kLongestElement + 1> byLength{};
+  for (FieldsOfLength& fields : byLength) fields.fill(kFieldCount);
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    const std::string_view name = kInfo[i].element;
-    if (name.size() == element.size() && name.front() == element.front() && name == element)
-      return kFields[i];
+    FieldsOfLength& fields = byLength[kInfo[i].element.size()];
+    std::size_t at = 0;
+    while (fields[at] != kFieldCount) ++at;  // past the end fails the constant evaluation
+    fields[at] = i;
+  }
+  return byLength;
+}();
+
+}  // namespace
+
+std::optional<Field> FieldNamed(std::string_view element) {
+  if (element.size() > kLongestElement) return std::nullopt;
+  for (const std::size_t i : kFieldsByLength[element.size()]) {
+    if (i == kFieldCount) break;
+    if (kInfo[i].element == element) return kFields[i];
   }
   return std::nullopt;
 }

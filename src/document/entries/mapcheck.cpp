@@ -96,8 +96,14 @@ struct LineTags {
   bool recordFooter = false;
   bool value = false;
   bool bound = false;  // a tag that ends the search for a block's closing line
+  // The fields that open on the line, each once, where it first opens, in the order met.
+  struct FieldOpening {
+    Field field;
+    std::size_t start;
+  };
   FieldSet fields;
-  std::array<std::size_t, kFieldCount> fieldStarts;  // where each field of fields first opens
+  std::size_t openings = 0;
+  std::array<FieldOpening, kFieldCount> opening;
 };
 
 constexpr auto EndsElementName = [](char c) {
@@ -141,7 +147,7 @@ LineTags TagsOn(std::string_view line) {
         std::size_t(std::find_if(tag.begin() + 1, tag.end(), EndsElementName) - tag.begin()) - 1;
     if (const auto field = FieldNamed(tag.substr(1, name)); field && !Holds(tags.fields, *field)) {
       tags.fields.set(std::size_t(*field));
-      tags.fieldStarts[std::size_t(*field)] = std::size_t(at - begin);
+      tags.opening[tags.openings++] = {*field, std::size_t(at - begin)};
     }
   }
   return tags;
@@ -375,7 +381,7 @@ class EntryScan {
       return false;
     }
     if (tags.bound) return false;
-    if (!container && tags.fields.any()) ReadFields(index, live, tags, open.fields);
+    if (!container && tags.openings > 0) ReadFields(index, live, tags, open.fields);
     return true;
   }
 
@@ -386,10 +392,10 @@ class EntryScan {
     // others.
     const bool whole =
         line.text.data() == line.markup.data() || line.text.size() == maps_.Line(index).size();
-    for (Field field : kFields) {
-      if (!Holds(tags.fields, field)) continue;
-      const FieldLineView read =
-          ViewFieldLine(line, whole, field, tags.fieldStarts[std::size_t(field)]);
+    // Each field's findings are its own, so the fields are taken in the order met.
+    for (std::size_t i = 0; i < tags.openings; ++i) {
+      const auto [field, start] = tags.opening[i];
+      const FieldLineView read = ViewFieldLine(line, whole, field, start);
       FieldSeen& seen = fields[std::size_t(field)];
       if (++seen.count == 2) seen.second = index;
       if (!read.exact && seen.inexact == kNone) seen.inexact = index;
