@@ -29,6 +29,10 @@ using namespace format;
 
 constexpr std::size_t kNone = std::size_t(-1);
 
+// The check's arrays of one item a map or a line.
+template <typename T>
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
+
 // A line's index as a block keeps it, small as a large file has many blocks; kNoLine for none.
 using LineIndex = std::uint32_t;
 constexpr LineIndex kNoLine = LineIndex(-1);
@@ -249,7 +253,7 @@ class IndexByKey {
 
   // The items are all of different keys: each goes to the first empty slot of its hash.
   void Rehash(std::size_t size) {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    LargeArray<Slot> old = std::exchange(slots_, LargeArray<Slot>(size));
     const std::size_t mask = size - 1;
     for (const Slot& slot : old) {
       if (slot.item == 0) continue;
@@ -260,7 +264,7 @@ class IndexByKey {
   }
 
   // A power of two long, never more than half full, so that a search ends soon at an empty slot.
-  std::vector<Slot> slots_;
+  LargeArray<Slot> slots_;
   std::size_t used_ = 0;
 };
 
@@ -287,8 +291,8 @@ class EntryScan {
   // The block the editor's look-up finds for the id, or none.
   ContainerSeen* Container(std::string_view id) { return Find(containers_, id); }
   RecordSeen* Record(std::string_view id) { return Find(records_, id); }
-  const std::vector<ContainerSeen>& Containers() const { return containers_.blocks; }
-  const std::vector<RecordSeen>& Records() const { return records_.blocks; }
+  const LargeArray<ContainerSeen>& Containers() const { return containers_.blocks; }
+  const LargeArray<RecordSeen>& Records() const { return records_.blocks; }
   std::span<const FieldFinding> Findings(const RecordSeen& record) const {
     return std::span(findings_).subspan(record.firstFinding, record.findings);
   }
@@ -297,7 +301,7 @@ class EntryScan {
   // Blocks of one kind, and the first of each id.
   template <typename Seen>
   struct Blocks {
-    std::vector<Seen> blocks;
+    LargeArray<Seen> blocks;
     IndexByKey firsts;
     std::string_view IdOf(std::size_t index) const { return blocks[index].id; }
   };
@@ -494,8 +498,8 @@ class Checker {
     return [this](std::size_t index) { return std::string_view(check_.names_[index]); };
   }
 
-  std::vector<Listing> ReadIndex(const MapList& maps) {
-    std::vector<Listing> listed;
+  LargeArray<Listing> ReadIndex(const MapList& maps) {
+    LargeArray<Listing> listed;
     VisitMapIndex(maps, [&](std::size_t line, std::string_view name) {
       steps_.Poll();
       listed.push_back({line, NameIndex(name)});
@@ -612,7 +616,7 @@ class Checker {
   }
 
   template <typename Seen>
-  void ReportLeftOvers(const std::vector<Seen>& blocks, ProblemKind kind) {
+  void ReportLeftOvers(const LargeArray<Seen>& blocks, ProblemKind kind) {
     for (const BlockSeen& block : blocks) {
       steps_.Poll();
       if (!block.reached) Report(NameIndex(block.id), kind, block.header);
@@ -623,7 +627,7 @@ class Checker {
   const InstallFiles& files_;
   Steps steps_;
   IndexByKey nameIndex_;
-  std::vector<Listing> listed_;
+  LargeArray<Listing> listed_;
   EntryScan scan_;
   std::vector<bool> checked_;
   FoldedKeys keys_;
@@ -636,7 +640,7 @@ class Checker {
     std::uint32_t size = 0;
   };
   std::string foldedKeys_;
-  std::vector<KeyAt> foldedAt_;
+  LargeArray<KeyAt> foldedAt_;
   IndexByKey folded_;
 };
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "document/install/folderset.h"
+#include "document/text/largearrays.h"
 
 namespace rostrel {
 
@@ -65,8 +66,9 @@ struct MapProblem {
 class MapCheck {
  public:
   std::size_t mapsChecked = 0;
-  // In blocks, so that a check of many problems grows without copying them.
-  std::deque<MapProblem> problems;
+  // In blocks, so that a check of many problems grows without copying them, from an arena of
+  // huge pages, which a large check fills quickly.
+  std::deque<MapProblem, ArenaAllocator<MapProblem>> problems;
 
   // The listed name, or block id, the problem is of.
   const std::string& MapName(const MapProblem& problem) const { return names_[problem.name]; }
@@ -77,7 +79,7 @@ class MapCheck {
  private:
   friend class Checker;
   // Each listed name and left-over block id once, in the order met.
-  std::vector<std::string> names_;
+  std::vector<std::string, LargeArrayAllocator<std::string>> names_;
 };
 
 // The file names below the install's folders, folded as Windows compares names. Maps, images
