@@ -114,6 +114,12 @@ constexpr auto EndsElementName = [](char c) {
   return c == ' ' || c == '\t' || c == '/' || c == '>';
 };
 
+// A tag is told by the character after its "<" first.
+static_assert(kContainerHeader[1] == 'X' && kMapIndexHeader[1] == 'X' && kRecordHeader[1] == 'W' &&
+              kValue[1] == 'V' && kReference[1] == 'C');
+static_assert(kContainerFooter[1] == '/' && kRecordFooter[1] == '/' && kMapIndexFooter[1] == '/' &&
+              kObjectsFooter[1] == '/');
+
 LineTags TagsOn(std::string_view line) {
   LineTags tags;
   const char* const begin = line.data();
