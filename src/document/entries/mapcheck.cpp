@@ -480,6 +480,10 @@ class Checker {
         scan_(maps, steps_, check_.mapsChecked) {
     checked_.resize(check_.mapsChecked);
     foldedAt_.resize(check_.mapsChecked);
+    // An ASCII name's key is as long as the name, and nearly every name is ASCII.
+    std::size_t nameBytes = 0;
+    for (const std::string& name : check_.names_) nameBytes += name.size();
+    foldedKeys_.reserve(nameBytes);
     folded_.Reserve(check_.mapsChecked);
     for (const Listing& listing : listed_) {
       steps_.Step();
@@ -512,6 +516,9 @@ class Checker {
     });
     check_.mapsChecked = check_.names_.size();
     steps_.Start(maps.Count() + listed.size());
+    // The names and the listing stay through the check as they are: no room kept for more.
+    check_.names_.shrink_to_fit();
+    listed.shrink_to_fit();
     return listed;
   }
 
