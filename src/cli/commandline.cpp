@@ -390,8 +390,8 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
       std::chrono::duration_cast<std::chrono::seconds>(InstallLock::kDefaultWait).count());
   const QCommandLineOption wait(
       QStringLiteral("wait"),
-      QStringLiteral("How long add, set, delete and restore wait for another Rostrel saving "
-                     "the same install (default %1; 0 fails at once).")
+      QStringLiteral("How long add, set, delete, restore, install and uninstall wait for another "
+                     "Rostrel saving the same install (default %1; 0 fails at once).")
           .arg(defaultWait),
       QStringLiteral("SECONDS"), defaultWait);
   parser.addOption(wait);

@@ -547,7 +547,7 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
   const FolderSet& folders = document.Folders();
   InstallPlan plan;
   plan.info = ReadPackInfo(pack);
-  plan.source = pack.Path();
+  plan.source = QFileInfo(pack.Path()).absoluteFilePath();
   plan.sourceHash = HashOfMembers(pack);
   if (InstalledPacks(document).Find(plan.info.name))
     plan.update = PlanPackUninstall(document, plan.info.name);
