@@ -264,7 +264,8 @@ class MainWindowPacksTest : public MainWindowTest {
     });
     QString update;
     WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
-      update = dialog->findChild<QLabel*>(QStringLiteral("lblUpdate"))->text();
+      if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblUpdate")))
+        update = label->text();
       Button(dialog, "butInstall")->click();
     });
     Script().NextFile(pack);
@@ -273,7 +274,8 @@ class MainWindowPacksTest : public MainWindowTest {
     QCOMPARE(update, FilledText(GetLangText(u"[PackInstall update]"), {"1.2"}));
     QCOMPARE(Names().count("Isle"), 1);
     QCOMPARE(InstalledPacks(*Window().Document()).packs.size(), 1u);
-    QVERIFY(Script().Messages().empty());
+    QVERIFY2(Script().Messages().empty(),
+             Script().Messages().empty() ? "" : qPrintable(Script().Messages().front().text));
   }
 
   // Unsaved changes are saved first, or nothing is done; afterwards the history is empty and the

@@ -135,6 +135,16 @@ void Make(const FolderSet& folders, const JournalStep& step) {
   }
 }
 
+// The folder of a file, or the nearest one above it that is there: a folder the change makes
+// before its steps (Rostrel's folder of kept files) can be written as the one it is made in.
+QString NearestFolderOf(const QString& file) {
+  QString folder = QFileInfo(file).absolutePath();
+  for (QString above = QFileInfo(folder).absolutePath();
+       !QFileInfo(folder).isDir() && above != folder; above = QFileInfo(folder).absolutePath())
+    folder = above;
+  return folder;
+}
+
 // The steps after the commit must not fail for want of a writable folder, which would leave
 // the install half done until the folder can be written: such a step refuses the whole change.
 void RequireStepsPossible(const FolderSet& folders, const std::vector<JournalStep>& steps) {
@@ -143,7 +153,7 @@ void RequireStepsPossible(const FolderSet& folders, const std::vector<JournalSte
     for (const QString& path : {step.path, step.from}) {
       if (path.isEmpty()) continue;
       const QString file = InGame(folders, path);
-      if (QString why = WhyNotWritable(QFileInfo(file).absolutePath()); !why.isEmpty())
+      if (QString why = WhyNotWritable(NearestFolderOf(file)); !why.isEmpty())
         throw WriteFailure(FileKind::PackFile, file, why);
     }
   }

@@ -282,6 +282,22 @@ TEST(MapPackInstall, AnUpdateReplacesTheOldVersionInOneStep) {
   EXPECT_EQ(InstallFiles(install), before);
 }
 
+// The same pack installed again updates itself even when it replaced nothing of the user's, so
+// that Rostrel's folder of kept files is not there yet when the update's steps are checked.
+TEST(MapPackInstall, AnUpdateOfAPackOfNewFilesOnly) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  Files files = TwoMapPack();
+  files.erase("data/scripts/stdvs.lua");
+  const Pack pack("islands", files);
+  Install(install, pack);
+  ASSERT_FALSE(QFileInfo::exists(install.Path("data/tweak/rostrel-packs/kept")));
+  EXPECT_TRUE(Install(install, pack).update.has_value());
+  EXPECT_EQ(InstalledPacks(*Open(install)).packs.size(), 1u);
+  Uninstall(install, "Islands");
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
 TEST(MapPackUninstall, KeepsAFileTheUserChangedAndNamesIt) {
   test::SampleInstall install;
   const Pack pack("islands", TwoMapPack());
