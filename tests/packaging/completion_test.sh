@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # rostrel-cli's bash completion, run as bash runs it on a Tab: commands, options, the game's
 # executable, the install's map names and the field names that `show` prints.
 #
