@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the document core on generated map lists and prints every figure with its target:
 # the Google Benchmark run for 1,000, 10,000 and 100,000 maps, then, on the same 100,000-map
 # file, load + index against `wc -l`, save against `cat`, each single-map operation against

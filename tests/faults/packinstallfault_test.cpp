@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A map pack's install and uninstall under real faults: a process killed at each step that
 // changes what it leaves (every flush, rename and removal, in turn), a read-only folder and a
 // full disk. The install is then, once the next command has opened it, either as before or as
