@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands of map packs: install, the installed packs, export.
 #include "ui/mainwindow.h"
 
