@@ -58,6 +58,19 @@ class ArchiveWalk final : public PackWalk {
   explicit ArchiveWalk(const QString& path)
       : path_(path), file_(path), archive_(archive_read_new()), buffer_(kBufferBytes) {
     if (archive_ == nullptr) throw std::bad_alloc();
+    // A walk that cannot start is no walk: its destructor does not run to free the archive.
+    try {
+      Start();
+    } catch (...) {
+      archive_read_free(archive_);
+      throw;
+    }
+  }
+  ~ArchiveWalk() override { archive_read_free(archive_); }
+  ArchiveWalk(const ArchiveWalk&) = delete;
+  ArchiveWalk& operator=(const ArchiveWalk&) = delete;
+
+  void Start() {
     // Unbuffered: libarchive asks for whole blocks, which need no second buffer.
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
       throw ReadFailure(FileKind::MapPack, file_);
@@ -76,9 +89,6 @@ class ArchiveWalk final : public PackWalk {
     archive_read_set_skip_callback(archive_, &Skip);
     if (names_.Run([&] { return archive_read_open1(archive_); }) != ARCHIVE_OK) Fail(Where::Header);
   }
-  ~ArchiveWalk() override { archive_read_free(archive_); }
-  ArchiveWalk(const ArchiveWalk&) = delete;
-  ArchiveWalk& operator=(const ArchiveWalk&) = delete;
 
   bool Next(PackEntry& entry) override {
     return names_.Run([&] { return NextHeader(entry); });

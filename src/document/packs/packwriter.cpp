@@ -29,6 +29,16 @@ PackWriter::PackWriter(const QString& path)
       file_(path, FileKind::MapPack, SafeWriter::AtLink::Replace),
       archive_(archive_write_new()) {
   if (archive_ == nullptr) throw std::bad_alloc();
+  // A writer that cannot start is no writer: its destructor does not run to free the archive.
+  try {
+    Start();
+  } catch (...) {
+    archive_write_free(archive_);
+    throw;
+  }
+}
+
+void PackWriter::Start() {
   if (archive_write_set_format_zip(archive_) != ARCHIVE_OK ||
       archive_write_set_bytes_per_block(archive_, 64 << 10) != ARCHIVE_OK ||
       // A zip ends at its central directory: no padding after it.
@@ -45,8 +55,8 @@ PackWriter::PackWriter(const QString& path)
 }
 
 PackWriter::~PackWriter() {
-  // Nothing more goes to the temporary, which goes with the safe writer.
-  if (!committed_) archive_write_fail(archive_);
+  // Freeing closes the zip, writing its end into the temporary, which goes with the safe
+  // writer unless committed: closed so, libarchive also ends the entry it was compressing.
   archive_write_free(archive_);
 }
 
@@ -78,7 +88,6 @@ void PackWriter::AddFile(std::string_view pathInPack, const QString& fromFile) {
 void PackWriter::Commit() {
   if (archive_write_close(archive_) != ARCHIVE_OK) Fail();
   file_.Commit();
-  committed_ = true;
 }
 
 void PackWriter::Begin(std::string_view pathInPack, qint64 size, qint64 modified) {

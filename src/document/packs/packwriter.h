@@ -32,6 +32,8 @@ class PackWriter {
   void Commit();
 
  private:
+  // Sets libarchive to write a zip into the temporary.
+  void Start();
   void Begin(std::string_view pathInPack, qint64 size, qint64 modified);
   void Put(std::string_view bytes);
   [[noreturn]] void Fail();
@@ -43,7 +45,6 @@ class PackWriter {
   archive* archive_;
   std::unordered_set<std::string> names_;  // folded, as Windows compares them
   std::exception_ptr writeFailure_;        // the file's failure, met inside libarchive
-  bool committed_ = false;
 };
 
 }  // namespace rostrel
