@@ -64,12 +64,14 @@ constexpr std::array<CommandSyntax, 14> kCommands{{
      "wrote for uninstall. A pack whose name is installed already is updated. A file the "
      "install holds with other bytes refuses the install unless --replace-files (the pack's "
      "file goes in; yours is kept and put back on uninstall) or --keep-files (yours stays). "
-     "--dry-run prints the plan and changes nothing; --json prints it as one JSON document.",
+     "--dry-run prints the plan, then the map list's diff, and changes nothing; --json prints it "
+     "as one JSON document, the diff as its member \"diff\".",
      Operand::Pack, FieldArguments::None},
     {Command::Uninstall, "uninstall",
      "Takes an installed map pack out: its maps, the files it wrote that are as it wrote them, "
      "and puts back the files it replaced; files changed since, and files another pack or the "
-     "install before it holds, stay and are named. --dry-run prints the plan only.",
+     "install before it holds, stay and are named. --dry-run prints the plan and the map list's "
+     "diff only.",
      Operand::PackName, FieldArguments::None},
     {Command::Packs, "packs",
      "Prints the installed map packs, their maps and files (--json: one JSON document).",
@@ -155,6 +157,9 @@ QString ProgramDescription() {
     text += QStringLiteral("  %1\n      %2\n")
                 .arg(CommandUsage(syntax), QString::fromLatin1(syntax.summary));
   }
+  text += QStringLiteral(
+      "\nGAME is the game's executable or its install folder. MAP is a map's name as list "
+      "prints it.\n");
   text += QStringLiteral(
       "\nExit status: 0 on success, 1 when the install, the map list or a file refuses the "
       "command (check: when it finds errors), 2 for wrong usage, 3 when check finds only "

@@ -54,7 +54,9 @@ TEST_P(UnifiedDiffCases, IsWhatDiffPrintsAndPatchApplies) {
   test::WriteBytes(dir.filePath("new"), test.after);
   const std::string diff = UnifiedDiff(test.before, test.after, "old", "new");
   const std::string expected = RunIn(dir.path(), "diff", {"-u", "old", "new"});
-  if (test.asDiffPrints) EXPECT_EQ(Hunks(diff), Hunks(expected)) << diff;
+  if (test.asDiffPrints) {
+    EXPECT_EQ(Hunks(diff), Hunks(expected)) << diff;
+  }
   EXPECT_TRUE(diff.starts_with("--- old\n+++ new\n@@ -")) << diff;
   test::WriteBytes(dir.filePath("patch"), diff);
   RunIn(dir.path(), "patch", {"-s", "old", "patch"});
