@@ -303,8 +303,21 @@ std::string GameDocument::DiffAgainstFile(std::string_view written) const {
   return UnifiedDiff(onDisk.LoadedText(), written, label, label);
 }
 
+namespace {
+
+// The bytes a save of maps writes, in one buffer taken at once: grown piece by piece, a large
+// list's would be copied and its pages touched several times over.
+std::string SavedBytes(const MapList& maps) {
+  std::string written;
+  written.reserve(maps.LoadedText().size() + 2 * maps.Count());
+  maps.VisitSavedBytes([&](std::string_view bytes) { written.append(bytes); });
+  return written;
+}
+
+}  // namespace
+
 std::string GameDocument::SaveDiff() const {
-  return DiffAgainstFile(maps_.ToBytes());
+  return DiffAgainstFile(SavedBytes(maps_));
 }
 
 std::string GameDocument::ChangeDiff(const std::function<void(MapList&)>& change) {
@@ -315,7 +328,7 @@ std::string GameDocument::ChangeDiff(const std::function<void(MapList&)>& change
   };
   try {
     change(maps_);
-    std::string written = maps_.ToBytes();
+    std::string written = SavedBytes(maps_);
     takeBack();
     return DiffAgainstFile(written);
   } catch (...) {

@@ -28,10 +28,6 @@ void AppendLines(std::string_view text, Lines& lines) {
   }
 }
 
-bool StartsLine(std::string_view text, std::size_t at) {
-  return at == 0 || at == text.size() || text[at - 1] == '\n';
-}
-
 // Which lines of each side are not matched with a line of the other: the lines that changed.
 class LineMatcher {
  public:
@@ -146,7 +142,8 @@ class LineMatcher {
   std::vector<bool> changedB_;
 };
 
-// Lines of each side that changed, between equal ones.
+// Lines of each side that changed, between equal ones, by their index among the lines the
+// matcher was given.
 struct ChangeRun {
   std::size_t a0, a1, b0, b1;
 };
@@ -172,6 +169,140 @@ std::vector<ChangeRun> ChangeRuns(const std::vector<bool>& changedA,
   return runs;
 }
 
+// Changed lines of the whole texts: the lines [aLine, aLine + aCount) of before, at the bytes
+// [aBegin, aEnd), are replaced by those of after.
+struct Change {
+  std::size_t aLine, aCount, aBegin, aEnd;
+  std::size_t bLine, bCount, bBegin, bEnd;
+};
+
+std::size_t CountLines(std::string_view text) {
+  return std::size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::size_t LineEnd(std::string_view text, std::size_t at) {
+  const std::size_t lf = text.find('\n', at);
+  return lf == std::string_view::npos ? text.size() : lf + 1;
+}
+
+// Up to count lines of text from at on, and whether they reach its end.
+struct LinesAhead {
+  Lines lines;
+  bool toEnd = false;
+};
+LinesAhead ReadAhead(std::string_view text, std::size_t at, std::size_t count) {
+  LinesAhead ahead;
+  while (ahead.lines.size() < count && at < text.size()) {
+    const std::size_t end = LineEnd(text, at);
+    ahead.lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  ahead.toEnd = at == text.size();
+  return ahead;
+}
+
+std::size_t Bytes(const Lines& lines, std::size_t count) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i) bytes += lines[i].size();
+  return bytes;
+}
+
+// A change is taken to end where kSyncLines lines agree again on both sides (or both texts
+// end), looked for first the fewest lines away; a change whose end lies further than
+// kLookAhead lines is left to the line matcher.
+constexpr std::size_t kSyncLines = 3;
+constexpr std::size_t kLookAhead = 4096;
+
+class ChangeFinder {
+ public:
+  ChangeFinder(std::string_view before, std::string_view after) : a_(before), b_(after) {}
+
+  std::vector<Change> Find() {
+    while (true) {
+      SkipEqualLines();
+      if (pa_ == a_.size() && pb_ == b_.size()) break;
+      if (!TakeNearChange()) {
+        MatchRest();
+        break;
+      }
+    }
+    return changes_;
+  }
+
+ private:
+  // Over the equal bytes from here, back to the start of the line where they differ.
+  void SkipEqualLines() {
+    const std::string_view restA = a_.substr(pa_);
+    const std::string_view restB = b_.substr(pb_);
+    const std::size_t most = std::min(restA.size(), restB.size());
+    std::size_t equal = std::size_t(
+        std::mismatch(restA.begin(), restA.begin() + std::ptrdiff_t(most), restB.begin()).first -
+        restA.begin());
+    if (equal < restA.size() || equal < restB.size())
+      while (equal > 0 && restA[equal - 1] != '\n') --equal;
+    const std::size_t lines = CountLines(restA.substr(0, equal));
+    pa_ += equal;
+    pb_ += equal;
+    lineA_ += lines;
+    lineB_ += lines;
+  }
+
+  bool Synced(const LinesAhead& a, const LinesAhead& b, std::size_t p, std::size_t k) const {
+    for (std::size_t r = 0; r < kSyncLines; ++r) {
+      const bool endA = p + r == a.lines.size();
+      const bool endB = k + r == b.lines.size();
+      if (endA || endB) return endA && endB && a.toEnd && b.toEnd;
+      if (a.lines[p + r] != b.lines[k + r]) return false;
+    }
+    return true;
+  }
+
+  bool TakeNearChange() {
+    const LinesAhead a = ReadAhead(a_, pa_, kLookAhead + kSyncLines);
+    const LinesAhead b = ReadAhead(b_, pb_, kLookAhead + kSyncLines);
+    for (std::size_t d = 1; d <= 2 * kLookAhead; ++d) {
+      for (std::size_t p = d > kLookAhead ? d - kLookAhead : 0; p <= std::min(d, kLookAhead); ++p) {
+        const std::size_t k = d - p;
+        if (p > a.lines.size() || k > b.lines.size() || !Synced(a, b, p, k)) continue;
+        const std::size_t bytesA = Bytes(a.lines, p);
+        const std::size_t bytesB = Bytes(b.lines, k);
+        changes_.push_back({lineA_, p, pa_, pa_ + bytesA, lineB_, k, pb_, pb_ + bytesB});
+        pa_ += bytesA;
+        pb_ += bytesB;
+        lineA_ += p;
+        lineB_ += k;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The rest of both texts, matched line by line.
+  void MatchRest() {
+    Lines a;
+    Lines b;
+    AppendLines(a_.substr(pa_), a);
+    AppendLines(b_.substr(pb_), b);
+    LineMatcher matcher(a, b);
+    matcher.Match(0, a.size(), 0, b.size());
+    const auto offset = [](std::string_view text, const Lines& lines, std::size_t i) {
+      return i < lines.size() ? std::size_t(lines[i].data() - text.data()) : text.size();
+    };
+    for (const ChangeRun& run : ChangeRuns(matcher.ChangedA(), matcher.ChangedB()))
+      changes_.push_back({lineA_ + run.a0, run.a1 - run.a0, offset(a_, a, run.a0),
+                          offset(a_, a, run.a1), lineB_ + run.b0, run.b1 - run.b0,
+                          offset(b_, b, run.b0), offset(b_, b, run.b1)});
+  }
+
+  std::string_view a_;
+  std::string_view b_;
+  std::size_t pa_ = 0;
+  std::size_t pb_ = 0;
+  std::size_t lineA_ = 0;
+  std::size_t lineB_ = 0;
+  std::vector<Change> changes_;
+};
+
 // A hunk's range as diff writes it: "start,count", the count left out when it is 1, and an
 // empty range named by the line before it.
 void AppendRange(std::string& out, std::size_t start, std::size_t count) {
@@ -188,85 +319,66 @@ void AppendLine(std::string& out, char mark, std::string_view line) {
   if (!line.ends_with('\n')) out += "\n\\ No newline at end of file\n";
 }
 
+// The lines of text between two places that start lines.
+void AppendLinesMarked(std::string& out, char mark, std::string_view text, std::size_t begin,
+                       std::size_t end) {
+  while (begin < end) {
+    const std::size_t next = LineEnd(text, begin);
+    AppendLine(out, mark, text.substr(begin, next - begin));
+    begin = next;
+  }
+}
+
+// Where the count lines before the line that starts at at begin, as far as there are any.
+std::size_t StartOfLinesBefore(std::string_view text, std::size_t at, std::size_t count) {
+  for (std::size_t i = 0; i < count && at > 0; ++i) {
+    --at;
+    while (at > 0 && text[at - 1] != '\n') --at;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::string UnifiedDiff(std::string_view before, std::string_view after,
                         std::string_view beforeLabel, std::string_view afterLabel) {
   if (before == after) return {};
-  // The common start, back to the start of its last line, and the common end, on to the start
-  // of a line, are the same lines on both sides.
-  const std::size_t shorter = std::min(before.size(), after.size());
-  std::size_t start = std::size_t(
-      std::mismatch(before.begin(), before.begin() + std::ptrdiff_t(shorter), after.begin()).first -
-      before.begin());
-  while (start > 0 && before[start - 1] != '\n') --start;
-  std::size_t common = 0;
-  while (common < shorter - start &&
-         before[before.size() - 1 - common] == after[after.size() - 1 - common])
-    ++common;
-  while (common > 0 &&
-         !(StartsLine(before, before.size() - common) && StartsLine(after, after.size() - common)))
-    --common;
-  const std::size_t endBefore = before.size() - common;
-  const std::size_t endAfter = after.size() - common;
-
-  // The lines between, with up to kContext lines of the common start and end around them.
-  std::size_t contextStart = start;
-  for (std::size_t lines = 0; lines < kContext && contextStart > 0; ++lines) {
-    --contextStart;
-    while (contextStart > 0 && before[contextStart - 1] != '\n') --contextStart;
-  }
-  const std::size_t firstLine =
-      std::size_t(std::count(before.begin(), before.begin() + std::ptrdiff_t(contextStart), '\n'));
-  Lines head;
-  AppendLines(before.substr(contextStart, start - contextStart), head);
-  Lines tail;
-  const std::string_view end = before.substr(endBefore);
-  for (std::size_t at = 0; tail.size() < kContext && at < end.size();) {
-    const std::size_t lf = end.find('\n', at);
-    const std::size_t next = lf == std::string_view::npos ? end.size() : lf + 1;
-    tail.push_back(end.substr(at, next - at));
-    at = next;
-  }
-  Lines a = head;
-  AppendLines(before.substr(start, endBefore - start), a);
-  a.insert(a.end(), tail.begin(), tail.end());
-  Lines b = head;
-  AppendLines(after.substr(start, endAfter - start), b);
-  b.insert(b.end(), tail.begin(), tail.end());
-
-  LineMatcher matcher(a, b);
-  matcher.Match(0, a.size(), 0, b.size());
-  const std::vector<ChangeRun> runs = ChangeRuns(matcher.ChangedA(), matcher.ChangedB());
-
+  const std::vector<Change> changes = ChangeFinder(before, after).Find();
   std::string out;
   out += "--- ";
   out.append(beforeLabel);
   out += "\n+++ ";
   out.append(afterLabel);
   out += '\n';
-  for (std::size_t first = 0; first < runs.size();) {
-    // Runs whose equal lines between them would be context of both share a hunk.
+  for (std::size_t first = 0; first < changes.size();) {
+    // Changes whose equal lines between them would be context of both share a hunk.
     std::size_t last = first;
-    while (last + 1 < runs.size() && runs[last + 1].a0 - runs[last].a1 <= 2 * kContext) ++last;
-    const std::size_t lead = std::min(kContext, runs[first].a0);
-    const std::size_t trail = std::min(kContext, a.size() - runs[last].a1);
-    const std::size_t a0 = runs[first].a0 - lead;
-    const std::size_t b0 = runs[first].b0 - lead;
-    const std::size_t a1 = runs[last].a1 + trail;
-    const std::size_t b1 = runs[last].b1 + trail;
+    while (last + 1 < changes.size() &&
+           changes[last + 1].aLine - (changes[last].aLine + changes[last].aCount) <= 2 * kContext)
+      ++last;
+    const Change& opening = changes[first];
+    const Change& closing = changes[last];
+    const std::size_t contextStart = StartOfLinesBefore(before, opening.aBegin, kContext);
+    const std::size_t lead = CountLines(before.substr(contextStart, opening.aBegin - contextStart));
+    std::size_t contextEnd = closing.aEnd;
+    std::size_t trail = 0;
+    for (; trail < kContext && contextEnd < before.size(); ++trail)
+      contextEnd = LineEnd(before, contextEnd);
     out += "@@ -";
-    AppendRange(out, firstLine + a0, a1 - a0);
+    const std::size_t firstA = opening.aLine - lead;
+    const std::size_t firstB = opening.bLine - lead;
+    AppendRange(out, firstA, closing.aLine + closing.aCount + trail - firstA);
     out += " +";
-    AppendRange(out, firstLine + b0, b1 - b0);
+    AppendRange(out, firstB, closing.bLine + closing.bCount + trail - firstB);
     out += " @@\n";
-    std::size_t i = a0;
-    for (std::size_t r = first; r <= last; ++r) {
-      for (; i < runs[r].a0; ++i) AppendLine(out, ' ', a[i]);
-      for (; i < runs[r].a1; ++i) AppendLine(out, '-', a[i]);
-      for (std::size_t j = runs[r].b0; j < runs[r].b1; ++j) AppendLine(out, '+', b[j]);
+    std::size_t at = contextStart;
+    for (std::size_t c = first; c <= last; ++c) {
+      AppendLinesMarked(out, ' ', before, at, changes[c].aBegin);
+      AppendLinesMarked(out, '-', before, changes[c].aBegin, changes[c].aEnd);
+      AppendLinesMarked(out, '+', after, changes[c].bBegin, changes[c].bEnd);
+      at = changes[c].aEnd;
     }
-    for (; i < a1; ++i) AppendLine(out, ' ', a[i]);
+    AppendLinesMarked(out, ' ', before, at, contextEnd);
     first = last + 1;
   }
   return out;

@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"a last line that loses it", Lines(1, 5) + "end\n", Lines(1, 5) + "end"},
         DiffCase{"a line moved among like ones", "<a/>\n<x/>\n<x/>\n<b/>\n<x/>\n<c/>\n",
                  "<a/>\n<x/>\n<b/>\n<x/>\n<x/>\n<c/>\n", false},
+        // Beyond the few thousand lines looked ahead for the end of a change, the rest is
+        // matched line by line.
+        DiffCase{"a long insertion and a change after it", Lines(1, 30),
+                 Lines(1, 10) + Lines(1000, 6000) + Lines(11, 20) + "changed\n" + Lines(22, 30)},
         DiffCase{"from nothing", "", Lines(1, 3)}, DiffCase{"to nothing", Lines(1, 3), ""}),
     [](const auto& info) {
       std::string name;
