@@ -109,8 +109,9 @@ MapRecord GameDocument::ReadRecord(std::string_view name) const {
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
-void GameDocument::RequireNewMapName(std::string_view name) const {
-  switch (CheckNewMapName(name)) {
+void GameDocument::RequireNewMapName(std::string_view name,
+                                     const std::vector<std::string>& leaving) const {
+  switch (leaving.empty() ? CheckNewMapName(name) : CheckNewMapName(name, leaving)) {
     case NameCheck::Accepted:
       return;
     case NameCheck::Empty:
@@ -203,46 +204,51 @@ DocumentEdit GameDocument::DeleteMap(std::string_view name, AndSave save) {
   });
 }
 
+namespace {
+
+// The first of the maps a command of several names, for its failure to name.
+FailureValue FirstOf(const std::vector<std::string>& names) {
+  return QuotedBytesValue(names.empty() ? std::string() : names.front());
+}
+
+}  // namespace
+
 DocumentEdit GameDocument::DeleteMaps(const std::vector<std::string>& names, AndSave save) {
-  return WithMemoryFor(Failure::NoMemoryToDeleteMap,
-                       {QuotedBytesValue(names.empty() ? std::string() : names.front())}, [&] {
-                         std::vector<std::string> once;
-                         for (const std::string& name : names)
-                           if (std::find(once.begin(), once.end(), name) == once.end())
-                             once.push_back(name);
-                         CreatedFiles made;
-                         const DocumentEdit edit = Change([&] {
-                           for (const std::string& name : once) DeleteMapEntry(maps_, name);
-                         });
-                         Finish(edit, save, made);
-                         return edit;
-                       });
+  return WithMemoryFor(Failure::NoMemoryToDeleteMap, {FirstOf(names)}, [&] {
+    std::vector<std::string> once;
+    for (const std::string& name : names)
+      if (std::find(once.begin(), once.end(), name) == once.end()) once.push_back(name);
+    CreatedFiles made;
+    const DocumentEdit edit = Change([&] {
+      for (const std::string& name : once) DeleteMapEntry(maps_, name);
+    });
+    Finish(edit, save, made);
+    return edit;
+  });
 }
 
 DocumentEdit GameDocument::StoreRecords(
     const std::vector<std::pair<std::string, MapRecord>>& records, AndSave save) {
-  return WithMemoryFor(Failure::NoMemoryToChangeMap,
-                       {QuotedBytesValue(records.empty() ? std::string() : records.front().first)},
-                       [&] {
-                         // Every record is planned first, so that one that refuses its text stops
-                         // the command before any file or line is made.
-                         for (const auto& [name, record] : records) {
-                           PlanRecordWrite(maps_, name, record);
-                           CheckDatabankName(MapFileName(record));
-                         }
-                         CreatedFiles made;
-                         if (save != AndSave::DryRun)
-                           for (const auto& [name, record] : records)
-                             MakeDatabank(MapFileName(record), made);
-                         // Planned again one after another, since each write moves the lines after
-                         // it; a record two maps share is written once.
-                         const DocumentEdit edit = Change([&] {
-                           for (const auto& [name, record] : records)
-                             WriteMapRecord(maps_, name, record);
-                         });
-                         Finish(edit, save, made);
-                         return edit;
-                       });
+  std::vector<std::string> names;
+  for (const auto& [name, record] : records) names.push_back(name);
+  return WithMemoryFor(Failure::NoMemoryToChangeMap, {FirstOf(names)}, [&] {
+    // Every record is planned first, so that one that refuses its text stops the command
+    // before any file or line is made.
+    for (const auto& [name, record] : records) {
+      PlanRecordWrite(maps_, name, record);
+      CheckDatabankName(MapFileName(record));
+    }
+    CreatedFiles made;
+    if (save != AndSave::DryRun)
+      for (const auto& [name, record] : records) MakeDatabank(MapFileName(record), made);
+    // Planned again one after another, since each write moves the lines after it; a record
+    // two maps share is written once.
+    const DocumentEdit edit = Change([&] {
+      for (const auto& [name, record] : records) WriteMapRecord(maps_, name, record);
+    });
+    Finish(edit, save, made);
+    return edit;
+  });
 }
 
 DocumentEdit GameDocument::StoreField(const std::vector<std::string>& names, Field field,
@@ -266,16 +272,7 @@ DocumentEdit GameDocument::RenameMap(std::string_view name, std::string_view new
   return WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
     CreatedFiles made;
     if (newName == name) return DocumentEdit{{}, state_, state_};
-    switch (CheckNewMapName(newName, {std::string(name)})) {
-      case NameCheck::Accepted:
-        break;
-      case NameCheck::Empty:
-        throw Error(Failure::NewMapWithoutName);
-      case NameCheck::Taken:
-        throw Error(Failure::MapNameTaken, {QuotedBytesValue(newName)});
-      case NameCheck::Unsafe:
-        throw Error(Failure::MapNameUnsafe, {QuotedBytesValue(newName)});
-    }
+    RequireNewMapName(newName, {std::string(name)});
     const DocumentEdit edit = Change([&] { RenameMapEntry(maps_, name, newName); });
     Finish(edit, save, made);
     return edit;

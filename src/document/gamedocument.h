@@ -166,8 +166,8 @@ class GameDocument {
   // The listed names and the entries' names that may equal name as Windows compares names:
   // every one for a name outside ASCII, else those on the few lines that may hold it.
   std::vector<std::string> NamesThatMayTake(std::string_view name) const;
-  // Throws, saying why, unless name can become a new map.
-  void RequireNewMapName(std::string_view name) const;
+  // Throws, saying why, unless name can become a new map (with the maps named leaving gone).
+  void RequireNewMapName(std::string_view name, const std::vector<std::string>& leaving = {}) const;
   // The databank file of a map file name, checked and made where the document has a databank
   // folder: a map list held without its install (in tests) has none, and so writes nowhere.
   void CheckDatabankName(std::string_view mapFileName) const;

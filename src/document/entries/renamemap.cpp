@@ -18,12 +18,6 @@ namespace {
 
 using namespace format;
 
-// Where a quoted name stands on a line: its offset and length.
-struct NameSpan {
-  std::size_t at = 0;
-  std::size_t size = 0;
-};
-
 // The names a rename replaces, by line, and what each becomes.
 class LineRenames {
  public:
