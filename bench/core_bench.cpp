@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document core's operations on generated map lists of 1,000, 10,000 and 100,000 maps,
 // and the map check on generated installs of those sizes.
 // Every single-map operation works on a map near the end of the file, where its scans are

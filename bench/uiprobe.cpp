@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into the rostrel program with LD_PRELOAD, this takes the place of its event loop: it
 // lets the main window finish everything it has to show, then reports how long the program
 // took from its start to a painted window and how many maps its list holds. It then works the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a language file: the bytes of the input are the file.
 
 #include <cstddef>

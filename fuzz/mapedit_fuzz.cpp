@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing records and adding and deleting maps on a fuzzed map list file. The
 // input is the file up to its first NUL (so the fuzzed file holds none), then a script of
 // operations: a kind byte, a name (a listed map chosen by a byte below 0x80, else a text of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line document against a plain list of strings: loading, inserting, erasing and both
 // scans must give the same lines and indexes however the text falls into chunks. The input's
 // first byte sets the chunk size (small, so that edits and scans cross chunks), the file

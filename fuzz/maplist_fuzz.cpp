@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and indexing a map list file: the bytes of the input are the file.
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target's function once on every file of the folders and files given, so that
 // the kept inputs run as an ordinary test in every build, with or without libFuzzer.
 

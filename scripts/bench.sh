@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the document core on generated map lists and prints every figure with its target:
 # the Google Benchmark run for 1,000, 10,000 and 100,000 maps, then, on the same 100,000-map
 # file, load + index against `wc -l`, save against `cat`, each single-map operation against
@@ -206,6 +207,42 @@ printf '%-28s %10s KiB  %6sx file  (target 1.3x: %s)\n' "peak of set, add, delet
 show_ms=$(best_ms "$cli" show "$exe" Map050000)
 r=$(ratio "$show_ms" "$show_wc_ms")
 printf '%-28s %10s ms  %6sx wc -l     (target 2.5x: %s)\n' "show" "$show_ms" "$r" "$(verdict "$r" 2.5)"
+
+# A map pack of ten maps, each with its map file and image, installed into the same list and
+# taken out again, against a save of the list (a set with .orig present) in the same run.
+pack=$work/bench-pack
+rm -rf "$pack"
+mkdir -p "$pack/data/tweak" "$pack/data/maps" "$pack/data/frontend/levels"
+{
+  printf "<xomArchive>\n  <xomObjects>\n    <XDataBank id='id-0'>\n"
+  for i in 0 1 2 3 4 5 6 7 8 9; do printf "      <ContainerResources href='BenchPack%s'/>\n" "$i"; done
+  printf "    </XDataBank>\n"
+  for i in 0 1 2 3 4 5 6 7 8 9; do
+    printf "    <XContainerResourceDetails id='BenchPack%s'>\n      <Value href='BenchPack%s-0'/>\n" "$i" "$i"
+    printf "    </XContainerResourceDetails>\n    <WXFE_LevelDetails id='BenchPack%s-0'>\n" "$i"
+    printf "      <Frontend_Image>BenchPack%s.tga</Frontend_Image>\n" "$i"
+    printf "      <Level_FileName>BenchPack%s</Level_FileName>\n    </WXFE_LevelDetails>\n" "$i"
+    head -c 65536 /dev/urandom >"$pack/data/maps/BenchPack$i.xan"
+    head -c 16384 /dev/urandom >"$pack/data/frontend/levels/BenchPack$i.tga"
+  done
+  printf "  </xomObjects>\n</xomArchive>\n"
+} >"$pack/data/tweak/scripts.xml"
+save_ms=$(best_saving_run nothing_first "$cli" set "$exe" Map000005 'Frontend_Name=@RUN@' | cut -d' ' -f1)
+install_ms="" uninstall_ms=""
+for i in 1 2 3 4 5 6 7; do
+  line=$(timed_run "$cli" install "$exe" "$pack")
+  install_ms=$(min_of "$install_ms" "${line% *}")
+  line=$(timed_run "$cli" uninstall "$exe" bench-pack)
+  uninstall_ms=$(min_of "$uninstall_ms" "${line% *}")
+done
+"$cli" packs "$exe" | grep -q . && echo "  (the pack was not taken out: the figures are not of a clean install)"
+printf '%-28s %10s ms\n' "save of the list (set)" "$save_ms"
+r=$(ratio "$install_ms" "$save_ms")
+printf '%-28s %10s ms  %6sx save      (target 2x: %s)\n' "install, pack of 10 maps" \
+  "$install_ms" "$r" "$(verdict "$r" 2)"
+r=$(ratio "$uninstall_ms" "$save_ms")
+printf '%-28s %10s ms  %6sx save      (target 2x: %s)\n' "uninstall of it" "$uninstall_ms" "$r" \
+  "$(verdict "$r" 2)"
 
 echo
 echo "== --dry-run: the map list's diff, the whole process, against diff -u of the file and the"

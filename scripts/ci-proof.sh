@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What CI runs to prove the core under faults and bad input: the whole test suite built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for a bounded time.
 # Runs as root or not, without questions, once scripts/setup-deps.sh has installed clang.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [BUILD_DIR]   (defaults: 30 seconds each, build-fuzz)

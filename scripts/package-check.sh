@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What CI runs to prove the Debian packages on the machine itself: builds them (in
 # build-package, with Debian's build flags), installs rostrel-cli alone with apt-get and runs
 # it on a copy of the sample install, checking that it needs none of the graphical libraries;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the two Debian packages of Rostrel (CPack), rostrel-cli and rostrel, with Debian's
 # build flags (dpkg-buildflags: hardening with fortify, stack protector, relro and bindnow, on
 # top of the compiler's PIE), and prints their paths, rostrel-cli's first. Installs what is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's icon (packaging/icons/org.quorin.Rostrel.svg) into the PNG sizes of
 # the hicolor theme kept beside it. Run it after changing the SVG and commit the PNGs; the build
 # installs them as they are, so that it needs no SVG renderer.

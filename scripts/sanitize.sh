@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole program and every test with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, using clang, and runs the whole test suite; any report fails it.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every package needed to build, run and test Rostrel on Debian 12.
 # Safe to run again: it installs only what is missing and says nothing when all is there.
 set -euo pipefail

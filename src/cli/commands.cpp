@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
 
 #include <algorithm>
@@ -199,17 +200,23 @@ void AppendEscapedValue(std::string& text, std::string_view bytes) {
 // filled in as bytes from the kinds' texts, taken once, so a large check builds no text a
 // line.
 void PrintCheckLines(const MapCheck& check) {
+  // The lines are handed on in pieces of many, as one write a line costs more than its text.
+  constexpr std::size_t kFlushBytes = 64 * 1024;
   const ProblemTextsInBytes texts(AppendEscapedValue);
-  std::string line;
+  std::string lines;
   for (const MapProblem& problem : check.problems) {
-    line.clear();
-    AppendEscaped(line, check.MapName(problem));
-    line += '\t';
-    line += texts.SeverityBytes(problem.severity);
-    line += '\t';
-    texts.Append(line, problem);
-    PrintLine(line);
+    AppendEscaped(lines, check.MapName(problem));
+    lines += '\t';
+    lines += texts.SeverityBytes(problem.severity);
+    lines += '\t';
+    texts.Append(lines, problem);
+    lines += '\n';
+    if (lines.size() >= kFlushBytes) {
+      PrintBytes(lines);
+      lines.clear();
+    }
   }
+  PrintBytes(lines);
   PrintText(CheckSummaryText(check) + u'\n');
 }
 

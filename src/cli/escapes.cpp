@@ -1,11 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/escapes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QByteArray>
 
 namespace rostrel::cli {
 namespace {
+
+// A byte that stands for itself in the output: printable ASCII other than the escapes' "\\".
+constexpr auto IsPlainAscii = [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; };
 
 std::string HexEscape(char kind, unsigned code, int digits) {
   char text[8];
@@ -110,13 +115,18 @@ std::size_t Utf8LengthAt(std::string_view bytes, std::size_t i) {
 
 void AppendEscaped(std::string& line, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // A run of printable ASCII, nearly all of a name, goes in as it stands, in one piece.
+    const std::size_t run =
+        std::size_t(std::find_if_not(bytes.begin() + std::ptrdiff_t(i), bytes.end(), IsPlainAscii) -
+                    bytes.begin());
+    line.append(bytes.substr(i, run - i));
+    if (run == bytes.size()) return;
+    i = run;
     const auto byte = (unsigned char)bytes[i];
     if (byte == '\\') {
       line += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      line += ControlEscape(byte);
     } else if (byte < 0x80) {
-      line += char(byte);
+      line += ControlEscape(byte);
     } else if (const std::size_t length = Utf8LengthAt(bytes, i); length == 0) {
       line += HexEscape('y', byte, 2);
     } else {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/maplist.h"
 
 #include <algorithm>
@@ -386,9 +387,36 @@ void MapList::VisitLiveLines(
   LiveStorage storage;
   // Chunk by chunk, so that no line's chunk is looked for.
   for (std::size_t chunk = ChunkOf(first); chunk < chunks_.size(); ++chunk) {
-    for (std::size_t i = std::max(first, firsts_[chunk]); i < firsts_[chunk + 1]; ++i)
+    const std::size_t from = std::max(first, firsts_[chunk]);
+    if (!chunks_[chunk].text.empty()) {
+      if (!VisitLoadedLines(chunk, from, state, storage, visit)) return;
+      continue;
+    }
+    for (std::size_t i = from; i < firsts_[chunk + 1]; ++i)
       if (!visit(i, LiveText(ChunkLine(chunk, i - firsts_[chunk]), state, storage))) return;
   }
+}
+
+bool MapList::VisitLoadedLines(
+    std::size_t chunk, std::size_t from, TextState& state, LiveStorage& storage,
+    const std::function<bool(std::size_t, const LiveViews&)>& visit) const {
+  // The loaded text is read on from line to line in one walk over it.
+  const std::string_view text = chunks_[chunk].text;
+  std::size_t begin =
+      from == firsts_[chunk]
+          ? 0
+          : std::size_t(LoadedLine(chunk, from - firsts_[chunk]).data() - text.data());
+  // Text without a "!" opens no comment and no CDATA section: from markup on, each of its lines
+  // is its own views, with no look at them.
+  const bool plain = state == TextState::Markup &&
+                     std::memchr(text.data() + begin, '!', text.size() - begin) == nullptr;
+  for (std::size_t i = from; i < firsts_[chunk + 1]; ++i) {
+    const std::size_t end = FindBreak(text, begin);
+    const std::string_view line = text.substr(begin, end - begin);
+    if (!visit(i, plain ? LiveViews{line, line} : LiveText(line, state, storage))) return false;
+    begin = end < text.size() ? AfterBreak(text, end) : end;
+  }
+  return true;
 }
 
 void MapList::VisitLines(std::size_t first,

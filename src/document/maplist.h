@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>
@@ -134,6 +135,10 @@ class MapList {
   std::string_view ChunkLine(std::size_t chunk, std::size_t line) const;
   std::size_t ChunkOf(std::size_t index) const;
   std::string_view LoadedLine(std::size_t chunk, std::size_t line) const;
+  // Hands the loaded chunk's lines from index from on to visit, as VisitLiveLines does; false
+  // once visit returned false.
+  bool VisitLoadedLines(std::size_t chunk, std::size_t from, TextState& state, LiveStorage& storage,
+                        const std::function<bool(std::size_t, const LiveViews&)>& visit) const;
   Chunk& Editable(std::size_t chunk);
   // The first line of the chunk from local index start on that contains needle and whose
   // markup passes test(line, markup), or npos; a loaded chunk is searched for needle as one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/problemtreemodel.h"
 
 #include <algorithm>
@@ -34,8 +35,9 @@ void ProblemTreeModel::Reset(MapCheck check, ProblemGroups grouped) {
   check_ = std::move(check);
   grouped_ = std::move(grouped);
   textsShown_ = ShownTexts();
-  // In the check's order first, which takes no time; then sorted as the rows before were.
-  Order inCheckOrder{{}, grouped_.problems};
+  // In the check's order first, which takes no time, and no copy of the problems' order, which
+  // ordering by no column reads nowhere else; then sorted as the rows before were.
+  Order inCheckOrder{{}, std::move(grouped_.problems)};
   OrderRows(-1, Qt::AscendingOrder, inCheckOrder);
   TakeOrder(std::move(inCheckOrder));
   endResetModel();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What stands beside the map list is Rostrel's only as an entry of the tweak folder: a link
 // planted as a backup, a lock or a temporary is replaced or refused, never written or read
 // through; a backup is put back only when it is a map list; a file its owner made read-only

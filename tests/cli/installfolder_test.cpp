@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rostrel-cli on an install whose folder a Latin-1 system named: the byte 0xE9 is no UTF-8,
 // and the command line hands it over as it stands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands that save hold the install's lock from before they read the map list to after
 // they write it, so commands run at the same time never lose each other's changes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Map lists that are well-formed but laid out otherwise than the sample: every command either
 // changes exactly the bytes it means to, or refuses and changes none.
 

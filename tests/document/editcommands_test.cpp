@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's commands that work on a map's name, its place or several maps at once, and
 // the diff of what a save would write.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -287,6 +288,36 @@ TEST(Scans, CdataSectionsAreText) {
     // The markup keeps the line's length, so that what is found there stands at the same
     // place in the line.
     EXPECT_EQ(list.LiveLine(4).size(), list.Line(4).size()) << chunkBytes;
+  }
+}
+
+// The scans' walk over loaded lines gives each line the views a look at it alone gives, from
+// any line on, whatever the chunks, the breaks and the comments and CDATA sections that open
+// in one chunk and close in another.
+TEST(Scans, LiveLinesAreEachLineSeenAlone) {
+  std::string text = "<XDataBank>\r\n<Lock>0</Lock>\r";
+  for (const std::string& line : kCommented) text += line + "\r\n";
+  for (const std::string& line : kCdata) text += line + "\n";
+  text += "<Lock>1</Lock>";
+  for (std::size_t chunkBytes : {1u, 5u, 40u, 64u * 1024u}) {
+    const MapList list = MapList::FromBytes(text, chunkBytes);
+    std::vector<std::pair<std::string, std::string>> alone;
+    rostrel::TextState state = rostrel::TextState::Markup;
+    rostrel::LiveStorage storage;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+      const rostrel::LiveViews views = rostrel::LiveText(list.Line(i), state, storage);
+      alone.emplace_back(views.markup, views.text);
+    }
+    for (std::size_t first = 0; first < list.Count(); ++first) {
+      std::vector<std::pair<std::string, std::string>> walked;
+      list.VisitLiveLines(first, [&](std::size_t index, const rostrel::LiveViews& views) {
+        EXPECT_EQ(index, first + walked.size());
+        walked.emplace_back(views.markup, views.text);
+        return true;
+      });
+      EXPECT_EQ(walked, decltype(alone)(alone.begin() + std::ptrdiff_t(first), alone.end()))
+          << chunkBytes << " from " << first;
+    }
   }
 }
 

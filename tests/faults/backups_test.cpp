@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backups a save keeps beside the map list: scripts.xml.orig, the file before the first
 // save, never replaced; scripts.xml.bak, the version each save replaced. Both restore byte for
 // byte, and a backup that cannot be written stops the save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults no file system here shows on demand, emulated by running rostrel-cli with a preloaded
 // shim (syscallshim.cpp): a flush to the disk that fails, a file system that refuses unnamed
 // temporary files (as FAT, exFAT, ntfs-3g and network shares do), and a process killed while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save keeps the identity of the file it replaces, and the backups take the identity of the
 // file they copy: owner and group, permission bits, extended attributes and ACLs. A symbolic
 // link stays a link.

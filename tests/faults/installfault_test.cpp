@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The install's folders and files under real faults: a databank file made on a full disk
 // leaves nothing under its name, so that the next add of the map writes it whole once there is
 // room; a folder the check cannot read is named, never taken for one without the files.

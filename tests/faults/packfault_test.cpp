@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Map packs under real faults: a zip written on a full disk or into a folder that refuses it
 // leaves nothing behind, and a folder pack that cannot be read whole is refused, naming what.
 

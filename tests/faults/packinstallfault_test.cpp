@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A map pack's install and uninstall under real faults: a process killed at each step that
 // changes what it leaves (every flush, rename and removal, in turn), a read-only folder and a
 // full disk. The install is then, once the next command has opened it, either as before or as
 // after the step, its record saying the same.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "document/error.h"
+#include "document/gamedocument.h"
+#include "document/packs/mappacks.h"
+#include "document/packs/packsource.h"
 #include "faults/faultsandbox.h"
 #include "support/filebytes.h"
 #include "support/sampleinstall.h"
@@ -142,6 +149,109 @@ TEST_F(PackStepFaultTest, AnUninstallKilledAtAnyStepIsUndoneOrFinished) {
       },
       {"uninstall", "GAME", QFileInfo(pack).fileName()},
       [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 0; }, false);
+}
+
+std::unique_ptr<GameDocument> Open(const test::SampleInstall& install) {
+  return std::move(OpenGameFolder(install.Executable()).document);
+}
+
+bool Fails(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Error&) {
+    return true;
+  }
+  return false;
+}
+
+// Root writes past permission bits, so the test gives up the capabilities that let it.
+class PackReadOnlyFolderTest : public PackStepFaultTest {
+ protected:
+  void TearDown() override {
+    FaultSandbox::SetOverridePermissions(true);
+    if (!locked_.isEmpty()) chmod(QFile::encodeName(locked_), 0755);
+  }
+  void Lock(const QString& folder) {
+    locked_ = folder;
+    ASSERT_EQ(chmod(QFile::encodeName(folder), 0555), 0);
+    ASSERT_TRUE(FaultSandbox::SetOverridePermissions(false));
+  }
+  void Unlock() {
+    FaultSandbox::SetOverridePermissions(true);
+    chmod(QFile::encodeName(locked_), 0755);
+    locked_.clear();
+  }
+  QString locked_;
+};
+
+TEST_F(PackReadOnlyFolderTest, NeitherInstallNorUninstallChangesAnythingThere) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  Lock(install.Path("data/maps"));
+  EXPECT_TRUE(Fails([&] { InstallPack(*Open(install), PackSource::Open(Pack()), {ConflictChoice::TakePack, {}}); }));
+  Unlock();
+  EXPECT_EQ(InstallFiles(install), before);
+  EXPECT_TRUE(InstalledPacks(*Open(install)).packs.empty());
+
+  InstallPack(*Open(install), PackSource::Open(Pack()), {ConflictChoice::TakePack, {}});
+  const Files installed = InstallFiles(install);
+  Lock(install.Path("data/maps"));
+  EXPECT_TRUE(Fails([&] { UninstallPack(*Open(install), QFileInfo(Pack()).fileName()); }));
+  Unlock();
+  EXPECT_EQ(InstallFiles(install), installed);
+  EXPECT_EQ(InstalledPacks(*Open(install)).packs.size(), 1u);
+  EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
+}
+
+class PackFullDiskTest : public PackStepFaultTest {
+ protected:
+  void TearDown() override {
+    if (!mounted_.empty()) FaultSandbox::Unmount(mounted_);
+  }
+  std::string mounted_;
+};
+
+TEST_F(PackFullDiskTest, AnInstallThatRunsOutOfRoomLeavesTheInstallAsItWas) {
+  if (std::string why = FaultSandbox::Enter(); !why.empty())
+    GTEST_SKIP() << "no private mount namespace (" << why << ")";
+  mounted_ = FaultSandbox::MountTmpfs(4 << 20);
+  if (mounted_.empty()) GTEST_SKIP() << "the machine refused to mount a tmpfs";
+  const QString root = QString::fromStdString(mounted_);
+  const QString game = root + "/Skarrow";
+  QDir().mkpath(game);
+  for (QDirIterator found(test::OriginalSamplePath(""), QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                            QDir::Hidden,
+                          QDirIterator::Subdirectories);
+       found.hasNext();) {
+    const QString path = found.next();
+    const QString to = game + u'/' + path.mid(test::OriginalSamplePath("").size());
+    if (found.fileInfo().isDir())
+      QDir().mkpath(to);
+    else
+      QFile::copy(path, to);
+  }
+  // A member larger than the room left, after the journal and the copies have gone in.
+  test::WriteBytes(pack_.filePath("data/maps/Big.xan"), std::string(256 << 10, 'b'));
+  const auto snapshot = [&] {
+    Files files;
+    for (QDirIterator found(game, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         found.hasNext();) {
+      const QString path = found.next();
+      files[path] = test::ReadBytes(path);
+    }
+    return files;
+  };
+  const Files before = snapshot();
+  ASSERT_TRUE(FaultSandbox::FillFileSystem(mounted_ + "/filler", 64 << 10));
+  const auto document = std::move(OpenGameFolder(game + "/Skarrow.exe").document);
+  ASSERT_NE(document, nullptr);
+  EXPECT_TRUE(Fails([&] {
+    InstallPack(*document, PackSource::Open(Pack()), {ConflictChoice::TakePack, {}});
+  }));
+  Files after = snapshot();
+  after.erase(game + "/data/tweak/scripts.xml.lock");
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(document->IsModified());
 }
 
 }  // namespace

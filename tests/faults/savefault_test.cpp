@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the map list under real faults: a read-only file system, an unwritable folder, a full
 // disk (with a file that fits in QFile's 16 KiB write buffer and one that does not) and a
 // process killed in the middle of a save. In every case the failure is reported, the previous

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a child process (LD_PRELOAD) to emulate faults that no real file system here
 // shows on demand. Each fault is chosen by an environment variable:
 //   ROSTREL_SHIM_SYNC_ERRNO=n         fsync and fdatasync fail with errno n

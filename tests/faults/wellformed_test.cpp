@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random sequences of adding, editing (with arbitrary field texts) and deleting maps, starting
 // from the well-formed sample, then a save: a real XML parser (libxml2, used by this test
 // only) must accept the saved file, find exactly the maps the sequence left, and read in

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # rostrel-cli's bash completion, run as bash runs it on a Tab: commands, options, the game's
-# executable, the install's map names and the field names that `show` prints.
+# executable, the install's map names, the installed packs' names and the field names that
+# `show` prints.
 #
 # Usage: completion_test.sh COMPLETION_FILE ROSTREL_CLI SAMPLE_INSTALL
 set -uo pipefail
@@ -60,6 +62,15 @@ expect "the game's executable and the folders beside it" "$(lines "$work/Skarrow
   "$work/Skarrow/data")" "$cli" show "$work/Skarrow/"
 expect "map names of the install" "$(lines "Café Chaos" CarpetCapers)" "$cli" show "$game" Ca
 expect "a map name with a blank" "Wild Tin" "$cli" --wait 5 delete "$game" W
+expect "options of install" \
+  "$(lines --dry-run --help --json --keep-files --replace-files --version --wait)" \
+  "$cli" install "$game" --
+expect "maps to export, one after another" "$(lines "Café Chaos" CarpetCapers)" \
+  "$cli" export "$game" Tin Ca
+mkdir -p "$work/Reefs/data/maps" && echo reef >"$work/Reefs/data/maps/Reef.xan"
+"$cli" install "$game" "$work/Reefs" >/dev/null || { echo "FAILED: the pack did not install"; status=1; }
+expect "the installed packs' names" "Reefs" "$cli" uninstall "$game" R
+"$cli" uninstall "$game" Reefs >/dev/null
 expect "no map names where a new name goes" "" "$cli" add "$game" W
 expect "nothing after --wait" "" "$cli" --wait ""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages CPack makes of the build, read back with dpkg-deb: rostrel-cli and
 # rostrel, the dependencies computed from the programs (the command-line program's on QtCore
 # alone), every installed file under /usr in its package, and man pages that man can read

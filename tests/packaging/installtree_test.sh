@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a fresh folder puts every file where the installed program and the
 # desktop look for it, AppStream finds the entry's desktop file and icon, and the installed
 # command-line program runs from there.

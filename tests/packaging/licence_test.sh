@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file names its licence in its first line (its second, after a #! line): the C++
 # sources, the build files, the scripts, the completion and the man pages' sources.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Both Debian packages of the build, checked by lintian as a distribution checks them, pedantic
 # tags included: any error or warning fails. Informational tags are printed; the ones that do
 # not fit this program are overridden in the package with their reasons.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release is told once: the newest entry of CHANGELOG names the project's version, the
 # AppStream entry's newest release has its version, date and points, and both man pages are
 # dated from it.

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/entries/fields.h"
+
+#include <algorithm>
 
 namespace rostrel {
 
@@ -36,9 +39,37 @@ const FieldInfo& InfoOf(Field field) {
   return kInfo[std::size_t(field)];
 }
 
+namespace {
+
+// The fields by the length of their element's name, so that a look-up, made for every tag of a
+// record's lines, compares a name or two: at most kSameLength fields have one length.
+constexpr std::size_t kLongestElement = [] {
+  std::size_t longest = 0;
+  for (const FieldInfo& info : kInfo) longest = std::max(longest, info.element.size());
+  return longest;
+}();
+constexpr std::size_t kSameLength = 4;
+using FieldsOfLength = std::array<std::size_t, kSameLength>;  // kFieldCount after the last
+constexpr auto kFieldsByLength = [] {
+  std::array<FieldsOfLength, kLongestElement + 1> byLength{};
+  for (FieldsOfLength& fields : byLength) fields.fill(kFieldCount);
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    FieldsOfLength& fields = byLength[kInfo[i].element.size()];
+    std::size_t at = 0;
+    while (fields[at] != kFieldCount) ++at;  // past the end fails the constant evaluation
+    fields[at] = i;
+  }
+  return byLength;
+}();
+
+}  // namespace
+
 std::optional<Field> FieldNamed(std::string_view element) {
-  for (Field field : kFields)
-    if (ElementOf(field) == element) return field;
+  if (element.size() > kLongestElement) return std::nullopt;
+  for (const std::size_t i : kFieldsByLength[element.size()]) {
+    if (i == kFieldCount) break;
+    if (kInfo[i].element == element) return kFields[i];
+  }
   return std::nullopt;
 }
 

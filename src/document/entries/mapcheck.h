@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -10,15 +13,16 @@
 #include <QString>
 
 #include "document/install/folderset.h"
+#include "document/text/largearrays.h"
 
 namespace rostrel {
 
 class MapList;
 
 // Error: the game cannot load the map. Warning: it will look or behave oddly.
-enum class Severity { Error, Warning };
+enum class Severity : std::uint8_t { Error, Warning };
 
-enum class ProblemKind {
+enum class ProblemKind : std::uint8_t {
   // The entry.
   NoContainer,
   NoValueLine,
@@ -45,14 +49,16 @@ inline constexpr std::size_t kProblemKindCount = std::size_t(ProblemKind::Fields
 std::string_view ProblemKindName(ProblemKind kind);
 Severity SeverityOf(ProblemKind kind, std::string_view field = {});
 
-// One thing wrong with a map, whose name the check holds: MapCheck::MapName.
+// One thing wrong with a map, whose name the check holds: MapCheck::MapName. Small, as a large
+// install's check has many: its numbers fit in 32 bits, as no map list in memory holds 2^32
+// lines.
 struct MapProblem {
   // Which of the check's names: a map's problems all share one, so a name is held once.
-  std::size_t name = 0;
+  std::uint32_t name = 0;
+  // The 1-based line of the map list it stands on; 0 for a missing file.
+  std::uint32_t line = 0;
   Severity severity = Severity::Error;
   ProblemKind kind = ProblemKind::NoContainer;
-  // The 1-based line of the map list it stands on; 0 for a missing file.
-  std::size_t line = 0;
   // What the problem names: the missing file, the field, the details id of a missing record,
   // or the other listed name equal to this one.
   std::string detail;
@@ -61,7 +67,9 @@ struct MapProblem {
 class MapCheck {
  public:
   std::size_t mapsChecked = 0;
-  std::vector<MapProblem> problems;
+  // In blocks, so that a check of many problems grows without copying them, from an arena of
+  // huge pages, which a large check fills quickly.
+  std::deque<MapProblem, ArenaAllocator<MapProblem>> problems;
 
   // The listed name, or block id, the problem is of.
   const std::string& MapName(const MapProblem& problem) const { return names_[problem.name]; }
@@ -72,7 +80,7 @@ class MapCheck {
  private:
   friend class Checker;
   // Each listed name and left-over block id once, in the order met.
-  std::vector<std::string> names_;
+  std::vector<std::string, LargeArrayAllocator<std::string>> names_;
 };
 
 // The file names below the install's folders, folded as Windows compares names. Maps, images

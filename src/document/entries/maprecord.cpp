@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/entries/maprecord.h"
 
 #include <algorithm>
@@ -62,40 +63,52 @@ FieldSet FieldsOpeningOn(std::string_view line) {
   return fields;
 }
 
-std::optional<FieldLineRead> ReadFieldLine(std::size_t index, const LiveViews& live, bool whole,
-                                           Field field) {
+FieldLineView ViewFieldLine(const LiveViews& live, bool whole, Field field, std::size_t start) {
   // The element's bounds are found in the markup, its text taken at the same places.
   const std::string_view line = live.markup;
   const std::string_view text = live.text;
   const FieldInfo& info = InfoOf(field);
-  const std::size_t start = ElementStart(line, info.element);
-  if (start == std::string_view::npos) return std::nullopt;
-  FieldLineRead read;
-  read.line = index;
-  const std::size_t tagEnd = TagEnd(line, start);
+  FieldLineView view;
+  // A bare opening tag, as nearly every field has, holds no quote before its ">".
+  const bool bareOpening = line.substr(start).starts_with(info.openTag);
+  const std::size_t tagEnd = bareOpening ? start + info.openTag.size() : TagEnd(line, start);
   if (tagEnd == std::string_view::npos) {
-    read.raw = text.substr(start);
-    return read;
+    view.raw = text.substr(start);
+    return view;
   }
   const std::string_view tag = line.substr(start, tagEnd - start);
-  std::string_view element;
-  if (tag.ends_with("/>")) {
-    element = tag;
+  // Where the element ends on the line, when it does.
+  std::size_t elementEnd = std::string_view::npos;
+  const bool selfClosed = tag.ends_with("/>");
+  if (selfClosed) {
+    elementEnd = tagEnd;
   } else {
     const std::size_t close = line.find(info.closeTag, tagEnd);
     const std::size_t end = close == std::string_view::npos ? line.size() : close;
-    read.raw = text.substr(tagEnd, end - tagEnd);
-    if (close != std::string_view::npos)
-      element = text.substr(start, close + info.closeTag.size() - start);
+    view.raw = text.substr(tagEnd, end - tagEnd);
+    if (close != std::string_view::npos) elementEnd = close + info.closeTag.size();
   }
-  const bool plain = read.raw.find('<') == std::string::npos;
-  const bool selfClosed = tag.ends_with("/>");
-  const bool bare = selfClosed ? Trimmed(tag.substr(0, tag.size() - 2)).substr(1) == info.element
-                               : tag == info.openTag;
-  read.exact = whole && plain && bare && !element.empty() && Trimmed(text) == element;
-  read.indentation = Indentation(text);
-  read.trailing = text.substr(TrailingStart(text));
-  return read;
+  const bool plain = view.raw.find('<') == std::string_view::npos;
+  const bool bare =
+      selfClosed ? Trimmed(tag.substr(0, tag.size() - 2)).substr(1) == info.element : bareOpening;
+  const std::size_t indentation = IndentationSize(text);
+  const std::size_t trailing = TrailingStart(text);
+  // The element starts with "<", so the line less its blanks is the element exactly when the
+  // blanks end where the element starts and start where it ends.
+  view.exact = whole && plain && bare && elementEnd != std::string_view::npos &&
+               indentation == start && trailing == elementEnd;
+  view.indentation = text.substr(0, indentation);
+  view.trailing = text.substr(trailing);
+  return view;
+}
+
+std::optional<FieldLineRead> ReadFieldLine(std::size_t index, const LiveViews& live, bool whole,
+                                           Field field) {
+  const std::size_t start = ElementStart(live.markup, InfoOf(field).element);
+  if (start == std::string_view::npos) return std::nullopt;
+  const FieldLineView view = ViewFieldLine(live, whole, field, start);
+  return FieldLineRead{index, std::string(view.raw), view.exact, std::string(view.indentation),
+                       std::string(view.trailing)};
 }
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <bitset>
@@ -33,6 +34,15 @@ FieldSet FieldsOpeningOn(std::string_view line);
 inline bool Holds(const FieldSet& fields, Field field) {
   return fields[std::size_t(field)];
 }
+// What a line holds of the field whose element opens at start in its markup, as views of its
+// text: a scan that has found where the element opens reads it with no copy.
+struct FieldLineView {
+  std::string_view raw;
+  bool exact = false;
+  std::string_view indentation;
+  std::string_view trailing;
+};
+FieldLineView ViewFieldLine(const LiveViews& line, bool whole, Field field, std::size_t start);
 // What the line at index holds of the field; nothing when the field's element does not open
 // in its markup. The field's text comes from the line's text outside comments, CDATA sections
 // as they stand; whole says that no comment shares the line.

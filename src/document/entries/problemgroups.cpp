@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/entries/problemgroups.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
@@ -30,10 +31,11 @@ bool IsMissingFile(ProblemKind kind) {
 // that cause, so that a check of half a million problems makes no allocation for each. Causes
 // of one hash are told apart by the cause of that first problem. A slot is small, as a large
 // check fills many: no check holds 2^32 problems, which would take hundreds of gigabytes.
+// The table grows with the causes found, never over half full, as many problems may share
+// few causes.
 class CauseTable {
  public:
-  CauseTable(const MapCheck& check, std::size_t causes)
-      : check_(check), slots_(std::bit_ceil(causes + causes / 2 + 1)) {}
+  explicit CauseTable(const MapCheck& check) : check_(check), slots_(16) {}
 
   // The first problem of the cause of the problem at index: index itself when it is new.
   std::size_t FirstOf(const std::string& cause, std::size_t index) {
@@ -42,6 +44,7 @@ class CauseTable {
       Slot& slot = slots_[at & (slots_.size() - 1)];
       if (slot.firstPlusOne == 0) {
         slot = {hash, std::uint32_t(index + 1)};
+        if (2 * ++used_ > slots_.size()) Grow();
         return index;
       }
       const std::size_t first = slot.firstPlusOne - 1;
@@ -54,31 +57,53 @@ class CauseTable {
     std::uint32_t hash = 0;
     std::uint32_t firstPlusOne = 0;  // 0 for a free slot
   };
+
+  // The causes are all different: each goes to the first free slot of its hash.
+  void Grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(2 * slots_.size()));
+    for (const Slot& slot : old) {
+      if (slot.firstPlusOne == 0) continue;
+      std::size_t at = slot.hash;
+      while (slots_[at & (slots_.size() - 1)].firstPlusOne != 0) ++at;
+      slots_[at & (slots_.size() - 1)] = slot;
+    }
+  }
+
   const MapCheck& check_;
   std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
-// The group of each problem, numbered in the order of each cause's first problem.
-std::vector<std::size_t> GroupOfEach(const MapCheck& check, std::size_t& groupCount) {
-  const auto fileProblems =
-      std::count_if(check.problems.begin(), check.problems.end(),
-                    [](const MapProblem& p) { return IsMissingFile(p.kind); });
-  CauseTable causes(check, std::size_t(fileProblems));
-  std::vector<std::size_t> groupOf;
+// The group of each problem, numbered in the order of each cause's first problem; in 32 bits,
+// as the table's slots are.
+std::vector<std::uint32_t> GroupOfEach(const MapCheck& check, std::size_t& groupCount) {
+  CauseTable causes(check);
+  std::vector<std::uint32_t> groupOf;
   groupOf.reserve(check.problems.size());
-  for (std::size_t index = 0; index < check.problems.size(); ++index) {
-    const std::optional<std::string> cause = SharedCause(check.problems[index]);
+  std::size_t index = 0;
+  for (const MapProblem& problem : check.problems) {
+    const std::optional<std::string> cause = SharedCause(problem);
     const std::size_t first = cause ? causes.FirstOf(*cause, index) : index;
-    groupOf.push_back(first == index ? groupCount++ : groupOf[first]);
+    groupOf.push_back(first == index ? std::uint32_t(groupCount++) : groupOf[first]);
+    ++index;
   }
   return groupOf;
 }
 
-std::size_t DistinctMaps(const MapCheck& check, std::span<const std::size_t> problems) {
+// How many different maps the problems are of, each map marked in seen by its name's index as
+// it is met; seen is left clear for the next group.
+std::size_t DistinctMaps(const MapCheck& check, std::span<const std::size_t> problems,
+                         std::vector<bool>& seen) {
   if (problems.size() == 1) return 1;
-  std::unordered_set<std::string_view> maps;
-  for (std::size_t index : problems) maps.insert(check.MapName(check.problems[index]));
-  return maps.size();
+  std::size_t maps = 0;
+  for (std::size_t index : problems) {
+    const std::size_t name = check.problems[index].name;
+    if (name >= seen.size()) seen.resize(name + 1);
+    if (!seen[name]) ++maps;
+    seen[name] = true;
+  }
+  for (std::size_t index : problems) seen[check.problems[index].name] = false;
+  return maps;
 }
 
 }  // namespace
@@ -97,7 +122,7 @@ std::optional<std::string> SharedCause(const MapProblem& problem) {
 
 ProblemGroups GroupProblems(const MapCheck& check) {
   std::size_t groupCount = 0;
-  const std::vector<std::size_t> groupOf = GroupOfEach(check, groupCount);
+  const std::vector<std::uint32_t> groupOf = GroupOfEach(check, groupCount);
   ProblemGroups grouped;
   grouped.groups.resize(groupCount);
   for (std::size_t group : groupOf) ++grouped.groups[group].count;
@@ -106,15 +131,16 @@ ProblemGroups GroupProblems(const MapCheck& check) {
     group.first = first;
     first += group.count;
   }
-  // Each problem goes to the next free place of its group, which keeps the check's order.
+  // Each problem goes to the next free place of its group, which keeps the check's order; the
+  // places taken are counted in maps until the maps are counted.
   grouped.problems.resize(groupOf.size());
-  std::vector<std::size_t> next(groupCount);
   for (std::size_t index = 0; index < groupOf.size(); ++index) {
-    const ProblemGroups::Group& group = grouped.groups[groupOf[index]];
-    grouped.problems[group.first + next[groupOf[index]]++] = index;
+    ProblemGroups::Group& group = grouped.groups[groupOf[index]];
+    grouped.problems[group.first + group.maps++] = index;
   }
+  std::vector<bool> seen;
   for (ProblemGroups::Group& group : grouped.groups)
-    group.maps = DistinctMaps(check, grouped.Problems(group));
+    group.maps = DistinctMaps(check, grouped.Problems(group), seen);
   return grouped;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/packs/mappacks.h"
 
 #include <algorithm>
@@ -547,7 +548,7 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
   const FolderSet& folders = document.Folders();
   InstallPlan plan;
   plan.info = ReadPackInfo(pack);
-  plan.source = pack.Path();
+  plan.source = QFileInfo(pack.Path()).absoluteFilePath();
   plan.sourceHash = HashOfMembers(pack);
   if (InstalledPacks(document).Find(plan.info.name))
     plan.update = PlanPackUninstall(document, plan.info.name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/packs/packjournal.h"
 
 #include <QDir>
@@ -135,6 +136,20 @@ void Make(const FolderSet& folders, const JournalStep& step) {
   }
 }
 
+// The steps after the commit must not fail for want of a writable folder, which would leave
+// the install half done until the folder can be written: such a step refuses the whole change.
+void RequireStepsPossible(const FolderSet& folders, const std::vector<JournalStep>& steps) {
+  for (const JournalStep& step : steps) {
+    if (step.op == JournalStep::Op::RemoveFolder) continue;
+    for (const QString& path : {step.path, step.from}) {
+      if (path.isEmpty()) continue;
+      const QString file = InGame(folders, path);
+      if (QString why = WhyNotWritable(QFileInfo(file).absolutePath()); !why.isEmpty())
+        throw WriteFailure(FileKind::PackFile, file, why);
+    }
+  }
+}
+
 std::uint64_t HashOfMapList(const FolderSet& folders) {
   const std::optional<FileBytes> bytes = BytesOfFile(LinkedFile(folders.MapListFile));
   return bytes ? bytes->hash : 0;
@@ -180,6 +195,7 @@ FileBytes CopyPackFile(const QString& from, const QString& path, const QString& 
 }
 
 void WriteJournal(const FolderSet& folders, const PackJournal& journal) {
+  RequireStepsPossible(folders, journal.redo);
   const QJsonObject root{{"format", kJournalFormat},
                          {"before", HashText(journal.before)},
                          {"after", HashText(journal.after)},

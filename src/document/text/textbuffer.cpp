@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/text/textbuffer.h"
 
 #include <cstdint>
@@ -15,18 +16,17 @@ namespace {
 
 #ifdef __linux__
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kSmallPage = 4096;
 // Below this a file is read into ordinary heap memory.
 constexpr std::size_t kMappedFrom = 256 * 1024;
 
-std::size_t MappedSize(std::size_t capacity) {
-  return (capacity + kHugePage - 1) / kHugePage * kHugePage;
+std::size_t RoundedUp(std::size_t bytes, std::size_t unit) {
+  return (bytes + unit - 1) / unit * unit;
 }
 
-// Fresh pages from the kernel, on huge-page boundaries so that it can back them with huge
-// pages: every load then costs the same per byte, whatever memory came before.
-char* Allocate(std::size_t capacity) {
-  if (capacity < kMappedFrom) return static_cast<char*>(std::malloc(capacity));
-  const std::size_t size = MappedSize(capacity);
+// Fresh pages from the kernel, size bytes from a huge-page boundary, so that it can back them
+// with huge pages.
+char* MapAligned(std::size_t size) {
   void* mapped =
       mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -35,9 +35,22 @@ char* Allocate(std::size_t capacity) {
   char* const aligned = start + (kHugePage - std::uintptr_t(start) % kHugePage) % kHugePage;
   if (aligned > start) munmap(start, std::size_t(aligned - start));
   munmap(aligned + size, std::size_t(start + size + kHugePage - (aligned + size)));
-  // Only advice: where the system has no huge pages, small ones serve.
-  madvise(aligned, size, MADV_HUGEPAGE);
   return aligned;
+}
+
+// Only advice: where the system has no huge pages, small ones serve.
+void AskForHugePages(char* data, std::size_t size) {
+  if (size > 0) madvise(data, size, MADV_HUGEPAGE);
+}
+
+// Every load costs the same per byte, whatever memory came before: the whole buffer on huge
+// pages.
+char* Allocate(std::size_t capacity) {
+  if (capacity < kMappedFrom) return static_cast<char*>(std::malloc(capacity));
+  const std::size_t size = RoundedUp(capacity, kHugePage);
+  char* const data = MapAligned(size);
+  if (data) AskForHugePages(data, size);
+  return data;
 }
 
 void Release(char* data, std::size_t capacity) {
@@ -45,7 +58,7 @@ void Release(char* data, std::size_t capacity) {
   if (capacity < kMappedFrom)
     std::free(data);
   else
-    munmap(data, MappedSize(capacity));
+    munmap(data, RoundedUp(capacity, kHugePage));
 }
 #else
 char* Allocate(std::size_t capacity) {
@@ -58,6 +71,33 @@ void Release(char* data, std::size_t) {
 #endif
 
 }  // namespace
+
+#ifdef __linux__
+void* AllocateMemory(std::size_t bytes) {
+  if (bytes < kMappedFrom) return std::malloc(bytes);
+  // An array takes no more memory than it needs: its tail, short of a huge page, on small pages.
+  const std::size_t size = RoundedUp(bytes, kSmallPage);
+  char* const data = MapAligned(size);
+  if (data) AskForHugePages(data, size / kHugePage * kHugePage);
+  return data;
+}
+
+void ReleaseMemory(void* data, std::size_t bytes) {
+  if (!data) return;
+  if (bytes < kMappedFrom)
+    std::free(data);
+  else
+    munmap(data, RoundedUp(bytes, kSmallPage));
+}
+#else
+void* AllocateMemory(std::size_t bytes) {
+  return std::malloc(bytes);
+}
+
+void ReleaseMemory(void* data, std::size_t) {
+  std::free(data);
+}
+#endif
 
 TextBuffer::TextBuffer(std::size_t capacity)
     : data_(Allocate(capacity == 0 ? 1 : capacity)), capacity_(capacity == 0 ? 1 : capacity) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -408,6 +409,19 @@ TEST(MapCheck, FileNameThatIsNotUtf8MatchesNoName) {
 // Names beyond ASCII fold as Windows folds them, however often they come: the sample's Café
 // Chaos has twins in UTF-8 and in Latin-1, two maps find one image under two spellings, and a
 // third spelling that folds otherwise is missing.
+// A block's id, a record's details id and a field's text read from lines that share their text
+// with a comment are the map's own, however many such lines follow them.
+TEST(MapCheck, EntryOnLinesSharedWithCommentsIsFound) {
+  test::SampleInstall install;
+  EditLines(install, [](Lines& l) {
+    for (std::size_t line : {kTinContainer, kTinValue, kTinRecord}) l[line - 1] += "<!-- kept -->";
+    l[kTinRecord + 2] = "      <Frontend_Image>Gone.tga</Frontend_Image><!-- moved -->";
+  });
+  EXPECT_EQ(Found(CheckInstall(install)),
+            (std::vector<Expected>{{"Tin", K::InexactField, W, kTinRecord + 3, "Frontend_Image"},
+                                   {"Tin", K::NoImage, W, 0, "Gone.tga"}}));
+}
+
 TEST(MapCheck, NamesBeyondAsciiFoldAlikeHoweverOftenMet) {
   test::SampleInstall install;
   const std::size_t carpetImage = 45, tinImage = kTinRecord + 3, wildTinImage = 64;

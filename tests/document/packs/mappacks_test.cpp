@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <map>
@@ -257,6 +258,32 @@ TEST(MapPackUninstall, KeepsAFileTheUserChangedAndNamesIt) {
   ASSERT_NE(crag, done.files.end());
   EXPECT_EQ(crag->action, PlannedRemoval::Action::KeepChanged);
   EXPECT_FALSE(QFile::exists(install.Path("data/maps/Isle.xan")));
+}
+
+// A record or journal that cannot be read stops every pack command with its reason, and is
+// never replaced by a guess.
+TEST(MapPackRecord, AnUnreadableRecordOrUndecidedJournalIsReportedNeverGuessed) {
+  test::SampleInstall install;
+  const Pack pack("islands", TwoMapPack());
+  Install(install, pack);
+  const QByteArray record = install.Read("data/tweak/rostrel-packs.json");
+  for (const QByteArray& broken : {record.left(record.size() / 2),
+                                   QByteArray(R"({"format": 9, "nextSequence": 1, "packs": []})"),
+                                   QByteArray(R"({"format": 1, "nextSequence": 2, "packs": [{}]})")}) {
+    install.Write("data/tweak/rostrel-packs.json", broken);
+    const Files before = InstallFiles(install);
+    EXPECT_EQ(KindOf([&] { InstalledPacks(*Open(install)); }), Failure::PackRecordUnreadable);
+    EXPECT_EQ(KindOf([&] { Uninstall(install, "Islands"); }), Failure::PackRecordUnreadable);
+    EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackRecordUnreadable);
+    EXPECT_EQ(InstallFiles(install), before);
+    EXPECT_EQ(install.Read("data/tweak/rostrel-packs.json"), broken);
+  }
+  install.Write("data/tweak/rostrel-packs.json", record);
+  install.Write("data/tweak/rostrel-packs.journal",
+                R"({"format": 1, "before": "0000000000000001", "after": "0000000000000002",
+                    "undo": [], "redo": [], "record": {}})");
+  EXPECT_EQ(KindOf([&] { OpenGameFolder(install.Executable()); }), Failure::PackJournalUndecided);
+  EXPECT_TRUE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
 }
 
 TEST(MapPackExport, APackExportedFromOneInstallInstallsTheSameIntoAnother) {
