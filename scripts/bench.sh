@@ -245,6 +245,44 @@ printf '%-28s %10s ms  %6sx save      (target 2x: %s)\n' "uninstall of it" "$uni
   "$(verdict "$r" 2)"
 
 echo
+echo "== --dry-run: the map list's diff, the whole process, against diff -u of the file and the"
+echo "   one the command saves (best of 7 each); patch must make the saved file of the diff"
+dry_install=$work/dry-install
+rm -rf "$dry_install"
+cp -r "$cli_install" "$dry_install"
+dry_list=$dry_install/data/tweak/scripts.xml
+# The file the command saves, made by the command itself on a copy of the install.
+saved_by() {
+  rm -rf "$work/dry-saved"
+  cp -r "$dry_install" "$work/dry-saved"
+  "$cli" "$1" "$work/dry-saved/Skarrow.exe" "${@:2}" >/dev/null
+  mv "$work/dry-saved/data/tweak/scripts.xml" "$work/dry-new.xml"
+  rm -rf "$work/dry-saved"
+}
+diff_u() { diff -u "$1" "$2" || [ $? -eq 1 ]; }
+report_dry() {
+  local name=$1 target=$2 diff_ms dry_ms r met
+  shift 2
+  saved_by "$@"
+  cat "$dry_list" "$work/dry-new.xml" >/dev/null
+  diff_ms=$(best_ms diff_u "$dry_list" "$work/dry-new.xml")
+  dry_ms=$(best_ms "$cli" "$1" --dry-run "$dry_install/Skarrow.exe" "${@:2}")
+  "$cli" "$1" --dry-run "$dry_install/Skarrow.exe" "${@:2}" >"$work/dry.diff"
+  r=$(ratio "$dry_ms" "$diff_ms")
+  met=$(verdict "$r" "$target")
+  patch -s -o "$work/dry-patched.xml" "$dry_list" "$work/dry.diff" &&
+    cmp -s "$work/dry-patched.xml" "$work/dry-new.xml" || met="missed: patch does not make the saved file"
+  printf '%-28s %10s ms  %6sx diff -u (%s ms; target %sx: %s)\n' "$name" "$dry_ms" "$r" \
+    "$diff_ms" "$target" "$met"
+  rm -f "$work/dry-new.xml" "$work/dry-patched.xml" "$work/dry.diff"
+}
+spread=()
+for ((i = 500; i < maps; i += 1000)); do spread+=("$(printf 'Map%06d' "$i")"); done
+report_dry "set --dry-run" 1 set Map050000 Frontend_Name=dry
+report_dry "move --dry-run, last to 1" 1 move "$(printf 'Map%06d' $((maps - 1)))" --to 1
+report_dry "delete --dry-run, ${#spread[@]} maps" 1.5 delete "${spread[@]}"
+
+echo
 echo "== The whole process: rostrel-cli check, start to end, against wc -l (best of 7 each)"
 # The same list in an install without any map, image, script or databank file, so that every
 # map has five problems to print.

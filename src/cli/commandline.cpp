@@ -19,7 +19,7 @@ namespace {
 enum class FieldArguments { None, Optional, Required };
 
 // What a command takes after GAME, before any Field=value.
-enum class Operand { None, Map, Pack, PackName, Maps };
+enum class Operand { None, Map, Pack, PackName, Maps, MapAndNewName };
 
 struct CommandSyntax {
   Command command;
@@ -29,7 +29,7 @@ struct CommandSyntax {
   FieldArguments fields;
 };
 
-constexpr std::array<CommandSyntax, 11> kCommands{{
+constexpr std::array<CommandSyntax, 14> kCommands{{
     {Command::List, "list",
      "Prints the map names in file order, one per line (--json: a JSON document, {\"maps\": "
      "[names]}).",
@@ -44,9 +44,11 @@ constexpr std::array<CommandSyntax, 11> kCommands{{
      Operand::Map, FieldArguments::Optional},
     {Command::Set, "set",
      "Changes fields of a map, creates the databank file for its map file name and saves; "
-     "a set that changes no field saves nothing.",
+     "a set that changes no field saves nothing. 'set GAME --map MAP [--map MAP ...] "
+     "Field=value ...' sets the fields of every map named, all or none, in one save.",
      Operand::Map, FieldArguments::Required},
-    {Command::Delete, "delete", "Removes a map and saves.", Operand::Map, FieldArguments::None},
+    {Command::Delete, "delete", "Removes the maps and saves, all or none.", Operand::Maps,
+     FieldArguments::None},
     {Command::Restore, "restore",
      "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
      "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
@@ -63,12 +65,14 @@ constexpr std::array<CommandSyntax, 11> kCommands{{
      "wrote for uninstall. A pack whose name is installed already is updated. A file the "
      "install holds with other bytes refuses the install unless --replace-files (the pack's "
      "file goes in; yours is kept and put back on uninstall) or --keep-files (yours stays). "
-     "--dry-run prints the plan and changes nothing; --json prints it as one JSON document.",
+     "--dry-run prints the plan, then the map list's diff, and changes nothing; --json prints it "
+     "as one JSON document, the diff as its member \"diff\".",
      Operand::Pack, FieldArguments::None},
     {Command::Uninstall, "uninstall",
      "Takes an installed map pack out: its maps, the files it wrote that are as it wrote them, "
      "and puts back the files it replaced; files changed since, and files another pack or the "
-     "install before it holds, stay and are named. --dry-run prints the plan only.",
+     "install before it holds, stay and are named. --dry-run prints the plan and the map list's "
+     "diff only.",
      Operand::PackName, FieldArguments::None},
     {Command::Packs, "packs",
      "Prints the installed map packs, their maps and files (--json: one JSON document).",
@@ -78,6 +82,19 @@ constexpr std::array<CommandSyntax, 11> kCommands{{
      "fields name and a rostrel-pack.json. A named file the install lacks fails the export "
      "unless --allow-missing.",
      Operand::Maps, FieldArguments::None},
+    {Command::Duplicate, "duplicate",
+     "Adds a map named NEWNAME whose record holds the twelve fields of MAP's, creates the "
+     "databank file for its map file name and saves.",
+     Operand::MapAndNewName, FieldArguments::None},
+    {Command::Rename, "rename",
+     "Gives MAP the list name NEWNAME in its reference, its container block and, when its "
+     "record's id is MAP-0, that id too (it becomes NEWNAME-0), and saves; the name the game "
+     "shows and the map file name stay.",
+     Operand::MapAndNewName, FieldArguments::None},
+    {Command::Move, "move",
+     "Moves MAP to place --to POSITION (1 for the first) in the map list, which is the order "
+     "the game lists the maps in, and saves.",
+     Operand::Map, FieldArguments::None},
 }};
 
 // Thrown while parsing, so that every check can stop the parse in one line.
@@ -109,6 +126,8 @@ QString OperandUsage(Operand operand) {
       return QStringLiteral(" PACKNAME");
     case Operand::Maps:
       return QStringLiteral(" MAP [MAP ...]");
+    case Operand::MapAndNewName:
+      return QStringLiteral(" MAP NEWNAME");
   }
   return {};
 }
@@ -116,6 +135,7 @@ QString OperandUsage(Operand operand) {
 QString ArgumentsUsage(const CommandSyntax& syntax) {
   QString usage = QStringLiteral("GAME");
   usage += OperandUsage(syntax.operand);
+  if (syntax.command == Command::Move) usage += QStringLiteral(" --to POSITION");
   if (syntax.fields != FieldArguments::None) usage += u' ' + FieldSyntax(syntax.fields);
   return usage;
 }
@@ -138,6 +158,9 @@ QString ProgramDescription() {
     text += QStringLiteral("  %1\n      %2\n")
                 .arg(CommandUsage(syntax), QString::fromLatin1(syntax.summary));
   }
+  text += QStringLiteral(
+      "\nGAME is the game's executable or its install folder. MAP is a map's name as list "
+      "prints it.\n");
   text += QStringLiteral(
       "\nExit status: 0 on success, 1 when the install, the map list or a file refuses the "
       "command (check: when it finds errors), 2 for wrong usage, 3 when check finds only "
@@ -174,7 +197,7 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syn
   parser.clearPositionalArguments();
   parser.addPositionalArgument(name, QStringLiteral("The command."), name);
   parser.addPositionalArgument(QStringLiteral("GAME"),
-                               QStringLiteral("The game's executable in its install folder."));
+                               QStringLiteral("The game's executable, or its install folder."));
   switch (syntax.operand) {
     case Operand::None:
       break;
@@ -195,6 +218,12 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syn
                                    QStringLiteral("A map's name as the list shows it."),
                                    QStringLiteral("MAP [MAP ...]"));
       break;
+    case Operand::MapAndNewName:
+      parser.addPositionalArgument(QStringLiteral("MAP"),
+                                   QStringLiteral("The map's name as the list shows it."));
+      parser.addPositionalArgument(QStringLiteral("NEWNAME"),
+                                   QStringLiteral("The new map's name, checked as add checks it."));
+      break;
   }
   if (syntax.fields != FieldArguments::None) {
     parser.addPositionalArgument(QStringLiteral("Field=value"),
@@ -203,13 +232,15 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syn
   }
 }
 
-// The command itself, GAME and MAP: the arguments before any Field=value.
-qsizetype FixedArgumentCount(const CommandSyntax& syntax) {
-  return syntax.operand == Operand::None ? 2 : 3;
+// The command itself, GAME and MAP (or MAP and NEWNAME): the arguments before any Field=value.
+// Maps given by --map stand in no place, so every argument after GAME is a Field=value.
+qsizetype FixedArgumentCount(const CommandSyntax& syntax, bool mapsByOption) {
+  if (syntax.operand == Operand::None || mapsByOption) return 2;
+  return syntax.operand == Operand::MapAndNewName ? 4 : 3;
 }
 
-void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count) {
-  const qsizetype fixed = FixedArgumentCount(syntax);
+void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count, bool mapsByOption) {
+  const qsizetype fixed = FixedArgumentCount(syntax, mapsByOption);
   const bool fits = syntax.operand == Operand::Maps             ? count >= fixed
                     : syntax.fields == FieldArguments::None     ? count == fixed
                     : syntax.fields == FieldArguments::Optional ? count >= fixed
@@ -272,8 +303,19 @@ std::chrono::milliseconds ParseWait(const QString& seconds) {
   return std::chrono::milliseconds(qint64(value * 1000));
 }
 
-Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>& positional) {
-  CheckArgumentCount(syntax, qsizetype(positional.size()));
+// A place in the list: a whole number from 1 on.
+std::size_t ParsePosition(const QString& text) {
+  bool number = false;
+  const qulonglong value = text.toULongLong(&number);
+  if (!number || value == 0)
+    throw UsageError{QStringLiteral("\"%1\" is no place in the list: 1 is the first").arg(text)};
+  return std::size_t(value);
+}
+
+Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>& positional,
+                    const std::vector<std::string>& mapOptions) {
+  const bool mapsByOption = !mapOptions.empty();
+  CheckArgumentCount(syntax, qsizetype(positional.size()), mapsByOption);
   // The executable is a path of the system's: one below a folder whose name is not UTF-8 is
   // reached through that folder's link.
   Request request;
@@ -283,7 +325,16 @@ Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>&
     case Operand::None:
       break;
     case Operand::Map:
+      if (mapsByOption) {
+        for (const std::string& map : mapOptions)
+          request.maps.push_back(UnescapedArgument(map, QStringLiteral("The map name")));
+        break;
+      }
       request.map = UnescapedArgument(positional.at(2), QStringLiteral("The map name"));
+      break;
+    case Operand::MapAndNewName:
+      request.map = UnescapedArgument(positional.at(2), QStringLiteral("The map name"));
+      request.newName = UnescapedArgument(positional.at(3), QStringLiteral("The new name"));
       break;
     case Operand::Pack:
       request.pack = PathFromSystemBytes(QByteArray::fromStdString(positional.at(2)));
@@ -296,8 +347,8 @@ Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>&
         request.maps.push_back(UnescapedArgument(*map, QStringLiteral("The map name")));
       return request;
   }
-  request.fields =
-      ParseFieldValues({positional.begin() + FixedArgumentCount(syntax), positional.end()});
+  request.fields = ParseFieldValues(
+      {positional.begin() + FixedArgumentCount(syntax, mapsByOption), positional.end()});
   return request;
 }
 
@@ -391,8 +442,8 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
       std::chrono::duration_cast<std::chrono::seconds>(InstallLock::kDefaultWait).count());
   const QCommandLineOption wait(
       QStringLiteral("wait"),
-      QStringLiteral("How long add, set, delete, restore, install and uninstall wait for another "
-                     "Rostrel saving the same install (default %1; 0 fails at once).")
+      QStringLiteral("How long the commands that save wait for another Rostrel saving the "
+                     "same install (default %1; 0 fails at once).")
           .arg(defaultWait),
       QStringLiteral("SECONDS"), defaultWait);
   parser.addOption(wait);
@@ -407,7 +458,19 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
       QStringLiteral("list, show, check, install, uninstall, packs: print one JSON document."));
   const QCommandLineOption dryRun(
       QStringLiteral("dry-run"),
-      QStringLiteral("install, uninstall: print what would be done and change nothing."));
+      QStringLiteral("add, set, delete, restore, duplicate, rename, move, install, uninstall: "
+                     "print the unified diff of the map list on disk against what the command "
+                     "would save (install and uninstall: after their plan), as diff -u prints "
+                     "it for patch, and write nothing."));
+  const QCommandLineOption to(QStringLiteral("to"),
+                              QStringLiteral("move: the place the map is to take, 1 for the "
+                                             "first."),
+                              QStringLiteral("POSITION"));
+  const QCommandLineOption map(
+      QStringLiteral("map"),
+      QStringLiteral("set: a map whose fields to set, in place of MAP; give it once for each "
+                     "map."),
+      QStringLiteral("NAME"));
   const QCommandLineOption replaceFiles(
       QStringLiteral("replace-files"),
       QStringLiteral("install: where the install holds a file of the pack with other bytes, "
@@ -423,7 +486,7 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
       QStringLiteral("allow-missing"),
       QStringLiteral("export: leave out files the maps name that the install lacks."));
   parser.addOptions(
-      {original, previous, json, dryRun, replaceFiles, keepFiles, output, allowMissing});
+      {original, previous, json, dryRun, replaceFiles, keepFiles, output, allowMissing, to, map});
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -441,7 +504,11 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
     const CommandSyntax& syntax = FindCommand(positional.front());
     DefineCommandArguments(parser, syntax);
     if (parser.isSet(help)) return Reply{kSuccess, parser.helpText()};
-    Request request = MakeRequest(syntax, positional);
+    if (parser.isSet(map) && syntax.command != Command::Set)
+      throw UsageError{QStringLiteral("Only the command set takes --map")};
+    std::vector<std::string> mapOptions;
+    for (const QString& value : parser.values(map)) mapOptions.push_back(ArgumentBytes(value));
+    Request request = MakeRequest(syntax, positional, mapOptions);
     request.lockWait = ParseWait(parser.value(wait));
     const bool restoring = syntax.command == Command::Restore;
     if (restoring && parser.isSet(original) == parser.isSet(previous))
@@ -462,7 +529,16 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
             {Command::List, Command::Show, Command::Check, Command::Install, Command::Uninstall,
              Command::Packs},
             "list, show, check, install, uninstall and packs");
-    onlyFor(dryRun, {Command::Install, Command::Uninstall}, "install and uninstall");
+    onlyFor(dryRun,
+            {Command::Add, Command::Set, Command::Delete, Command::Restore, Command::Duplicate,
+             Command::Rename, Command::Move, Command::Install, Command::Uninstall},
+            "add, set, delete, restore, duplicate, rename, move, install and uninstall");
+    onlyFor(to, {Command::Move}, "move");
+    if (is({Command::Move})) {
+      if (!parser.isSet(to))
+        throw UsageError{QStringLiteral("The command move takes --to POSITION")};
+      request.position = ParsePosition(parser.value(to));
+    }
     onlyFor(replaceFiles, {Command::Install}, "install");
     onlyFor(keepFiles, {Command::Install}, "install");
     onlyFor(output, {Command::Export}, "export");

@@ -17,7 +17,22 @@ namespace rostrel::cli {
 // check exits kRefused when it finds errors, and kOnlyWarnings when it finds warnings only.
 enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2, kOnlyWarnings = 3 };
 
-enum class Command { List, Show, Add, Set, Delete, Restore, Check, Install, Uninstall, Packs, Export };
+enum class Command {
+  List,
+  Show,
+  Add,
+  Set,
+  Delete,
+  Restore,
+  Check,
+  Install,
+  Uninstall,
+  Packs,
+  Export,
+  Duplicate,
+  Rename,
+  Move
+};
 
 // What install does with a file of the pack that the install holds with other bytes.
 enum class OnConflict { Refuse, Replace, Keep };
@@ -41,11 +56,17 @@ struct Request {
   bool json = false;
   // install: the pack's archive or folder; uninstall: the installed pack's name.
   QString pack;
-  // export: the maps, their escapes resolved, and the archive to write.
+  // export, delete and set with --map: the maps, their escapes resolved; export: the archive
+  // to write.
   std::vector<std::string> maps;
+  // duplicate, rename: the new map's name, its escapes resolved.
+  std::string newName;
+  // move: the place the map is to take, 1 for the first.
+  std::size_t position = 0;
   QString output;
   bool allowMissing = false;
-  // install, uninstall: print what would be done and change nothing.
+  // Every command that writes: print what would be done (the map list's diff) and change
+  // nothing.
   bool dryRun = false;
   OnConflict onConflict = OnConflict::Refuse;
   // How long a command that saves waits for another Rostrel to finish saving the install.

@@ -116,29 +116,75 @@ void ShowMap(const Request& request) {
   }
 }
 
+// A command that writes saves what it changed, or in a dry run prints the diff of what it
+// would save and writes nothing; a dry run reads without the install's lock, as a command that
+// only reads does.
+GameDocument::AndSave SaveOf(const Request& request) {
+  return request.dryRun ? GameDocument::AndSave::DryRun : GameDocument::AndSave::Yes;
+}
+
+std::optional<std::chrono::milliseconds> LockWaitOf(const Request& request) {
+  return request.dryRun ? std::nullopt : std::optional(request.lockWait);
+}
+
+void PrintDryRun(const Request& request, const GameDocument& document) {
+  if (request.dryRun) PrintBytes(document.SaveDiff());
+}
+
 // The map file of a new or changed map gets its databank file, as in the editor.
 void AddMap(const Request& request) {
-  const auto document = OpenInstall(request.executable, request.lockWait);
+  const auto document = OpenInstall(request.executable, LockWaitOf(request));
   MapRecord record = StarterRecord(request.map);
   ApplyFieldValues(record, request.fields);
-  document->AddMap(request.map, record, GameDocument::AndSave::Yes);
+  document->AddMap(request.map, record, SaveOf(request));
+  PrintDryRun(request, *document);
 }
 
 void SetFields(const Request& request) {
-  const auto [document, name] = OpenListedMap(request, request.lockWait);
-  MapRecord record = document->ReadRecord(name);
-  ApplyFieldValues(record, request.fields);
-  document->StoreRecord(name, record, GameDocument::AndSave::Yes);
+  const auto document = OpenInstall(request.executable, LockWaitOf(request));
+  const std::vector<std::string> names =
+      request.maps.empty() ? std::vector<std::string>{request.map} : request.maps;
+  std::vector<std::pair<std::string, MapRecord>> records;
+  for (const std::string& name : names) {
+    RequireListedMap(*document, name);
+    MapRecord record = document->ReadRecord(name);
+    ApplyFieldValues(record, request.fields);
+    records.emplace_back(name, std::move(record));
+  }
+  document->StoreRecords(records, SaveOf(request));
+  PrintDryRun(request, *document);
 }
 
-void DeleteMap(const Request& request) {
-  const auto [document, name] = OpenListedMap(request, request.lockWait);
-  document->DeleteMap(name, GameDocument::AndSave::Yes);
+void DeleteMaps(const Request& request) {
+  const auto document = OpenInstall(request.executable, LockWaitOf(request));
+  for (const std::string& name : request.maps) RequireListedMap(*document, name);
+  document->DeleteMaps(request.maps, SaveOf(request));
+  PrintDryRun(request, *document);
 }
 
 void RestoreMapList(const Request& request) {
-  OpenInstall(request.executable, request.lockWait)
-      ->Restore(request.original ? Backup::Original : Backup::Previous);
+  const Backup which = request.original ? Backup::Original : Backup::Previous;
+  const auto document = OpenInstall(request.executable, LockWaitOf(request));
+  if (request.dryRun) return PrintBytes(document->RestoreDiff(which));
+  document->Restore(which);
+}
+
+void DuplicateMap(const Request& request) {
+  const auto [document, name] = OpenListedMap(request, LockWaitOf(request));
+  document->DuplicateMap(name, request.newName, SaveOf(request));
+  PrintDryRun(request, *document);
+}
+
+void RenameMap(const Request& request) {
+  const auto [document, name] = OpenListedMap(request, LockWaitOf(request));
+  document->RenameMap(name, request.newName, SaveOf(request));
+  PrintDryRun(request, *document);
+}
+
+void MoveMap(const Request& request) {
+  const auto [document, name] = OpenListedMap(request, LockWaitOf(request));
+  document->MoveMap(name, request.position, SaveOf(request));
+  PrintDryRun(request, *document);
 }
 
 // A problem's detail as kEscapedValues shows it: escaped, and without a byte order mark at its
@@ -420,6 +466,12 @@ QJsonObject InstallJson(const InstallPlan& plan) {
           {"update", plan.update ? QJsonValue(UninstallJson(*plan.update)) : QJsonValue()}};
 }
 
+// A dry run's plan with the map list's diff, as text: the bytes shown as the map list's are.
+QJsonObject WithDiff(QJsonObject plan, const std::string& diff) {
+  plan.insert("diff", TextFromBytes(diff));
+  return plan;
+}
+
 void PrintUninstallPlan(const UninstallPlan& plan) {
   PrintWords({"uninstall", Bytes(plan.pack.info.name), Bytes(plan.pack.info.version)});
   for (const std::string& map : plan.pack.maps) PrintWords({"map-out", map});
@@ -467,7 +519,13 @@ ExitStatus InstallMapPack(const Request& request) {
   }
   const auto document = OpenInstall(request.executable);
   const InstallPlan plan = PlanPackInstall(*document, pack, ChoicesOf(request));
-  request.json ? PrintJson(InstallJson(plan)) : PrintInstallPlan(plan);
+  const std::string diff = document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
+  if (request.json) {
+    PrintJson(WithDiff(InstallJson(plan), diff));
+  } else {
+    PrintInstallPlan(plan);
+    PrintBytes(diff);
+  }
   if (plan.Conflicts(ConflictChoice::Undecided) > 0) {
     const auto first = std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
       return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
@@ -483,8 +541,13 @@ ExitStatus InstallMapPack(const Request& request) {
 
 void UninstallMapPack(const Request& request) {
   if (request.dryRun) {
-    const UninstallPlan plan = PlanPackUninstall(*OpenInstall(request.executable), request.pack);
-    return request.json ? PrintJson(UninstallJson(plan)) : PrintUninstallPlan(plan);
+    const auto document = OpenInstall(request.executable);
+    const UninstallPlan plan = PlanPackUninstall(*document, request.pack);
+    const std::string diff =
+        document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
+    if (request.json) return PrintJson(WithDiff(UninstallJson(plan), diff));
+    PrintUninstallPlan(plan);
+    return PrintBytes(diff);
   }
   const auto document = OpenInstall(request.executable, request.lockWait);
   const UninstallPlan done = UninstallPack(*document, request.pack, request.lockWait);
@@ -554,7 +617,16 @@ ExitStatus Dispatch(const Request& request) {
       SetFields(request);
       break;
     case Command::Delete:
-      DeleteMap(request);
+      DeleteMaps(request);
+      break;
+    case Command::Duplicate:
+      DuplicateMap(request);
+      break;
+    case Command::Rename:
+      RenameMap(request);
+      break;
+    case Command::Move:
+      MoveMap(request);
       break;
     case Command::Restore:
       RestoreMapList(request);

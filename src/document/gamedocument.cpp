@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/gamedocument.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "document/entries/deletemap.h"
 #include "document/entries/mapcheck.h"
 #include "document/entries/mapentry.h"
+#include "document/entries/movemap.h"
+#include "document/entries/renamemap.h"
 #include "document/install/databank.h"
+#include "document/install/files.h"
 #include "document/install/leftovers.h"
 #include "document/install/maplistfile.h"
-#include "document/install/files.h"
 #include "document/mapformat.h"
 #include "document/packs/packjournal.h"
 #include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
+#include "document/text/unifieddiff.h"
 
 namespace rostrel {
 
@@ -105,8 +110,9 @@ MapRecord GameDocument::ReadRecord(std::string_view name) const {
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
-void GameDocument::RequireNewMapName(std::string_view name) const {
-  switch (CheckNewMapName(name)) {
+void GameDocument::RequireNewMapName(std::string_view name,
+                                     const std::vector<std::string>& leaving) const {
+  switch (leaving.empty() ? CheckNewMapName(name) : CheckNewMapName(name, leaving)) {
     case NameCheck::Accepted:
       return;
     case NameCheck::Empty:
@@ -132,7 +138,9 @@ DocumentEdit GameDocument::Change(const std::function<void()>& change) {
   try {
     change();
   } catch (...) {
-    maps_.TakeChangeLog();
+    // A change of several steps takes back those made before the one that failed.
+    const std::vector<LineChange> made = maps_.TakeChangeLog();
+    for (auto undone = made.rbegin(); undone != made.rend(); ++undone) maps_.Revert(*undone);
     throw;
   }
   DocumentEdit edit{maps_.TakeChangeLog(), state_, state_};
@@ -165,7 +173,7 @@ DocumentEdit GameDocument::AddMap(std::string_view name, const MapRecord& record
     const std::string mapFileName = MapFileName(record);
     CheckDatabankName(mapFileName);
     CreatedFiles made;
-    MakeDatabank(mapFileName, made);
+    if (save != AndSave::DryRun) MakeDatabank(mapFileName, made);
     const DocumentEdit edit = Change([&] { AddMapEntry(maps_, name, record); });
     Finish(edit, save, made);
     return edit;
@@ -179,7 +187,7 @@ DocumentEdit GameDocument::StoreRecord(std::string_view name, const MapRecord& r
     const std::string mapFileName = MapFileName(record);
     CheckDatabankName(mapFileName);
     CreatedFiles made;
-    MakeDatabank(mapFileName, made);
+    if (save != AndSave::DryRun) MakeDatabank(mapFileName, made);
     const DocumentEdit edit = Change([&] { ApplyLineEdits(maps_, edits); });
     Finish(edit, save, made);
     return edit;
@@ -195,6 +203,150 @@ DocumentEdit GameDocument::DeleteMap(std::string_view name, AndSave save) {
     Finish(edit, save, made);
     return edit;
   });
+}
+
+namespace {
+
+// The first of the maps a command of several names, for its failure to name.
+FailureValue FirstOf(const std::vector<std::string>& names) {
+  return QuotedBytesValue(names.empty() ? std::string() : names.front());
+}
+
+}  // namespace
+
+DocumentEdit GameDocument::DeleteMaps(const std::vector<std::string>& names, AndSave save) {
+  return WithMemoryFor(Failure::NoMemoryToDeleteMap, {FirstOf(names)}, [&] {
+    std::vector<std::string> once;
+    for (const std::string& name : names)
+      if (std::find(once.begin(), once.end(), name) == once.end()) once.push_back(name);
+    CreatedFiles made;
+    const DocumentEdit edit = Change([&] {
+      for (const std::string& name : once) DeleteMapEntry(maps_, name);
+    });
+    Finish(edit, save, made);
+    return edit;
+  });
+}
+
+DocumentEdit GameDocument::StoreRecords(
+    const std::vector<std::pair<std::string, MapRecord>>& records, AndSave save) {
+  std::vector<std::string> names;
+  for (const auto& [name, record] : records) names.push_back(name);
+  return WithMemoryFor(Failure::NoMemoryToChangeMap, {FirstOf(names)}, [&] {
+    // Every record is planned first, so that one that refuses its text stops the command
+    // before any file or line is made.
+    for (const auto& [name, record] : records) {
+      PlanRecordWrite(maps_, name, record);
+      CheckDatabankName(MapFileName(record));
+    }
+    CreatedFiles made;
+    if (save != AndSave::DryRun)
+      for (const auto& [name, record] : records) MakeDatabank(MapFileName(record), made);
+    // Planned again one after another, since each write moves the lines after it; a record
+    // two maps share is written once.
+    const DocumentEdit edit = Change([&] {
+      for (const auto& [name, record] : records) WriteMapRecord(maps_, name, record);
+    });
+    Finish(edit, save, made);
+    return edit;
+  });
+}
+
+DocumentEdit GameDocument::StoreField(const std::vector<std::string>& names, Field field,
+                                      std::string_view raw, AndSave save) {
+  std::vector<std::pair<std::string, MapRecord>> records;
+  for (const std::string& name : names) {
+    MapRecord record = ReadRecord(name);
+    record[field] = std::string(raw);
+    records.emplace_back(name, std::move(record));
+  }
+  return StoreRecords(records, save);
+}
+
+DocumentEdit GameDocument::DuplicateMap(std::string_view name, std::string_view newName,
+                                        AndSave save) {
+  return AddMap(newName, ReadRecord(name), save);
+}
+
+DocumentEdit GameDocument::RenameMap(std::string_view name, std::string_view newName,
+                                     AndSave save) {
+  return WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
+    CreatedFiles made;
+    if (newName == name) return DocumentEdit{{}, state_, state_};
+    RequireNewMapName(newName, {std::string(name)});
+    const DocumentEdit edit = Change([&] { RenameMapEntry(maps_, name, newName); });
+    Finish(edit, save, made);
+    return edit;
+  });
+}
+
+DocumentEdit GameDocument::MoveMap(std::string_view name, std::size_t position, AndSave save) {
+  return WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
+    CreatedFiles made;
+    const DocumentEdit edit = NamingMapListFile(folders_.MapListFile, [&] {
+      return Change([&] { MoveMapReference(maps_, name, position); });
+    });
+    Finish(edit, save, made);
+    return edit;
+  });
+}
+
+std::string GameDocument::DiffAgainstFile(std::string_view written) const {
+  const std::string label =
+      QFile::encodeName(QDir::toNativeSeparators(folders_.MapListFile)).toStdString();
+  // The text loaded is the file's until a save replaces it or another program changes it.
+  if (stampOfLoadedText_ && !LooksChangedOnDisk())
+    return UnifiedDiff(maps_.LoadedText(), written, label, label);
+  const MapList onDisk = LoadMapListFile(folders_.MapListFile);
+  return UnifiedDiff(onDisk.LoadedText(), written, label, label);
+}
+
+namespace {
+
+// The bytes a save of maps writes, in one buffer taken at once: grown piece by piece, a large
+// list's would be copied and its pages touched several times over.
+std::string SavedBytes(const MapList& maps) {
+  std::string written;
+  written.reserve(maps.LoadedText().size() + 2 * maps.Count());
+  maps.VisitSavedBytes([&](std::string_view bytes) { written.append(bytes); });
+  return written;
+}
+
+}  // namespace
+
+std::string GameDocument::SaveDiff() const {
+  return DiffAgainstFile(SavedBytes(maps_));
+}
+
+std::string GameDocument::ChangeDiff(const std::function<void(MapList&)>& change) {
+  maps_.StartChangeLog();
+  const auto takeBack = [&] {
+    const std::vector<LineChange> made = maps_.TakeChangeLog();
+    for (auto undone = made.rbegin(); undone != made.rend(); ++undone) maps_.Revert(*undone);
+  };
+  try {
+    change(maps_);
+    std::string written = SavedBytes(maps_);
+    takeBack();
+    return DiffAgainstFile(written);
+  } catch (...) {
+    takeBack();
+    throw;
+  }
+}
+
+std::string GameDocument::RestoreDiff(Backup which) const {
+  return DiffAgainstFile(ReadBackup(which).LoadedText());
+}
+
+MapList GameDocument::ReadBackup(Backup which) const {
+  MapList backup = LoadMapListBackup(folders_.MapListFile, which);
+  try {
+    VisitMapIndex(backup, [](std::size_t, std::string_view) {});
+  } catch (const Error&) {
+    throw Error(Failure::BackupNotMapList, {PathValue(BackupPath(folders_.MapListFile, which))});
+  }
+  return backup;
 }
 
 void GameDocument::CommitChange(
@@ -294,12 +446,7 @@ void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
 
 void GameDocument::Restore(Backup which) {
   UnderLock(InstallLock::kDefaultWait, [&] {
-    MapList backup = LoadMapListBackup(folders_.MapListFile, which);
-    try {
-      VisitMapIndex(backup, [](std::size_t, std::string_view) {});
-    } catch (const Error&) {
-      throw Error(Failure::BackupNotMapList, {PathValue(BackupPath(folders_.MapListFile, which))});
-    }
+    MapList backup = ReadBackup(which);
     ReplaceFile(backup, SaveMode::RefuseChangedFile, WrittenBytes::AsLoaded);
     maps_ = std::move(backup);
   });
@@ -353,9 +500,14 @@ GameDocument LoadMapList(FolderSet folders) {
   return GameDocument(std::move(folders), std::move(maps), std::move(stamp));
 }
 
-OpenedInstall OpenGameFolder(const QString& executablePath,
+OpenedInstall OpenGameFolder(const QString& executableOrFolder,
                              std::optional<std::chrono::milliseconds> lockWait) {
-  FolderSet folders = DeriveFolderSet(executablePath);
+  // A folder's install is the one of an executable in it; only its folder counts, so the
+  // name given it is any.
+  const bool folder = QFileInfo(executableOrFolder).isDir();
+  FolderSet folders =
+      DeriveFolderSet(folder ? QDir(executableOrFolder).filePath(QStringLiteral("Skarrow.exe"))
+                             : executableOrFolder);
   QString missing = MissingInstallPart(folders);
   if (!missing.isEmpty()) return {nullptr, std::move(missing)};
   InstallLock lock(folders.MapListFile);

@@ -40,8 +40,11 @@ struct DocumentEdit {
 class GameDocument {
  public:
   enum class SaveMode { RefuseChangedFile, Overwrite };
-  // Whether a command saves the map list once its change is made.
-  enum class AndSave { No, Yes };
+  // Whether a command saves the map list once its change is made. DryRun makes the change to
+  // the document alone, after every check, writing no file at all (not the databank file it
+  // would make), so that SaveDiff shows what the command would save; the caller then drops
+  // the document or undoes the edit.
+  enum class AndSave { No, Yes, DryRun };
 
   // stamp is what the map list file was when maps was read from it.
   GameDocument(FolderSet folders, MapList maps, FileStamp stamp = {});
@@ -84,6 +87,42 @@ class GameDocument {
                            AndSave save = AndSave::No);
   // Removes the map's reference, container block and record; its files stay on disk.
   DocumentEdit DeleteMap(std::string_view name, AndSave save = AndSave::No);
+  // Removes each of the maps as DeleteMap does, all in one edit: a failure of any leaves every
+  // one. A name given twice counts once.
+  DocumentEdit DeleteMaps(const std::vector<std::string>& names, AndSave save = AndSave::No);
+  // Makes each named map's record hold its record, as StoreRecord does, all in one edit: every
+  // record is checked before the first one changes, and the databank files their map file
+  // names need are made as StoreRecord makes one.
+  DocumentEdit StoreRecords(const std::vector<std::pair<std::string, MapRecord>>& records,
+                            AndSave save = AndSave::No);
+  // Sets one field of each of the maps to the same raw text, as StoreRecords does.
+  DocumentEdit StoreField(const std::vector<std::string>& names, Field field, std::string_view raw,
+                          AndSave save = AndSave::No);
+  // Adds a map named newName, checked as AddMap checks a name, whose new entry holds the twelve
+  // field texts of name's record byte for byte, under ids of its own ("NEWNAME",
+  // "NEWNAME-0"); it goes where AddMap puts a map, and gets its databank file as AddMap makes
+  // one. Only the twelve fields are copied: other lines of the source's blocks are not.
+  DocumentEdit DuplicateMap(std::string_view name, std::string_view newName,
+                            AndSave save = AndSave::No);
+  // Gives a listed map a new list name, checked as AddMap checks a name with the map's own
+  // names left aside (so a change of letter case alone is taken); see RenameMapEntry for what
+  // changes. The same name again changes nothing.
+  DocumentEdit RenameMap(std::string_view name, std::string_view newName,
+                         AndSave save = AndSave::No);
+  // Moves a listed map to place position (1 for the first) in the map index; see
+  // MoveMapReference.
+  DocumentEdit MoveMap(std::string_view name, std::size_t position, AndSave save = AndSave::No);
+
+  // What a save would change, as a unified diff (see UnifiedDiff) of the map list file on disk
+  // against the bytes a save of the document would write: empty when they are the same.
+  std::string SaveDiff() const;
+  // The same for the map list change change makes, taken back after; the document stays as
+  // it was. For a step that commits its own change (a map pack's), shown before it is made.
+  std::string ChangeDiff(const std::function<void(MapList&)>& change);
+  // What Restore would put in place of the file, as the same diff; the backup is read and
+  // checked as Restore reads it.
+  std::string RestoreDiff(Backup which) const;
+
   // A change whose save is the commit point of a step that writes other files too (a map
   // pack's): with no unsaved change before it, change edits the lines, prepare writes what must
   // stand before the commit, knowing the hashes of the file before and after it, then the map
@@ -128,8 +167,8 @@ class GameDocument {
   // The listed names and the entries' names that may equal name as Windows compares names:
   // every one for a name outside ASCII, else those on the few lines that may hold it.
   std::vector<std::string> NamesThatMayTake(std::string_view name) const;
-  // Throws, saying why, unless name can become a new map.
-  void RequireNewMapName(std::string_view name) const;
+  // Throws, saying why, unless name can become a new map (with the maps named leaving gone).
+  void RequireNewMapName(std::string_view name, const std::vector<std::string>& leaving = {}) const;
   // The databank file of a map file name, checked and made where the document has a databank
   // folder: a map list held without its install (in tests) has none, and so writes nowhere.
   void CheckDatabankName(std::string_view mapFileName) const;
@@ -142,6 +181,11 @@ class GameDocument {
   // and then keeps the files the command made.
   void Finish(const DocumentEdit& edit, AndSave save, CreatedFiles& made);
   void MarkSaved() { savedState_ = state_; }
+
+  // The backup Restore would put back, read and checked.
+  MapList ReadBackup(Backup which) const;
+  // The unified diff of the map list file on disk against written.
+  std::string DiffAgainstFile(std::string_view written) const;
 
   // The stamp of the file as loaded or saved; its hash is taken when first needed.
   const FileStamp& Stamp() const;
@@ -160,16 +204,17 @@ class GameDocument {
   InstallLock lock_;
 };
 
-// An install opened from its game executable: the document, or the part of the install that
-// is missing (a folder or the map list file), in which case nothing was read.
+// An install opened from its game executable or its install folder: the document, or the part of
+// the install that is missing (a folder or the map list file), in which case nothing was read.
 struct OpenedInstall {
   std::unique_ptr<GameDocument> document;
   QString missingPart;
 };
-// Derives and checks the install of a game executable; throws when the map list cannot be
+// Derives and checks the install of a game executable, or of the install folder it stands in;
+// throws when the map list cannot be
 // read. Given lockWait, the install's lock is taken before the map list is read and held by
 // the document, so that nobody saves in between.
-OpenedInstall OpenGameFolder(const QString& executablePath,
+OpenedInstall OpenGameFolder(const QString& executableOrFolder,
                              std::optional<std::chrono::milliseconds> lockWait = std::nullopt);
 GameDocument LoadMapList(FolderSet folders);
 

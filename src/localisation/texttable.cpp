@@ -327,6 +327,15 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure newMapWithoutName]", "A new map needs a name"},
     {"[Failure mapNameTaken]",
      "A map or entry named %1 is in the map list already (letter case aside)"},
+    {"[Failure renameLineHoldsComment]",
+     "The map %1 cannot be renamed: line %2, which names it, holds a comment too"},
+    {"[Failure moveListedTwice]",
+     "The map %1 cannot be moved: the map index lists it more than once"},
+    {"[Failure moveReferenceShared]",
+     "The map %1 cannot be moved: line %2 of the map index holds more than one map's reference "
+     "line"},
+    {"[Failure moveOutOfRange]",
+     "The map %1 cannot move to place %2: the map list has places 1 to %3"},
     {"[Failure mapNameUnsafe]",
      "%1 cannot be a map name: quotes, markup and path characters, control characters, names "
      "Windows refuses for files and names too long for a databank file would break the map list or "

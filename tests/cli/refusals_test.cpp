@@ -104,7 +104,7 @@ TEST_P(CliWrongUsage, ExitsWithTwoAndSavesNothing) {
 
 const FailureCase kWrongUsage[] = {
     {"NoCommand", {}, "No command"},
-    {"UnknownCommand", {"rename", "GAME", "Tin", "Tin2"}, "rename"},
+    {"UnknownCommand", {"retitle", "GAME", "Tin", "Tin2"}, "retitle"},
     {"UnknownOption", {"list", "GAME", "--force"}, "force"},
     // Qt's help option would bring --help-all, promising Qt's options, which this program has not.
     {"HelpAll", {"--help-all"}, "help-all"},
@@ -189,7 +189,7 @@ TEST_P(CliHelp, PrintsOnStandardOutputAndSucceeds) {
 const HelpCase kHelpCases[] = {
     {"Version", {"--version"}, "rostrel-cli " ROSTREL_VERSION "\n"},
     {"ProgramListsFirstCommand", {"--help"}, "  list GAME\n"},
-    {"ProgramListsLastCommand", {"--help"}, "  delete GAME MAP\n"},
+    {"ProgramListsLastCommand", {"--help"}, "  move GAME MAP --to POSITION\n"},
     {"List", {"list", "--help"}, "rostrel-cli [options] list GAME\n"},
     {"Show", {"show", "--help"}, "rostrel-cli [options] show GAME MAP\n"},
     {"Add", {"add", "--help"}, "rostrel-cli [options] add GAME MAP [Field=value ...]\n"},
@@ -197,7 +197,7 @@ const HelpCase kHelpCases[] = {
     {"Set",
      {"set", "--help"},
      "rostrel-cli [options] set GAME MAP Field=value [Field=value ...]\n"},
-    {"Delete", {"delete", "--help"}, "rostrel-cli [options] delete GAME MAP\n"},
+    {"Delete", {"delete", "--help"}, "rostrel-cli [options] delete GAME MAP [MAP ...]\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliHelp, ::testing::ValuesIn(kHelpCases),

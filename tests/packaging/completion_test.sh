@@ -44,12 +44,20 @@ expect() {
 }
 lines() { printf '%s\n' "$@" | sort; }
 
-expect "commands" "$(lines add check delete export install list packs restore set show uninstall)" \
-  "$cli" ""
+expect "commands" "$(lines add check delete duplicate export install list move packs rename \
+  restore set show uninstall)" "$cli" ""
 expect "a command by its start" "$(lines set show)" "$cli" s
 expect "options of list" "$(lines --help --json --version --wait)" "$cli" list --
-expect "options of restore" "$(lines --help --original --previous --version --wait)" \
+expect "options of restore" "$(lines --dry-run --help --original --previous --version --wait)" \
   "$cli" restore "$game" --
+expect "options of move" "$(lines --dry-run --help --to --version --wait)" "$cli" move "$game" \
+  Tin --
+expect "options of set" "$(lines --dry-run --help --map --version --wait)" "$cli" set --
+expect "map names after --map" "$(lines "Café Chaos" CarpetCapers)" "$cli" set "$game" --map Ca
+expect "map names to move" "Tin" "$cli" move "$game" Ti
+expect "nothing after --to" "" "$cli" move "$game" Tin --to ""
+expect "more map names to delete" "Wild Tin" "$cli" delete "$game" Tin W
+expect "no map names where a new name goes, after the map" "" "$cli" rename "$game" Tin W
 expect "the game's executable and the folders beside it" "$(lines "$work/Skarrow/Skarrow.exe" \
   "$work/Skarrow/data")" "$cli" show "$work/Skarrow/"
 expect "map names of the install" "$(lines "Café Chaos" CarpetCapers)" "$cli" show "$game" Ca
@@ -71,6 +79,8 @@ fields=$("$cli" show "$game" CarpetCapers | sed 's/=.*/=/' | sort)
 expect "the field names that show prints" "$fields" "$cli" set "$game" CarpetCapers ""
 expect "a field by its start" "$(lines Level_FileName= Level_Number= Level_ScriptName= \
   Level_Type=)" "$cli" add "$game" "New Map" Lock=1 Level_
+expect "fields at once after set --map" "$(lines Level_FileName= Level_Number= Level_ScriptName= \
+  Level_Type=)" "$cli" set "$game" --map Tin --map CarpetCapers Level_
 # A name that is no UTF-8 is offered in the escape list prints, which finds the map again,
 # whether the word is typed so far in its escape or not at all.
 LC_ALL=C sed -i "s/Wild Tin/Wild$(printf '\351')Tin/" "$work/Skarrow/data/tweak/scripts.xml"

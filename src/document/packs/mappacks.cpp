@@ -725,20 +725,25 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
           if (progress) ++progress->done;
         }
     };
-    document.CommitChange(
-        [&](MapList& maps) {
-          if (plan.update) DeletePackMaps(maps, plan.update->pack);
-          for (const PlannedMap& map : plan.maps) AddMapEntryLines(maps, map.name, map.lines);
-        },
-        [&](std::uint64_t before, std::uint64_t after) {
-          journal.before = before;
-          journal.after = after;
-          WriteJournal(folders, journal);
-          writeFiles();
-        },
-        [&] { FinishPackStep(folders, journal); });
+    document.CommitChange([&](MapList& maps) { ChangeMapList(maps, plan); },
+                          [&](std::uint64_t before, std::uint64_t after) {
+                            journal.before = before;
+                            journal.after = after;
+                            WriteJournal(folders, journal);
+                            writeFiles();
+                          },
+                          [&] { FinishPackStep(folders, journal); });
     return plan;
   });
+}
+
+void ChangeMapList(MapList& maps, const InstallPlan& plan) {
+  if (plan.update) DeletePackMaps(maps, plan.update->pack);
+  for (const PlannedMap& map : plan.maps) AddMapEntryLines(maps, map.name, map.lines);
+}
+
+void ChangeMapList(MapList& maps, const UninstallPlan& plan) {
+  DeletePackMaps(maps, plan.pack);
 }
 
 UninstallPlan UninstallPack(GameDocument& document, const QString& name,
@@ -750,7 +755,7 @@ UninstallPlan UninstallPack(GameDocument& document, const QString& name,
     PackJournal journal;
     RemovalSteps(plan, nullptr, journal);
     journal.record = PackRecordBytes(plan.recordAfter);
-    document.CommitChange([&](MapList& maps) { DeletePackMaps(maps, plan.pack); },
+    document.CommitChange([&](MapList& maps) { ChangeMapList(maps, plan); },
                           [&](std::uint64_t before, std::uint64_t after) {
                             journal.before = before;
                             journal.after = after;

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "document/install/installlock.h"
+#include "document/maplist.h"
 #include "document/packs/packrecord.h"
 
 namespace rostrel {
@@ -135,6 +136,10 @@ UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& nam
 UninstallPlan UninstallPack(GameDocument& document, const QString& name,
                             std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
 PackRecord InstalledPacks(const GameDocument& document);
+// The change a plan makes to the map list, as its commit makes it: for a dry run's diff
+// (GameDocument::ChangeDiff).
+void ChangeMapList(MapList& maps, const InstallPlan& plan);
+void ChangeMapList(MapList& maps, const UninstallPlan& plan);
 
 // The files an export of maps writes, and those their fields name that the install lacks.
 struct ExportPlan {
