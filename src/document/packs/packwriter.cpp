@@ -46,9 +46,8 @@ void PackWriter::Start() {
       archive_write_open2(
           archive_, this, nullptr,
           [](archive*, void* self, const void* block, std::size_t size) -> la_ssize_t {
-            const bool taken =
-                static_cast<PackWriter*>(self)->TakeBlock({static_cast<const char*>(block), size});
-            return taken ? la_ssize_t(size) : ARCHIVE_FATAL;
+            static_cast<PackWriter*>(self)->TakeBlock({static_cast<const char*>(block), size});
+            return la_ssize_t(size);
           },
           nullptr, nullptr) != ARCHIVE_OK)
     Fail();
@@ -87,6 +86,7 @@ void PackWriter::AddFile(std::string_view pathInPack, const QString& fromFile) {
 
 void PackWriter::Commit() {
   if (archive_write_close(archive_) != ARCHIVE_OK) Fail();
+  RequireWritten();
   file_.Commit();
 }
 
@@ -106,14 +106,20 @@ void PackWriter::Begin(std::string_view pathInPack, qint64 size, qint64 modified
   archive_entry_set_size(entry.get(), size);
   archive_entry_set_mtime(entry.get(), modified, 0);
   if (archive_write_header(archive_, entry.get()) != ARCHIVE_OK) Fail();
+  RequireWritten();
 }
 
 void PackWriter::Put(std::string_view bytes) {
   while (!bytes.empty()) {
     const la_ssize_t taken = archive_write_data(archive_, bytes.data(), bytes.size());
     if (taken <= 0) Fail();
+    RequireWritten();
     bytes.remove_prefix(std::size_t(taken));
   }
+}
+
+void PackWriter::RequireWritten() const {
+  if (writeFailure_) std::rethrow_exception(writeFailure_);
 }
 
 void PackWriter::Fail() {
@@ -122,14 +128,16 @@ void PackWriter::Fail() {
   throw WriteFailure(FileKind::MapPack, path_, QString::fromUtf8(said ? said : ""));
 }
 
-bool PackWriter::TakeBlock(std::string_view block) noexcept {
+void PackWriter::TakeBlock(std::string_view block) noexcept {
+  // Once the file failed, later blocks are dropped: the zip is lost anyway. libarchive is told
+  // each block was taken, since a block it cannot write leaves it unable to end the entry it
+  // compresses, and so to free what it holds for it.
+  if (writeFailure_) return;
   try {
     file_.Write(block);
-    return true;
   } catch (...) {
     // No exception may cross libarchive: it is thrown again once libarchive has returned.
     writeFailure_ = std::current_exception();
-    return false;
   }
 }
 

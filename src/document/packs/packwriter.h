@@ -37,8 +37,10 @@ class PackWriter {
   void Begin(std::string_view pathInPack, qint64 size, qint64 modified);
   void Put(std::string_view bytes);
   [[noreturn]] void Fail();
-  // Hands a block libarchive wrote to the file; false once the file failed.
-  bool TakeBlock(std::string_view block) noexcept;
+  // Hands a block libarchive wrote to the file, keeping the file's failure for later.
+  void TakeBlock(std::string_view block) noexcept;
+  // Throws the file's failure, once it failed.
+  void RequireWritten() const;
 
   QString path_;
   SafeWriter file_;
