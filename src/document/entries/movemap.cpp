@@ -15,9 +15,10 @@ namespace {
 
 using namespace format;
 
+// A name is copied: the index hands on views that last only while it looks at their line.
 struct Listed {
   std::size_t line;
-  std::string_view name;
+  std::string name;
 };
 
 // Whether the line is one reference and nothing else, outside any comment.
@@ -36,7 +37,7 @@ bool HoldsOneReferenceAlone(const MapList& maps, std::size_t index) {
 void MoveMapReference(MapList& maps, std::string_view name, std::size_t position) {
   std::vector<Listed> listed;
   VisitMapIndex(maps, [&](std::size_t line, std::string_view each) {
-    listed.push_back({line, each});
+    listed.push_back({line, std::string(each)});
   });
   std::size_t from = listed.size();
   for (std::size_t i = 0; i < listed.size(); ++i) {
