@@ -18,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Qt's spelling of paths on the system, so that a folder Qt reaches is the one listed.
-fs::path SystemPath(const QString& path) {
-#ifdef Q_OS_WIN
-  return fs::path(path.toStdWString());
-#else
-  return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 QString PathText(const fs::path& path) {
 #ifdef Q_OS_WIN
   return QString::fromStdWString(path.native());

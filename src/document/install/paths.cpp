@@ -128,6 +128,14 @@ static QString FoldedNameIn(const QDir& dir, const QString& name) {
   return {};
 }
 
+std::filesystem::path SystemPath(const QString& path) {
+#ifdef Q_OS_WIN
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 QString ResolveFolded(const QString& base, const QString& relative) {
   const bool isFolder = relative.endsWith(u'/');
   const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);

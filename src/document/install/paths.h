@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // the bytes decoded where they are UTF-8; on Linux, a folder part that is not is opened once and
 // reached through the system's link to the open folder (/proc/self/fd/N/), which Qt spells.
 QString PathFromSystemBytes(const QByteArray& bytes);
+// Qt's spelling of a path on the system, so that a folder Qt reaches is the one walked.
+std::filesystem::path SystemPath(const QString& path);
 // The path as the user reads it: one reached through such a link shows its folder's bytes as
 // text, as the document shows bytes that are not UTF-8.
 QString ShownPath(const QString& path);

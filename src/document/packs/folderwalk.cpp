@@ -9,6 +9,7 @@
 
 #include "document/error.h"
 #include "document/install/files.h"
+#include "document/install/paths.h"
 #include "document/install/platformfiles.h"
 #include "document/packs/archivewalk.h"
 
@@ -17,14 +18,6 @@ namespace rostrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path SystemPath(const QString& path) {
-#ifdef Q_OS_WIN
-  return fs::path(path.toStdWString());
-#else
-  return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 std::string Utf8Name(const fs::path& name) {
   const std::u8string bytes = name.u8string();
