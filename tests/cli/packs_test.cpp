@@ -20,13 +20,19 @@ using rostrel::test::ArchiveFormat;
 
 std::string Entry(const std::string& name) {
   return "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
-         "-0'/>\r\n      <Name>" + name + "</Name>\r\n      <Flags>80</Flags>\r\n"
-         "    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" + name +
-         "-0'>\r\n      <Frontend_Name>" + name + " by hand</Frontend_Name>\r\n"
+         "-0'/>\r\n      <Name>" + name +
+         "</Name>\r\n      <Flags>80</Flags>\r\n"
+         "    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" +
+         name + "-0'>\r\n      <Frontend_Name>" + name +
+         " by hand</Frontend_Name>\r\n"
          "      <Frontend_Briefing>FETXT.Brief</Frontend_Briefing>\r\n"
-         "      <Frontend_Image>" + name + ".tga</Frontend_Image>\r\n"
+         "      <Frontend_Image>" +
+         name +
+         ".tga</Frontend_Image>\r\n"
          "      <Level_ScriptName>stdvs</Level_ScriptName>\r\n"
-         "      <Level_FileName>" + name + "</Level_FileName>\r\n"
+         "      <Level_FileName>" +
+         name +
+         "</Level_FileName>\r\n"
          "      <Objectives>M.Obj</Objectives>\r\n      <Level_Number>9</Level_Number>\r\n"
          "      <Level_Type>0</Level_Type>\r\n      <Lock>0</Lock>\r\n"
          "      <Theme_Type>2</Theme_Type>\r\n      <Preview_Type>0</Preview_Type>\r\n"

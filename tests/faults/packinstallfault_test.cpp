@@ -71,10 +71,8 @@ class PackStepFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::map<QString, std::string> files = {
-        {"data/tweak/scripts.xml", PackMapList()},
-        {"data/maps/Isle.xan", "isle"},
-        {"data/maps/far/Crag.xan", "crag"},
-        {"data/scripts/stdvs.lua", "the pack's stdvs"},
+        {"data/tweak/scripts.xml", PackMapList()},  {"data/maps/Isle.xan", "isle"},
+        {"data/maps/far/Crag.xan", "crag"},         {"data/scripts/stdvs.lua", "the pack's stdvs"},
         {"data/frontend/levels/Isle.tga", "image"},
     };
     for (const auto& [path, bytes] : files) {
@@ -91,7 +89,8 @@ class PackStepFaultTest : public ::testing::Test {
     for (const std::string name : {"Isle", "Crag"})
       text += "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
               "-0'/>\r\n    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" + name +
-              "-0'>\r\n      <Level_FileName>" + name + "</Level_FileName>\r\n"
+              "-0'>\r\n      <Level_FileName>" + name +
+              "</Level_FileName>\r\n"
               "    </WXFE_LevelDetails>\r\n";
     return text + "  </xomObjects>\r\n</xomArchive>\r\n";
   }
@@ -135,8 +134,7 @@ void KillAtEveryStep(const std::function<void(test::SampleInstall&)>& prepare,
 }
 
 TEST_F(PackStepFaultTest, AnInstallKilledAtAnyStepIsUndoneOrFinished) {
-  KillAtEveryStep([](test::SampleInstall&) {},
-                  {"install", "GAME", Pack(), "--replace-files"},
+  KillAtEveryStep([](test::SampleInstall&) {}, {"install", "GAME", Pack(), "--replace-files"},
                   [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 1; },
                   true);
 }
@@ -188,7 +186,9 @@ TEST_F(PackReadOnlyFolderTest, NeitherInstallNorUninstallChangesAnythingThere) {
   test::SampleInstall install;
   const Files before = InstallFiles(install);
   Lock(install.Path("data/maps"));
-  EXPECT_TRUE(Fails([&] { InstallPack(*Open(install), PackSource::Open(Pack()), {ConflictChoice::TakePack, {}}); }));
+  EXPECT_TRUE(Fails([&] {
+    InstallPack(*Open(install), PackSource::Open(Pack()), {ConflictChoice::TakePack, {}});
+  }));
   Unlock();
   EXPECT_EQ(InstallFiles(install), before);
   EXPECT_TRUE(InstalledPacks(*Open(install)).packs.empty());
@@ -219,8 +219,8 @@ TEST_F(PackFullDiskTest, AnInstallThatRunsOutOfRoomLeavesTheInstallAsItWas) {
   const QString root = QString::fromStdString(mounted_);
   const QString game = root + "/Skarrow";
   QDir().mkpath(game);
-  for (QDirIterator found(test::OriginalSamplePath(""), QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                            QDir::Hidden,
+  for (QDirIterator found(test::OriginalSamplePath(""),
+                          QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                           QDirIterator::Subdirectories);
        found.hasNext();) {
     const QString path = found.next();

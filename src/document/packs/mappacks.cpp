@@ -62,8 +62,10 @@ PackInfo ReadPackInfo(const PackSource& pack) {
                                                ? error.errorString()
                                                : QStringLiteral("it holds no object")});
     const QJsonObject root = document.object();
-    for (const auto& [key, text] : {std::pair{"name", &info.name}, {"version", &info.version},
-                                    {"author", &info.author}, {"description", &info.description}}) {
+    for (const auto& [key, text] : {std::pair{"name", &info.name},
+                                    {"version", &info.version},
+                                    {"author", &info.author},
+                                    {"description", &info.description}}) {
       const QJsonValue value = root.value(QLatin1String(key));
       if (!value.isUndefined() && !value.isString())
         throw Error(Failure::PackInfoUnreadable,
@@ -136,14 +138,16 @@ std::vector<PlannedMap> MapsOfMapFiles(const PackSource& pack, std::vector<std::
   std::vector<PlannedMap> maps;
   for (const PackMember& member : pack.Members()) {
     const QString path = TextOf(member.path);
-    if (!StartsFolded(path, kPackMaps) || !path.endsWith(TextOf(kMapFileExtension), Qt::CaseInsensitive))
+    if (!StartsFolded(path, kPackMaps) ||
+        !path.endsWith(TextOf(kMapFileExtension), Qt::CaseInsensitive))
       continue;
     const std::string name = BaseName(path);
     MapRecord record = StarterRecord(name);
     record[Field::MapFile] = EscapeXmlText(name);
     for (const PackMember& image : pack.Members()) {
       const QString imagePath = TextOf(image.path);
-      if (StartsFolded(imagePath, kPackImages) && SameFileName(TextOf(BaseName(imagePath)), TextOf(name)))
+      if (StartsFolded(imagePath, kPackImages) &&
+          SameFileName(TextOf(BaseName(imagePath)), TextOf(name)))
         record[Field::Image] = EscapeXmlText(QFileInfo(imagePath).fileName().toStdString());
     }
     detailsIds.push_back(NewDetailsId(name));
@@ -279,6 +283,17 @@ void CheckMapNames(const GameDocument& document, const InstallPlan& plan,
     }
     inPack.insert(inPack.end(), ids.begin(), ids.end());
     inPack.push_back(NewDetailsId(name));
+  }
+}
+
+// Rostrel's folder of kept files is its own: a link planted in its place would have the copies
+// written wherever it leads.
+void RequireKeptFolderOwn(const FolderSet& folders) {
+  for (const QString& folder : {PackFolderPath(folders), PackFolderPath(folders) + "kept"}) {
+    const QFileInfo info(QDir::cleanPath(folder));
+    if (info.isSymLink())
+      throw Error(Failure::PackTargetThroughLink,
+                  {PathValue(info.filePath()), PathValue(info.filePath())});
   }
 }
 
@@ -469,10 +484,11 @@ ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::strin
     for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
       entryLines.emplace_back(document.Maps().Line(line));
   }
-  const QJsonObject info{{"name", packName.isEmpty() ? QFileInfo(output).completeBaseName() : packName},
-                         {"version", "1"},
-                         {"author", ""},
-                         {"description", ""}};
+  const QJsonObject info{
+      {"name", packName.isEmpty() ? QFileInfo(output).completeBaseName() : packName},
+      {"version", "1"},
+      {"author", ""},
+      {"description", ""}};
   PackWriter writer(output);
   writer.AddBytes(kPackMapList.toStdString(), PackMapListBytes(maps, entryLines));
   for (const ExportPlan::File& file : plan.files) writer.AddFile(file.member, file.source);
@@ -582,11 +598,11 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
   for (const std::string& mapFile : mapFiles) {
     if (mapFile.empty()) continue;
     CheckDatabankName(folders, mapFile);
-    const QString path =
-        TargetOf(folders, QStringLiteral("data/databanks/") + DatabankFileName(mapFile), plan.folders);
-    const bool planned = std::any_of(plan.files.begin(), plan.files.end(), [&](const PlannedFile& f) {
-      return SameFileName(f.path, path);
-    });
+    const QString path = TargetOf(
+        folders, QStringLiteral("data/databanks/") + DatabankFileName(mapFile), plan.folders);
+    const bool planned =
+        std::any_of(plan.files.begin(), plan.files.end(),
+                    [&](const PlannedFile& f) { return SameFileName(f.path, path); });
     bool takesOver = false;
     if (planned || BytesAfterUpdate(folders, plan.update, path, takesOver)) continue;
     PlannedFile file;
@@ -607,15 +623,17 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
     const FolderSet& folders = document.Folders();
     InstallPlan plan = PlanPackInstall(document, pack, choices);
     if (const std::size_t open = plan.Conflicts(ConflictChoice::Undecided)) {
-      const auto first = std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
-        return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
-      });
+      const auto first =
+          std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
+            return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
+          });
       throw Error(Failure::PackConflicts,
                   {plan.info.name, NumberValue(open), PathValue(folders.GameDir + first->path)});
     }
     PackRecord record = plan.update ? plan.update->recordAfter : InstalledPacks(document);
-    InstalledPack installed{plan.info, plan.source, plan.sourceHash, NowText(),
-                            record.nextSequence++, {}, {}, plan.folders, {}};
+    InstalledPack installed{plan.info, plan.source,           plan.sourceHash,
+                            NowText(), record.nextSequence++, {},
+                            {},        plan.folders,          {}};
     for (const PlannedMap& map : plan.maps) installed.maps.push_back(map.name);
 
     PackJournal journal;
@@ -643,7 +661,8 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
         const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
         copies[file.path] = {copy, *now};
         journal.undo.push_back(Step(JournalStep::Op::PutBack, file.path, *now, copy));
-        const bool keptForUninstall = file.kind == PlannedFile::Kind::Conflict && !file.takesOverOld;
+        const bool keptForUninstall =
+            file.kind == PlannedFile::Kind::Conflict && !file.takesOverOld;
         if (keptForUninstall) {
           entry.role = FileRole::Replaced;
           entry.kept = copy;
@@ -676,6 +695,7 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
                              QStringLiteral("the folder cannot be made"));
       // A file changed since it was planned for is nobody's to overwrite unseen.
       for (const auto& [path, copy] : copies) {
+        RequireKeptFolderOwn(folders);
         QDir().mkpath(QFileInfo(folders.GameDir + copy.first).absolutePath());
         if (CopyPackFile(folders.GameDir + path, folders.GameDir + copy.first,
                          folders.MapListFile) != copy.second)
@@ -692,17 +712,18 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
         if (progress && progress->cancelled) throw PackInstallCancelled();
       };
       if (progress)
-        progress->total = std::size_t(std::count_if(plan.files.begin(), plan.files.end(),
-                                                    [](const PlannedFile& f) { return f.Written(); }));
+        progress->total =
+            std::size_t(std::count_if(plan.files.begin(), plan.files.end(),
+                                      [](const PlannedFile& f) { return f.Written(); }));
       // The pack hands each member's bytes in turn; its writer opens with its first bytes.
       std::unique_ptr<SafeWriter> writer;
       const auto writerFor = [&](const PackMember& member) -> SafeWriter& {
         if (!writer) {
           requireStillFree(*written.at(member.path));
           const QString target = folders.GameDir + written.at(member.path)->path;
-          writer = std::make_unique<SafeWriter>(target, FileKind::PackFile,
-                                                SafeWriter::AtLink::Replace,
-                                                AnythingAt(target) ? target : folders.MapListFile);
+          writer =
+              std::make_unique<SafeWriter>(target, FileKind::PackFile, SafeWriter::AtLink::Replace,
+                                           AnythingAt(target) ? target : folders.MapListFile);
         }
         return *writer;
       };
@@ -720,8 +741,9 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       for (const PlannedFile& file : plan.files)
         if (file.Written() && file.member.empty()) {
           requireStillFree(file);
-          WritePackFile(folders.GameDir + file.path, QByteArray::fromStdString(StarterDatabankBytes()),
-                        FileKind::Databank, folders.MapListFile);
+          WritePackFile(folders.GameDir + file.path,
+                        QByteArray::fromStdString(StarterDatabankBytes()), FileKind::Databank,
+                        folders.MapListFile);
           if (progress) ++progress->done;
         }
     };

@@ -46,14 +46,16 @@ struct PlannedFile {
   QString path;        // from the game folder, '/' separators, as it is or will be on disk
   Kind kind = Kind::New;
   ConflictChoice choice = ConflictChoice::Undecided;  // a conflict's
-  std::uint64_t size = 0;  // the pack's bytes
+  std::uint64_t size = 0;                             // the pack's bytes
   std::uint64_t hash = 0;
   std::uint64_t theirsSize = 0;  // what the install holds there, for a shared file or a conflict
   std::uint64_t theirsHash = 0;
   // Whether the file takes the place of one that the installed pack of the same name put
   // there, which the update takes out: that pack's way of holding it passes to this one.
   bool takesOverOld = false;
-  bool Written() const { return kind == Kind::New || (kind == Kind::Conflict && choice == ConflictChoice::TakePack); }
+  bool Written() const {
+    return kind == Kind::New || (kind == Kind::Conflict && choice == ConflictChoice::TakePack);
+  }
 };
 
 // A pack's file that the install leaves out, and why.
@@ -66,12 +68,12 @@ struct SkippedMember {
 // What uninstalling does with one file a pack holds.
 struct PlannedRemoval {
   enum class Action {
-    Remove,      // the pack put it there and it is as installed: it goes
-    PutBack,     // it replaced the user's file, which comes back
-    Keep,        // shared with the install before the pack: it stays
-    HandOver,    // a pack installed later holds it too and keeps it
-    KeepChanged, // changed since the install: it stays, and is named
-    Gone         // no longer there
+    Remove,       // the pack put it there and it is as installed: it goes
+    PutBack,      // it replaced the user's file, which comes back
+    Keep,         // shared with the install before the pack: it stays
+    HandOver,     // a pack installed later holds it too and keeps it
+    KeepChanged,  // changed since the install: it stays, and is named
+    Gone          // no longer there
   };
   PackFileRecord file;
   Action action = Action::Remove;

@@ -9,8 +9,8 @@
 #include <QJsonObject>
 
 #include "document/error.h"
-#include "document/install/filestamp.h"
 #include "document/install/files.h"
+#include "document/install/filestamp.h"
 #include "document/install/leftovers.h"
 #include "document/install/platformfiles.h"
 #include "document/install/safewriter.h"
@@ -75,7 +75,8 @@ class JournalReader {
     return step;
   }
   std::vector<JournalStep> Steps(const QJsonObject& root, const char* key) const {
-    if (!root.value(QLatin1String(key)).isArray()) Fail(QStringLiteral("\"%1\" is missing").arg(key));
+    if (!root.value(QLatin1String(key)).isArray())
+      Fail(QStringLiteral("\"%1\" is missing").arg(key));
     std::vector<JournalStep> steps;
     for (const QJsonValue& value : root.value(QLatin1String(key)).toArray())
       steps.push_back(Step(value));
@@ -126,7 +127,8 @@ void Make(const FolderSet& folders, const JournalStep& step) {
       const QString from = InGame(folders, step.from);
       RemoveTemporariesOf(from);
       if (BytesOfFile(from) != step.bytes) return;
-      if (BytesOfFile(path) != step.bytes) CopyPackFile(from, path, AnythingAt(path) ? path : folders.MapListFile);
+      if (BytesOfFile(path) != step.bytes)
+        CopyPackFile(from, path, AnythingAt(path) ? path : folders.MapListFile);
       RemoveFile(from);
       return;
     }
@@ -218,14 +220,12 @@ void WriteJournal(const FolderSet& folders, const PackJournal& journal) {
 
 void FinishJournal(const FolderSet& folders, const PackJournal& journal) {
   for (const JournalStep& step : journal.redo) Make(folders, step);
-  WritePackFile(PackRecordPath(folders), journal.record, FileKind::PackRecord,
-                folders.MapListFile);
+  WritePackFile(PackRecordPath(folders), journal.record, FileKind::PackRecord, folders.MapListFile);
   RemoveFile(PackJournalPath(folders));
 }
 
 void UndoJournal(const FolderSet& folders, const PackJournal& journal) {
-  for (auto step = journal.undo.rbegin(); step != journal.undo.rend(); ++step)
-    Make(folders, *step);
+  for (auto step = journal.undo.rbegin(); step != journal.undo.rend(); ++step) Make(folders, *step);
   RemoveFile(PackJournalPath(folders));
 }
 

@@ -189,9 +189,8 @@ PackRecord ReadPackRecord(const QString& path) {
 QByteArray PackRecordBytes(const PackRecord& record) {
   QJsonArray packs;
   for (const InstalledPack& pack : record.packs) packs.append(PackObject(pack));
-  const QJsonObject root{{"format", kRecordFormat},
-                         {"nextSequence", double(record.nextSequence)},
-                         {"packs", packs}};
+  const QJsonObject root{
+      {"format", kRecordFormat}, {"nextSequence", double(record.nextSequence)}, {"packs", packs}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -39,10 +39,10 @@ struct PackInfo {
 
 struct InstalledPack {
   PackInfo info;
-  QString source;               // the archive or folder it was installed from
-  std::uint64_t sourceHash = 0; // of its members' paths and bytes
-  QString installed;            // when, in UTC, as ISO 8601
-  std::uint64_t sequence = 0;   // its place in the order of installs
+  QString source;                // the archive or folder it was installed from
+  std::uint64_t sourceHash = 0;  // of its members' paths and bytes
+  QString installed;             // when, in UTC, as ISO 8601
+  std::uint64_t sequence = 0;    // its place in the order of installs
   std::vector<std::string> maps;
   std::vector<PackFileRecord> files;
   QStringList folders;     // the folders the install made, made first listed first

@@ -222,10 +222,21 @@ TEST(MapPackInstall, RefusesAWholePackWhoseMapNameIsTaken) {
   EXPECT_EQ(InstallFiles(install), before);
 }
 
+TEST(MapPackInstall, ALinkPlantedAsRostrelsFolderOfKeptFilesIsNotWrittenThrough) {
+  test::SampleInstall install;
+  QTemporaryDir outside;
+  ASSERT_TRUE(QFile::link(outside.path(), install.Path("data/tweak/rostrel-packs")));
+  const Files before = InstallFiles(install);
+  const Pack pack("islands", TwoMapPack());
+  EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackTargetThroughLink);
+  EXPECT_TRUE(QDir(outside.path()).isEmpty());
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
 TEST(MapPackInstall, APackWithoutMapListGetsAMapForEachMapFile) {
   test::SampleInstall install;
-  const Pack pack("loose", {{"data/maps/Reef.xan", "reef"},
-                            {"data/frontend/levels/reef.tga", "reef image"}});
+  const Pack pack(
+      "loose", {{"data/maps/Reef.xan", "reef"}, {"data/frontend/levels/reef.tga", "reef image"}});
   Install(install, pack);
   const auto document = Open(install);
   ASSERT_TRUE(document->Lists("Reef"));
@@ -257,7 +268,8 @@ TEST(MapPackInstall, TwoPacksSharingAndConflictingUninstallInEitherOrder) {
     EXPECT_EQ(install.Read("data/scripts/shared.lua"), "shared");
     EXPECT_EQ(install.Read("data/scripts/fought.lua"), firstOutFirst ? "second's" : "first's");
     Uninstall(install, firstOutFirst ? "second" : "first");
-    EXPECT_EQ(InstallFiles(install), before) << (firstOutFirst ? "first out first" : "second first");
+    EXPECT_EQ(InstallFiles(install), before)
+        << (firstOutFirst ? "first out first" : "second first");
   }
 }
 
@@ -322,9 +334,10 @@ TEST(MapPackRecord, AnUnreadableRecordOrUndecidedJournalIsReportedNeverGuessed) 
   const Pack pack("islands", TwoMapPack());
   Install(install, pack);
   const QByteArray record = install.Read("data/tweak/rostrel-packs.json");
-  for (const QByteArray& broken : {record.left(record.size() / 2),
-                                   QByteArray(R"({"format": 9, "nextSequence": 1, "packs": []})"),
-                                   QByteArray(R"({"format": 1, "nextSequence": 2, "packs": [{}]})")}) {
+  for (const QByteArray& broken :
+       {record.left(record.size() / 2),
+        QByteArray(R"({"format": 9, "nextSequence": 1, "packs": []})"),
+        QByteArray(R"({"format": 1, "nextSequence": 2, "packs": [{}]})")}) {
     install.Write("data/tweak/rostrel-packs.json", broken);
     const Files before = InstallFiles(install);
     EXPECT_EQ(KindOf([&] { InstalledPacks(*Open(install)); }), Failure::PackRecordUnreadable);
