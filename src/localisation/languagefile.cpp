@@ -71,12 +71,12 @@ QString LanguageNamedBy(const QString& path) {
   const QString name = QFileInfo(path).completeBaseName();
   for (const QString& code : {name, name.toLower()}) {
     const QLocale locale(code);
-    if (locale.language() != QLocale::C) return locale.name();
+    if (locale.language() != QLocale::C) return locale.bcp47Name();
   }
   for (int language = QLocale::AnyLanguage + 1; language <= QLocale::LastLanguage; ++language) {
     const auto named = QLocale::Language(language);
     if (QLocale::languageToString(named).compare(name, Qt::CaseInsensitive) == 0)
-      return QLocale(named).name();
+      return QLocale(named).bcp47Name();
   }
   return {};
 }

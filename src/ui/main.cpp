@@ -28,9 +28,9 @@ QString VersionText() {
 StartRequest ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
-      "The map list editor for Skarrow: lists the maps of data\\tweak\\scripts.xml, edits, adds, "
-      "duplicates and deletes them, and saves the file back, keeping every byte it does not "
-      "mean to change."));
+      "The map list editor for Skarrow: lists the maps of data\\tweak\\scripts.xml, edits, adds "
+      "and deletes them, and saves the file back, keeping every byte it does not mean to "
+      "change."));
   // Qt's own help option brings --help-all, which lists Qt's options; they are named in the
   // man page instead.
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
