@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-image-formats-plugins libgl-dev libxxhash-dev libarchive-dev
+  qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev libxxhash-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
   acl
   clang libclang-rt-14-dev

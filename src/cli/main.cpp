@@ -6,6 +6,7 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "localisation/programidentity.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int Finished(int status) {
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("rostrel-cli"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(ROSTREL_VERSION));
+  QCoreApplication::setApplicationVersion(rostrel::kVersion);
   const auto parsed = rostrel::cli::ParseCommandLine(rostrel::cli::ProgramArguments(argc, argv));
   if (const auto* reply = std::get_if<rostrel::cli::Reply>(&parsed))
     return Finished(PrintReply(*reply));

@@ -2,6 +2,7 @@
 #include "localisation/languagefile.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include "document/install/files.h"
@@ -64,6 +65,22 @@ QString ResolveLanguageFile(const QString& path) {
   return FindProgramFile(path);
 }
 
+// The language a file's name gives: a locale name (de.lng, pt_BR.lng, rus.lng) or a
+// language's English name (German.lng); empty when it gives none.
+QString LanguageNamedBy(const QString& path) {
+  const QString name = QFileInfo(path).completeBaseName();
+  for (const QString& code : {name, name.toLower()}) {
+    const QLocale locale(code);
+    if (locale.language() != QLocale::C) return locale.bcp47Name();
+  }
+  for (int language = QLocale::AnyLanguage + 1; language <= QLocale::LastLanguage; ++language) {
+    const auto named = QLocale::Language(language);
+    if (QLocale::languageToString(named).compare(name, Qt::CaseInsensitive) == 0)
+      return QLocale(named).bcp47Name();
+  }
+  return {};
+}
+
 }  // namespace
 
 void ApplyLanguageText(TextTable& table, std::string_view bytes) {
@@ -99,7 +116,11 @@ void ApplyLanguageText(TextTable& table, std::string_view bytes) {
 
 void LoadLanguageFile(TextTable& table, const QString& path) {
   const QByteArray bytes = ReadWholeFile(path, FileKind::Language);
+  // Every other text a file lacks stays from the file before; its language is its own.
+  table.SetTranslation(kLanguageKey, {});
   ApplyLanguageText(table, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (table.Translation(kLanguageKey).isEmpty())
+    table.SetTranslation(kLanguageKey, LanguageNamedBy(path));
 }
 
 void InitLanguage(TextTable& table, const SettingsStore& settings) {

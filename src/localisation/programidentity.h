@@ -11,5 +11,7 @@ inline constexpr QLatin1StringView kApplicationName{"Rostrel"};
 // The name of the desktop entry and icon an install provides, so that the desktop puts the
 // running editor with them.
 inline constexpr QLatin1StringView kDesktopFileName{"org.quorin.Rostrel"};
+// The release, the project's version as the build gives it.
+inline constexpr QLatin1StringView kVersion{ROSTREL_VERSION};
 
 }  // namespace rostrel

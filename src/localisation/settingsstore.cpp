@@ -23,6 +23,8 @@ QString SettingsStore::NameOf(Value value) {
       return QStringLiteral("LangFile");
     case Value::SkarrowLastDir:
       return QStringLiteral("SkarrowLastDir");
+    case Value::RecentInstalls:
+      return QStringLiteral("RecentInstalls");
   }
   return {};
 }
@@ -37,8 +39,26 @@ QString SettingsStore::Read(Value value) const {
 }
 
 void SettingsStore::Write(Value value, const QString& text) {
+  WriteValue(value, text);
+}
+
+QStringList SettingsStore::ReadList(Value value) const {
+  const QSettings settings = Store();
+  const QVariant stored = settings.value(NameOf(value));
+  if (!stored.isValid()) return {};
+  // A list of one is stored, and read back, as its one text.
+  if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QString)
+    return stored.toStringList();
+  throw Error(Failure::SettingNotText, {NameOf(value), PathValue(settings.fileName())});
+}
+
+void SettingsStore::WriteList(Value value, const QStringList& texts) {
+  WriteValue(value, texts);
+}
+
+void SettingsStore::WriteValue(Value value, const QVariant& stored) {
   QSettings settings = Store();
-  settings.setValue(NameOf(value), text);
+  settings.setValue(NameOf(value), stored);
   settings.sync();
   if (settings.status() != QSettings::NoError)
     throw Error(Failure::SettingNotStored, {NameOf(value), PathValue(settings.fileName())});

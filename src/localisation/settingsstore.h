@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace rostrel {
 
@@ -10,14 +12,20 @@ namespace rostrel {
 // scope.
 class SettingsStore {
  public:
-  enum class Value { LangFile, SkarrowLastDir };
+  enum class Value { LangFile, SkarrowLastDir, RecentInstalls };
 
   // Empty when the value is missing; throws when it is not a text.
   QString Read(Value value) const;
   // Throws when the store cannot be written.
   void Write(Value value, const QString& text);
+  // A list of texts: empty when missing; throws when it is not texts.
+  QStringList ReadList(Value value) const;
+  void WriteList(Value value, const QStringList& texts);
 
   static QString NameOf(Value value);
+
+ private:
+  void WriteValue(Value value, const QVariant& stored);
 };
 
 }  // namespace rostrel

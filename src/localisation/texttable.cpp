@@ -15,17 +15,17 @@ struct DefaultText {
 // Every interface text of the program with its built-in wording, in table order.
 constexpr DefaultText kDefaults[] = {
     {"[MainTitle]", "Rostrel, the map list editor for Skarrow, by Quorin"},
-    {"[mnuFile]", "File"},
-    {"[mnuFileOpen]", "Open..."},
-    {"[mnuFileSave]", "Save"},
-    {"[mnuFileClose]", "Close"},
-    {"[mnuEdit]", "Edit"},
-    {"[mnuEditAdd]", "Add"},
-    {"[mnuEditDelete]", "Delete"},
-    {"[mnuOptions]", "Options"},
-    {"[mnuOptionsLanguage]", "Language..."},
-    {"[mnuHelp]", "Help"},
-    {"[mnuHelpHelp]", "Help..."},
+    {"[mnuFile]", "&File"},
+    {"[mnuFileOpen]", "&Open..."},
+    {"[mnuFileSave]", "&Save"},
+    {"[mnuFileClose]", "&Close"},
+    {"[mnuEdit]", "&Edit"},
+    {"[mnuEditAdd]", "&Add"},
+    {"[mnuEditDelete]", "&Delete"},
+    {"[mnuOptions]", "&Options"},
+    {"[mnuOptionsLanguage]", "&Language..."},
+    {"[mnuHelp]", "&Help"},
+    {"[mnuHelpHelp]", "&Help..."},
     {"[OpenDialog Language title]", "Select language file"},
     {"[OpenDialog Language filter]", "*.lng|*.lng"},
     {"[OpenDialog Skarrow title]", "Select SKARROW exe"},
@@ -59,6 +59,8 @@ constexpr DefaultText kDefaults[] = {
     {"[Help butOk]", "Ok"},
     {"[Help txtHelp]", "EnHelp.txt"},
     {"[HelpTitle]", "Help"},
+    // The language of the texts, which Qt's own follow: the built-in ones are English.
+    {"[Language]", "en"},
     {"[InputNameBox unsafe]",
      "A map name cannot hold ' \" < > & / \\ : * ? | or control characters, end in a dot or "
      "blank, or be a device name such as CON or NUL!\r\nInput new map name"},
@@ -80,22 +82,34 @@ constexpr DefaultText kDefaults[] = {
      "you will be asked what to do when you save them."},
     {"[butOverwrite]", "Overwrite"},
     {"[butReload]", "Reload"},
-    {"[mnuEditUndo]", "Undo"},
-    {"[mnuEditUndo what]", "Undo %1"},
-    {"[mnuEditRedo]", "Redo"},
-    {"[mnuEditRedo what]", "Redo %1"},
+    {"[mnuEditUndo]", "&Undo"},
+    {"[mnuEditUndo what]", "&Undo %1"},
+    {"[mnuEditRedo]", "&Redo"},
+    {"[mnuEditRedo what]", "&Redo %1"},
     {"[Undo Add]", "Add '%1'"},
     {"[Undo Delete]", "Delete '%1'"},
     {"[Undo Edit]", "Edit '%1'"},
-    {"[mnuEditFind]", "Find..."},
-    {"[mnuEditFindNext]", "Find next"},
+    {"[mnuEditFind]", "&Find..."},
+    {"[mnuEditFindNext]", "Find &next"},
     {"[FindBox title]", "Find map"},
     {"[FindBox prompt]", "Find the next map whose name contains:"},
     {"[Find none]", "No map name contains \"%1\"."},
     {"[Browse outside]",
      "The file must be in the folder %1 or in a folder below it. The field is left as it was."},
+    // The desktop's ways in: the recent installs and About.
+    {"[mnuFileRecent]", "&Recent installs"},
+    {"[mnuFileRecent item]", "&%1 %2"},
+    {"[mnuFileRecentClear]", "&Clear list"},
+    {"[Recent gone]", "The install %1 is not there any more; it is taken off the recent installs."},
+    {"[mnuHelpAbout]", "&About Rostrel"},
+    {"[AboutTitle]", "About Rostrel"},
+    {"[About text]",
+     "Rostrel %1\r\nThe map list editor for Skarrow, by Quorin.\r\n\r\nLicence: GPL-3.0-or-later. "
+     "Rostrel is free software: you may pass it on and change it under the terms of the GNU "
+     "General Public License, version 3 or any later version. It comes with NO WARRANTY, as far as "
+     "the law allows.\r\n\r\nThe licence's text: %2"},
     // The map check's window and its problems, also printed by rostrel-cli check.
-    {"[mnuOptionsCheck]", "Check maps..."},
+    {"[mnuOptionsCheck]", "&Check maps..."},
     {"[CheckMapsTitle]", "Check maps"},
     {"[CheckMaps map]", "Map"},
     {"[CheckMaps severity]", "Severity"},
@@ -143,10 +157,10 @@ constexpr DefaultText kDefaults[] = {
     {"[CheckMaps fieldsOnRecordLine]",
      "The record on line %1 holds its fields on its header line, which the editor cannot read"},
     // The map packs' windows.
-    {"[mnuFileInstallPack]", "Install map pack..."},
-    {"[mnuFileInstallFolder]", "Install map pack from folder..."},
-    {"[mnuFileExport]", "Export selected maps..."},
-    {"[mnuOptionsPacks]", "Map packs..."},
+    {"[mnuFileInstallPack]", "&Install map pack..."},
+    {"[mnuFileInstallFolder]", "Install map pack from &folder..."},
+    {"[mnuFileExport]", "&Export selected maps..."},
+    {"[mnuOptionsPacks]", "&Map packs..."},
     {"[OpenDialog Pack title]", "Select map pack"},
     {"[OpenDialog Pack filter]", "Map packs|*.zip;*.7z;*.tar;*.tar.gz;*.tar.xz|All files|*"},
     {"[OpenDialog PackFolder title]", "Select the folder of a map pack"},
@@ -426,6 +440,11 @@ QString TextTable::GetLangText(QStringView key) const {
   const Row* row = Find(key);
   if (!row) return QStringLiteral("Error while loading translation of this text!");
   return row->translation.isEmpty() ? row->defaultText : row->translation;
+}
+
+QString TextTable::Translation(QStringView key) const {
+  const Row* row = Find(key);
+  return row ? row->translation : QString();
 }
 
 bool TextTable::SetTranslation(QStringView key, const QString& text) {

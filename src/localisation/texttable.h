@@ -20,6 +20,8 @@ class TextTable {
   void FillLangKeys();
   // The translation of key (letter case aside) when it has a non-empty one, else its default.
   QString GetLangText(QStringView key) const;
+  // The text a language file loaded for key, empty when none did.
+  QString Translation(QStringView key) const;
   // Returns false when the table has no such key.
   bool SetTranslation(QStringView key, const QString& text);
 

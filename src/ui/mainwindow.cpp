@@ -30,6 +30,7 @@
 #include "ui/mapeditordialog.h"
 #include "ui/maplistmodel.h"
 #include "ui/mapnamedelegate.h"
+#include "ui/menutext.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {
@@ -115,6 +116,7 @@ void MainWindow::CreateMenu() {
   // The platform's keys where Qt knows one for the command, the program's own elsewhere.
   openAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileOpen"),
                             QKeySequence::keyBindings(QKeySequence::Open), &MainWindow::OnFileOpen);
+  CreateRecentMenu();
   saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"),
                             QKeySequence::keyBindings(QKeySequence::Save), &MainWindow::OnFileSave);
   fileMenu_->addSeparator();
@@ -164,6 +166,9 @@ void MainWindow::CreateMenu() {
   helpMenu_ = AddMenu(QStringLiteral("mnuHelp"));
   helpAction_ = AddMenuItem(helpMenu_, QStringLiteral("mnuHelpHelp"), {QKeySequence(Qt::Key_F1)},
                             &MainWindow::OnHelpHelp);
+  aboutAction_ =
+      AddMenuItem(helpMenu_, QStringLiteral("mnuHelpAbout"), {}, &MainWindow::OnHelpAbout);
+  CreateDesktopKeys();
 
   for (QAction* action : DocumentActions()) action->setEnabled(false);
   undoAction_->setEnabled(false);
@@ -178,6 +183,7 @@ void MainWindow::StartLanguage() {
 }
 
 void MainWindow::ApplyLanguage() {
+  ApplyQtLanguage();
   ShowModified();
   fileMenu_->setTitle(GetLangText(u"[mnuFile]"));
   openAction_->setText(GetLangText(u"[mnuFileOpen]"));
@@ -201,6 +207,7 @@ void MainWindow::ApplyLanguage() {
   helpMenu_->setTitle(GetLangText(u"[mnuHelp]"));
   helpAction_->setText(GetLangText(u"[mnuHelpHelp]"));
   mapsLabel_->setText(GetLangText(u"[lblMaps]"));
+  ApplyDesktopLanguage();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -233,13 +240,16 @@ void MainWindow::OpenGameExecutable(const QString& path) {
 void MainWindow::OpenInstall(const QString& path) {
   OpenedInstall opened = OpenGameFolder(path);
   if (!opened.document) {
-    ShowInvalidFolder(
-        this, FailureText(Failure::FolderNotInstall,
-                          {PathValue(QFileInfo(path).absolutePath()), PathValue(opened.missingPart),
-                           InstallPartProblem(opened.missingPart)}));
+    // The folder is the one given, or the executable's.
+    const QFileInfo given(path);
+    const QString folder = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+    ShowInvalidFolder(this, FailureText(Failure::FolderNotInstall,
+                                        {PathValue(folder), PathValue(opened.missingPart),
+                                         InstallPartProblem(opened.missingPart)}));
     return;
   }
   ShowDocument(std::move(opened.document));
+  RememberRecentInstall();
 }
 
 void MainWindow::ReloadDocument() {
@@ -522,12 +532,14 @@ void MainWindow::ShowModified() {
 void MainWindow::ShowUndoTexts() {
   undoAction_->setEnabled(undoStack_->canUndo());
   redoAction_->setEnabled(undoStack_->canRedo());
-  undoAction_->setText(undoStack_->canUndo()
-                           ? GetLangText(u"[mnuEditUndo what]").arg(undoStack_->undoText())
-                           : GetLangText(u"[mnuEditUndo]"));
-  redoAction_->setText(undoStack_->canRedo()
-                           ? GetLangText(u"[mnuEditRedo what]").arg(undoStack_->redoText())
-                           : GetLangText(u"[mnuEditRedo]"));
+  undoAction_->setText(
+      undoStack_->canUndo()
+          ? GetLangText(u"[mnuEditUndo what]").arg(AsMenuText(undoStack_->undoText()))
+          : GetLangText(u"[mnuEditUndo]"));
+  redoAction_->setText(
+      undoStack_->canRedo()
+          ? GetLangText(u"[mnuEditRedo what]").arg(AsMenuText(undoStack_->redoText()))
+          : GetLangText(u"[mnuEditRedo]"));
 }
 
 QList<QAction*> MainWindow::DocumentActions() const {

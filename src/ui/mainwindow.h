@@ -19,6 +19,7 @@ class QDropEvent;
 class QLabel;
 class QListView;
 class QMenu;
+class QTranslator;
 class QUndoStack;
 
 namespace rostrel {
@@ -34,7 +35,8 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Opens the install of a game executable as File > Open does with the chosen file.
+  // Opens the install of a game executable, or a game's install folder, as File > Open does
+  // with the chosen file.
   void OpenGameExecutable(const QString& path);
   // Shows every text of the window as the text table has it now.
   void ApplyLanguage();
@@ -46,7 +48,8 @@ class MainWindow : public QMainWindow {
   // On activation the window looks whether the map list was changed elsewhere.
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // A map pack, an archive or a folder, dropped on the window is installed.
+  // A game's executable or install folder dropped on the window is opened; a map pack, an
+  // archive or any other folder, is installed.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -82,9 +85,25 @@ class MainWindow : public QMainWindow {
   void OnOptionsCheckMaps();
   void OnOptionsPacks();
   void OnHelpHelp();
+  void OnHelpAbout();
   void OnMapsDoubleClick();
 
   void OpenInstall(const QString& path);
+  // The desktop's ways in: F10, the recent installs, a dropped install, Qt's own texts.
+  void CreateDesktopKeys();
+  void CreateRecentMenu();
+  void ShowRecentInstalls();
+  // The open install comes first among the recent ones.
+  void RememberRecentInstall();
+  void ForgetRecentInstall(const QString& folder);
+  void OnRecentInstall(const QString& folder);
+  void OnRecentClear();
+  // A game's executable, or a folder that is a game install.
+  static bool OpensAsInstall(const QString& path);
+  void OpenDroppedInstall(const QString& path);
+  void ApplyDesktopLanguage();
+  // Qt's own texts (its dialogs' buttons, the names of keys) in the language of the texts.
+  void ApplyQtLanguage();
   // Shows the plan of installing the pack at path and installs it as the user chose.
   void InstallPackAt(const QString& path);
   // Uninstalls the pack once the user confirmed what it does; true when it did.
@@ -144,6 +163,9 @@ class MainWindow : public QMainWindow {
   QAction* packsAction_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QAction* helpAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QTranslator* qtTranslator_ = nullptr;
 
   OpenDialogState openDialog_;
   // Where the last map pack was chosen or exported.

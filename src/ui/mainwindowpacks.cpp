@@ -53,17 +53,29 @@ QString MissingLines(const ExportPlan& plan) {
 }  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (document_ && DroppedPath(event->mimeData())) event->acceptProposedAction();
+  const std::optional<QString> path = DroppedPath(event->mimeData());
+  if (path && (document_ || OpensAsInstall(*path))) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const std::optional<QString> path = DroppedPath(event->mimeData());
-  if (!document_ || !path) return;
+  if (!path) return;
+  // A game's executable or install folder is opened; any other file or folder is a map pack.
+  const bool install = OpensAsInstall(*path);
+  if (!install && !document_) return;
   event->acceptProposedAction();
   // The drop ends before the install window opens, so that the program it came from is free.
   const QString dropped = *path;
   QMetaObject::invokeMethod(
-      this, [this, dropped] { InstallPackAt(dropped); }, Qt::QueuedConnection);
+      this,
+      [this, dropped, install] {
+        if (install) {
+          OpenDroppedInstall(dropped);
+        } else {
+          InstallPackAt(dropped);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::OnFileInstallPack() {

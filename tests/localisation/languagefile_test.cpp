@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "document/maplist.h"
@@ -18,8 +19,8 @@ using namespace std::string_literals;
 
 TEST(TextTable, DefaultsByKeyInAnyLetterCase) {
   TextTable table;
-  EXPECT_EQ(table.GetLangText(u"[mnuFileOpen]"), "Open...");
-  EXPECT_EQ(table.GetLangText(u"[MNUFILEOPEN]"), "Open...");
+  EXPECT_EQ(table.GetLangText(u"[mnuFileOpen]"), "&Open...");
+  EXPECT_EQ(table.GetLangText(u"[MNUFILEOPEN]"), "&Open...");
   EXPECT_EQ(table.GetLangText(u"[mnuFileOpen ]"), "Error while loading translation of this text!");
   EXPECT_EQ(table.GetLangText(u"[InputNameBox error]"),
             "This name already exists!\r\nInput new map name");
@@ -33,11 +34,11 @@ TEST(TextTable, EmptyTranslationShowsTheDefault) {
   EXPECT_TRUE(table.SetTranslation(u"[mnuFile]", "Datei"));
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Datei");
   EXPECT_TRUE(table.SetTranslation(u"[MNUFILE]", ""));
-  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File");
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "&File");
   EXPECT_FALSE(table.SetTranslation(u"[noSuchKey]", "x"));
   table.SetTranslation(u"[mnuEdit]", "Bearbeiten");
   table.FillLangKeys();
-  EXPECT_EQ(table.GetLangText(u"[mnuEdit]"), "Edit");
+  EXPECT_EQ(table.GetLangText(u"[mnuEdit]"), "&Edit");
 }
 
 struct LanguageCase {
@@ -64,21 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {{u"[mnuFile]", "Datei"}, {u"[mnuEdit]", "Bearbeiten"}}},
         LanguageCase{"KeysInOtherCaseAndNothingTrimmed",
                      "[MNUFILE]= Datei \n [mnuEdit]=x\n",
-                     {{u"[mnuFile]", " Datei "}, {u"[mnuEdit]", "Edit"}}},
+                     {{u"[mnuFile]", " Datei "}, {u"[mnuEdit]", "&Edit"}}},
         LanguageCase{
-            "EmptyLineRestoresTheDefault", "[mnuFile]=Datei\n\n", {{u"[mnuFile]", "File"}}},
+            "EmptyLineRestoresTheDefault", "[mnuFile]=Datei\n\n", {{u"[mnuFile]", "&File"}}},
         LanguageCase{"LineWithoutEqualsReplacesTheLastKeysText",
                      "[mnuFile]=Datei\nFichier\n",
                      {{u"[mnuFile]", "Fichier"}}},
         LanguageCase{"LinesBeforeAnyKeyDoNothing",
                      "Fichier\n[mnuEdit]=E\n",
-                     {{u"[mnuFile]", "File"}, {u"[mnuEdit]", "E"}}},
+                     {{u"[mnuFile]", "&File"}, {u"[mnuEdit]", "E"}}},
         LanguageCase{"UnknownKeyChangesNothing",
                      "[noSuchKey]=x\n[mnuFile]=Datei\n",
                      {{u"[mnuFile]", "Datei"}}},
         LanguageCase{"SlashCodes",
                      "[mnuFile]=a/nb/=c/xd/\n[mnuEdit]=//=\n",
-                     {{u"[mnuFile]", "a\r\nb=cd"}, {u"[mnuEdit]", "Edit"}}},
+                     {{u"[mnuFile]", "a\r\nb=cd"}, {u"[mnuEdit]", "&Edit"}}},
         LanguageCase{
             "TwoSlashesThenEqualsEndsTheKey", "[mnuFile]//=Datei\n", {{u"[mnuFile]", "Datei"}}},
         LanguageCase{"SeveralEqualsTakeTheKeyBetweenTheLastTwo",
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{u"[mnuFile]", "Datei"}}},
         LanguageCase{"CrOnlyFileIsOneLine",
                      "[mnuFile]=A\r[mnuEdit]=B\r",
-                     {{u"[mnuFile]", "File"}, {u"[mnuEdit]", "Edit"}}},
+                     {{u"[mnuFile]", "&File"}, {u"[mnuEdit]", "&Edit"}}},
         LanguageCase{"LoneCrIsDropped", "[mnuFile]=Da\rtei\n", {{u"[mnuFile]", "Datei"}}},
         LanguageCase{"CtrlZInsideALineEndsItsText",
                      "[mnuFile]=Da\x1atei\n[mnuEdit]=E\n",
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CtrlZAfterASlashStillEndsTheText", "[mnuFile]=Da/\x1a=x\n", {{u"[mnuFile]", "Da"}}},
         LanguageCase{"CtrlZAtTheStartOfALineEndsTheFile",
                      "[mnuFile]=Datei\n\x1a[mnuEdit]=E\n",
-                     {{u"[mnuFile]", "Datei"}, {u"[mnuEdit]", "Edit"}}},
+                     {{u"[mnuFile]", "Datei"}, {u"[mnuEdit]", "&Edit"}}},
         LanguageCase{"NoFinalBreak", "[mnuFile]=Datei", {{u"[mnuFile]", "Datei"}}},
         LanguageCase{
             "Utf8Texts",
@@ -149,6 +150,40 @@ TEST(LanguageFile, LoadsOnTopOfTheLastAndFailsForAMissingFile) {
   EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "Fichier");
 }
 
+// The language a file's texts are in, which Qt's own texts follow: said by the file, else by its
+// name, else English; never the language of the file loaded before.
+TEST(LanguageFile, LanguageIsTheFilesOwn) {
+  struct Case {
+    const char* fileName;
+    const char* text;
+    const char* language;
+  };
+  const Case cases[] = {
+      {"mine.lng", "[Language]=pt_BR\n[mnuFile]=Arquivo\n", "pt_BR"},
+      {"German.lng", "[Language]=fr\n", "fr"},  // the file's word counts before its name
+      {"de.lng", "[mnuFile]=Datei\n", "de"},
+      {"de_AT.lng", "", "de-AT"},
+      {"German.lng", "[mnuFile]=Datei\n", "de"},
+      {"Rus.lng", "", "ru"},
+      {"russian.LNG", "", "ru"},
+      {"mine.lng", "[mnuFile]=Mine\n", "en"},
+      {"mine.lng", "[Language]=\n", "en"},
+  };
+  QTemporaryDir dir;
+  TextTable table;
+  EXPECT_EQ(table.GetLangText(kLanguageKey), "en") << "the built-in texts";
+  // Each file is loaded on top of one in another language.
+  test::WriteBytes(dir.filePath("before.lng"), "[Language]=nl\n");
+  for (const Case& c : cases) {
+    LoadLanguageFile(table, dir.filePath("before.lng"));
+    const QString path = QDir(dir.filePath(c.language)).filePath(c.fileName);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    test::WriteBytes(path, c.text);
+    LoadLanguageFile(table, path);
+    EXPECT_EQ(table.GetLangText(kLanguageKey), c.language) << c.fileName << ": " << c.text;
+  }
+}
+
 // Runs a test body with the working folder changed, as the program may be started anywhere.
 class InWorkingFolder : public ::testing::Test {
  protected:
@@ -168,12 +203,12 @@ TEST_F(InWorkingFolder, InitLanguageLoadsOnlyTheRememberedFile) {
   SettingsStore settings;
   TextTable table;
   InitLanguage(table, settings);
-  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File") << "no file: defaults";
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "&File") << "no file: defaults";
 
   // A language file that happens to lie where the program starts is no choice of the user's.
   test::WriteBytes(dir_.filePath("Rus.lng"), "[mnuFile]=Rus\n");
   InitLanguage(table, settings);
-  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "File") << "a stray Rus.lng in the working folder";
+  EXPECT_EQ(table.GetLangText(u"[mnuFile]"), "&File") << "a stray Rus.lng in the working folder";
 
   test::WriteBytes(dir_.filePath("chosen.lng"), "[mnuFile]=Chosen\n");
   settings.Write(SettingsStore::Value::LangFile, dir_.filePath("chosen.lng"));
@@ -189,7 +224,7 @@ TEST_F(InWorkingFolder, InitLanguageLoadsOnlyTheRememberedFile) {
   settings.Write(SettingsStore::Value::LangFile, dir_.filePath("gone.lng"));
   TextTable fresh;
   InitLanguage(fresh, settings);
-  EXPECT_EQ(fresh.GetLangText(u"[mnuFile]"), "File") << "a remembered file that is gone";
+  EXPECT_EQ(fresh.GetLangText(u"[mnuFile]"), "&File") << "a remembered file that is gone";
 }
 
 namespace {

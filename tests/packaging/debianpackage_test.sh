@@ -43,7 +43,7 @@ for library in libc6 libstdc++6 libqt6core6; do
     depends_on $package "$library (>= *)" || fail "$package's Depends lacks $library with its version"
   done
 done
-for graphical in libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+for graphical in libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
   depends_on rostrel "$graphical*" || fail "rostrel's Depends lacks $graphical"
   if depends_on rostrel-cli "$graphical*"; then fail "rostrel-cli depends on $graphical"; fi
 done

@@ -69,7 +69,7 @@ class MainWindowLanguageTest : public MainWindowTest {
     QTest::keyClick(&Window(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(StoredSetting("LangFile"), german);
     QVERIFY(Script().Messages().empty());
-    QCOMPARE(MenuText(Window(), "mnuFile"), QStringLiteral("Datei"));
+    QCOMPARE(MenuText(Window(), "mnuFile"), QStringLiteral("&Datei"));
     VerifyMainTexts(Window());
 
     QStringList editorTexts;
@@ -108,7 +108,7 @@ class MainWindowLanguageTest : public MainWindowTest {
     QCOMPARE(StoredSetting("LangFile"), gone);
     QCOMPARE(Script().Messages().size(), 1u);
     QCOMPARE(Script().Messages()[0].icon, QMessageBox::Critical);
-    QCOMPARE(MenuText(Window(), "mnuFile"), QStringLiteral("File"));
+    QCOMPARE(MenuText(Window(), "mnuFile"), QStringLiteral("&File"));
   }
 
   void languageDialogStartsWhereTheLanguagesAre() {

@@ -57,9 +57,9 @@ class MainWindowOpenSaveTest : public MainWindowTest {
     for (const char* name : {"mnuFileOpen", "mnuFileClose", "mnuOptionsLanguage", "mnuHelpHelp"})
       QVERIFY(Action(Window(), name)->isEnabled());
     VerifyMainTexts(Window());
-    QCOMPARE(Action(Window(), "mnuFileOpen")->text(), QStringLiteral("Open..."));
+    QCOMPARE(Action(Window(), "mnuFileOpen")->text(), QStringLiteral("&Open..."));
     QCOMPARE(Window().findChild<QMenu*>(QStringLiteral("mnuFile"))->title(),
-             QStringLiteral("File"));
+             QStringLiteral("&File"));
     QVERIFY(!Window().isWindowModified());
     QVERIFY(Script().Messages().empty());
     // The client area is fixed; the window holds it below its menu bar.

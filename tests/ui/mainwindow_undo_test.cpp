@@ -50,11 +50,11 @@ class MainWindowUndoTest : public MainWindowTest {
     QTest::addColumn<QString>("undoText");
     QTest::addColumn<int>("selectedAfterUndo");
     QTest::newRow("delete") << "delete"
-                            << "Undo Delete 'Wild Tin'" << 2;
+                            << "&Undo Delete 'Wild Tin'" << 2;
     QTest::newRow("add") << "add"
-                         << "Undo Add 'New Map'" << 4;
+                         << "&Undo Add 'New Map'" << 4;
     QTest::newRow("edit") << "edit"
-                          << "Undo Edit 'Wild Tin'" << 2;
+                          << "&Undo Edit 'Wild Tin'" << 2;
   }
   void undoAndRedo() {
     QFETCH(QString, change);
