@@ -23,6 +23,8 @@ QString SettingsStore::NameOf(Value value) {
       return QStringLiteral("LangFile");
     case Value::SkarrowLastDir:
       return QStringLiteral("SkarrowLastDir");
+    case Value::MainWindowGeometry:
+      return QStringLiteral("MainWindowGeometry");
   }
   return {};
 }

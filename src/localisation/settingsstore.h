@@ -10,7 +10,7 @@ namespace rostrel {
 // scope.
 class SettingsStore {
  public:
-  enum class Value { LangFile, SkarrowLastDir };
+  enum class Value { LangFile, SkarrowLastDir, MainWindowGeometry };
 
   // Empty when the value is missing; throws when it is not a text.
   QString Read(Value value) const;
