@@ -25,6 +25,8 @@ QString SettingsStore::NameOf(Value value) {
       return QStringLiteral("SkarrowLastDir");
     case Value::RecentInstalls:
       return QStringLiteral("RecentInstalls");
+    case Value::MainWindowGeometry:
+      return QStringLiteral("MainWindowGeometry");
   }
   return {};
 }

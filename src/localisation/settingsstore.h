@@ -12,7 +12,7 @@ namespace rostrel {
 // scope.
 class SettingsStore {
  public:
-  enum class Value { LangFile, SkarrowLastDir, RecentInstalls };
+  enum class Value { LangFile, SkarrowLastDir, RecentInstalls, MainWindowGeometry };
 
   // Empty when the value is missing; throws when it is not a text.
   QString Read(Value value) const;

@@ -8,12 +8,13 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include "document/entries/addmap.h"
 #include "document/entries/mapcheck.h"
@@ -29,7 +30,6 @@
 #include "ui/helpdialog.h"
 #include "ui/mapeditordialog.h"
 #include "ui/maplistmodel.h"
-#include "ui/mapnamedelegate.h"
 #include "ui/menutext.h"
 #include "ui/standarddialogs.h"
 
@@ -37,17 +37,11 @@ namespace rostrel {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
   CreateControls();
   CreateMenu();
-  // The client area keeps its size; the window is that plus the menu bar.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
   setAcceptDrops(true);
   StartLanguage();
-  adjustSize();
-  CenterOnScreen(this);
+  RestoreWindowGeometry();
 }
 
 MainWindow::~MainWindow() {
@@ -58,30 +52,15 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
   auto* client = new QWidget(this);
-  client->setFixedSize(625, 355);
   setCentralWidget(client);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(2);
 
   mapsLabel_ = new QLabel(client);
   mapsLabel_->setObjectName(QStringLiteral("lblMaps"));
-  mapsLabel_->setGeometry(11, 8, 606, 17);
-
-  mapList_ = new QListView(client);
-  mapList_->setObjectName(QStringLiteral("lstMaps"));
-  mapModel_ = new MapListModel(mapList_);
-  mapList_->setModel(mapModel_);
-  // Every name takes one line of the same height, so the list places 100,000 of them without
-  // measuring each.
-  mapList_->setUniformItemSizes(true);
-  mapList_->setGeometry(8, 24, 609, 321);
-  mapList_->setViewMode(QListView::ListMode);
-  mapList_->setFlow(QListView::TopToBottom);
-  mapList_->setWrapping(true);
-  // Several maps are selected to be exported together; the other commands take the current.
-  mapList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  mapList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  mapList_->setMouseTracking(true);
-  mapList_->viewport()->setAttribute(Qt::WA_Hover);
-  mapList_->setItemDelegate(new MapNameDelegate(mapModel_, mapList_));
+  layout->addWidget(mapsLabel_);
+  layout->addWidget(CreateMapTable(client), 1);
   // A double-click anywhere in the list opens the selected map, as on an item; so does Enter.
   mapList_->viewport()->installEventFilter(this);
   mapList_->installEventFilter(this);
@@ -153,6 +132,17 @@ void MainWindow::CreateMenu() {
                             {QKeySequence(Qt::CTRL | Qt::Key_F)}, &MainWindow::OnEditFind);
   findNextAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditFindNext"),
                                 {QKeySequence(Qt::Key_F3)}, &MainWindow::OnEditFindNext);
+  editMenu_->addSeparator();
+  duplicateAction_ =
+      AddMenuItem(editMenu_, QStringLiteral("mnuEditDuplicate"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_D)}, &MainWindow::OnEditDuplicate);
+  renameAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditRename"),
+                              {QKeySequence(Qt::Key_F2)}, &MainWindow::OnEditRename);
+  moveUpAction_ = AddMenuItem(editMenu_, QStringLiteral("mnuEditMoveUp"),
+                              {QKeySequence(Qt::ALT | Qt::Key_Up)}, &MainWindow::OnEditMoveUp);
+  moveDownAction_ =
+      AddMenuItem(editMenu_, QStringLiteral("mnuEditMoveDown"),
+                  {QKeySequence(Qt::ALT | Qt::Key_Down)}, &MainWindow::OnEditMoveDown);
 
   optionsMenu_ = AddMenu(QStringLiteral("mnuOptions"));
   languageAction_ =
@@ -197,8 +187,12 @@ void MainWindow::ApplyLanguage() {
   deleteAction_->setText(GetLangText(u"[mnuEditDelete]"));
   findAction_->setText(GetLangText(u"[mnuEditFind]"));
   findNextAction_->setText(GetLangText(u"[mnuEditFindNext]"));
+  duplicateAction_->setText(GetLangText(u"[mnuEditDuplicate]"));
+  renameAction_->setText(GetLangText(u"[mnuEditRename]"));
+  moveUpAction_->setText(GetLangText(u"[mnuEditMoveUp]"));
+  moveDownAction_->setText(GetLangText(u"[mnuEditMoveDown]"));
   for (int i = 0; i < undoStack_->count(); ++i)
-    static_cast<MapCommand*>(const_cast<QUndoCommand*>(undoStack_->command(i)))->ApplyLanguage();
+    static_cast<WordedCommand*>(const_cast<QUndoCommand*>(undoStack_->command(i)))->ApplyLanguage();
   ShowUndoTexts();
   optionsMenu_->setTitle(GetLangText(u"[mnuOptions]"));
   languageAction_->setText(GetLangText(u"[mnuOptionsLanguage]"));
@@ -208,10 +202,15 @@ void MainWindow::ApplyLanguage() {
   helpAction_->setText(GetLangText(u"[mnuHelpHelp]"));
   mapsLabel_->setText(GetLangText(u"[lblMaps]"));
   ApplyDesktopLanguage();
+  mapModel_->ApplyLanguage();
+  emptyHint_->setText(GetLangText(u"[lblEmptyHint]")
+                          .arg(openAction_->shortcut().toString(QKeySequence::NativeText)));
+  ShowCounts();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (MaybeSave()) {
+    SaveWindowGeometry();
     event->accept();
   } else {
     event->ignore();
@@ -262,7 +261,9 @@ void MainWindow::ShowDocument(std::unique_ptr<GameDocument> opened) {
   document_ = std::move(opened);
   changeElsewhereNoticed_ = false;
   ShowModified();
+  mapModel_->SetDocument(document_.get());
   ShowMapNames();
+  mapsPages_->setCurrentWidget(mapList_);
   EnableDocumentCommands();
   // A folder this process reached through its open link is remembered as the user reads it.
   settings_.Write(SettingsStore::Value::SkarrowLastDir, ShownPath(document_->Folders().GameDir));
@@ -310,28 +311,33 @@ void MainWindow::OnEditAdd() {
 
 void MainWindow::AddNamedMap() {
   // "promt" as stored language files spell the key: not to be mended.
-  QString prompt = GetLangText(u"[InputNameBox promt]");
-  QString typedText;
+  const std::optional<std::string> name = AskMapName(GetLangText(u"[InputNameBox promt]"), {});
+  if (!name) return;
+  DocumentEdit edit = document_->AddMap(*name);
+  // The new entry's reference comes last in the map index.
+  PushChange(MapCommand::Kind::Add, *name, mapModel_->rowCount(), std::move(edit));
+}
+
+std::optional<std::string> MainWindow::AskMapName(const QString& prompt, const QString& typedFirst,
+                                                  const std::vector<std::string>& leaving) {
+  QString asked = prompt;
+  QString typedText = typedFirst;
   for (;;) {
     const std::optional<QString> typed =
-        AskText(this, GetLangText(u"[InputNameBox title]"), prompt, typedText);
-    if (!typed) return;
-    const std::string name = BytesFromText(*typed);
-    switch (document_->CheckNewMapName(name)) {
+        AskText(this, GetLangText(u"[InputNameBox title]"), asked, typedText);
+    if (!typed) return std::nullopt;
+    std::string name = BytesFromText(*typed);
+    switch (document_->CheckNewMapName(name, leaving)) {
       case NameCheck::Empty:
-        return;
+        return std::nullopt;
       case NameCheck::Taken:
-        prompt = GetLangText(u"[InputNameBox error]");
+        asked = GetLangText(u"[InputNameBox error]");
         break;
       case NameCheck::Unsafe:
-        prompt = GetLangText(u"[InputNameBox unsafe]");
+        asked = GetLangText(u"[InputNameBox unsafe]");
         break;
-      case NameCheck::Accepted: {
-        DocumentEdit edit = document_->AddMap(name);
-        // The new entry's reference comes last in the map index.
-        PushChange(MapCommand::Kind::Add, name, mapModel_->rowCount(), std::move(edit));
-        return;
-      }
+      case NameCheck::Accepted:
+        return name;
     }
     // Asked again with the refused name, so that it can be mended.
     typedText = *typed;
@@ -344,13 +350,18 @@ void MainWindow::PushChange(MapCommand::Kind kind, std::string name, int row, Do
 }
 
 int MainWindow::SelectedRow() const {
-  const QModelIndexList selected = mapList_->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? -1 : selected.constFirst().row();
+  const std::vector<int> rows = SelectedListRows(mapList_);
+  return rows.empty() ? -1 : rows.front();
 }
 
 void MainWindow::OnEditDelete() {
-  const int row = SelectedRow();
-  if (!document_ || row < 0) return;
+  const std::vector<int> rows = SelectedListRows(mapList_);
+  if (!document_ || rows.empty()) return;
+  if (rows.size() > 1) {
+    RunCommand(this, [&] { DeleteSelectedMaps(rows); });
+    return;
+  }
+  const int row = rows.front();
   RunCommand(this, [&] {
     const std::string name = mapModel_->Name(row);
     DocumentEdit edit = document_->DeleteMap(name);
@@ -543,8 +554,9 @@ void MainWindow::ShowUndoTexts() {
 }
 
 QList<QAction*> MainWindow::DocumentActions() const {
-  return {saveAction_,   installPackAction_, installFolderAction_, exportAction_, addAction_,
-          deleteAction_, findAction_,        findNextAction_,      checkAction_,  packsAction_};
+  return {saveAction_,      installPackAction_, installFolderAction_, exportAction_,  addAction_,
+          deleteAction_,    findAction_,        findNextAction_,      checkAction_,   packsAction_,
+          duplicateAction_, renameAction_,      moveUpAction_,        moveDownAction_};
 }
 
 void MainWindow::EnableDocumentCommands() {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -17,15 +20,17 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
-class QListView;
 class QMenu;
 class QTranslator;
+class QStackedWidget;
+class QTableView;
 class QUndoStack;
 
 namespace rostrel {
 
 class GameDocument;
 class MapListModel;
+class MapSortModel;
 
 // The main window: the map list of the open install and the menus that reach every command.
 class MainWindow : public QMainWindow {
@@ -42,6 +47,8 @@ class MainWindow : public QMainWindow {
   void ApplyLanguage();
   // The open install, or null before the first one is opened.
   const GameDocument* Document() const { return document_.get(); }
+  // The names of the selected maps, in file order.
+  std::vector<std::string> SelectedNames() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -81,6 +88,10 @@ class MainWindow : public QMainWindow {
   void OnEditDelete();
   void OnEditFind();
   void OnEditFindNext();
+  void OnEditDuplicate();
+  void OnEditRename();
+  void OnEditMoveUp();
+  void OnEditMoveDown();
   void OnOptionsLanguage();
   void OnOptionsCheckMaps();
   void OnOptionsPacks();
@@ -128,6 +139,29 @@ class MainWindow : public QMainWindow {
   // Puts a change already made into the undo history, which shows it in the list.
   void PushChange(MapCommand::Kind kind, std::string name, int row, DocumentEdit edit);
   int SelectedRow() const;
+
+  // The table of maps, in place of the hint on how to open an install until one is open.
+  QWidget* CreateMapTable(QWidget* parent);
+  void ShowCounts();
+  // The window's size and place as the last run left them, if they fit a screen.
+  void RestoreWindowGeometry();
+  void SaveWindowGeometry();
+  // Asks for a map name as Add does, refusing names taken (apart from the maps named leaving)
+  // and unsafe ones and asking again; nothing when the user cancels or gives no name.
+  std::optional<std::string> AskMapName(const QString& prompt, const QString& typedFirst,
+                                        const std::vector<std::string>& leaving = {});
+  // The one map the list commands act on: the current map when it is selected, else the
+  // first selected; -1 when none is.
+  int CommandRow() const;
+  void DeleteSelectedMaps(const std::vector<int>& rows);
+  void DuplicateMapAt(int row);
+  void RenameMapAt(int row);
+  void MoveMapTo(int from, int to);
+  // Puts a change of the list already made into the undo history, worded by textKey filled
+  // with args; shown is what the list shows after the change is made again, undone after it
+  // is undone.
+  void PushListChange(QString textKey, QStringList args, DocumentEdit edit,
+                      std::function<void()> shown, std::function<void()> undone);
   // Selects the next map from the selected one on whose name holds the text looked for.
   void FindNextMap();
   // Asks about unsaved changes; true when the command that asked may go on.
@@ -140,8 +174,12 @@ class MainWindow : public QMainWindow {
   QList<QAction*> DocumentActions() const;
 
   QLabel* mapsLabel_ = nullptr;
-  QListView* mapList_ = nullptr;
+  QStackedWidget* mapsPages_ = nullptr;
+  QLabel* emptyHint_ = nullptr;
+  QTableView* mapList_ = nullptr;
   MapListModel* mapModel_ = nullptr;
+  MapSortModel* sortModel_ = nullptr;
+  QLabel* countsLabel_ = nullptr;
   QUndoStack* undoStack_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QAction* openAction_ = nullptr;
@@ -157,6 +195,10 @@ class MainWindow : public QMainWindow {
   QAction* deleteAction_ = nullptr;
   QAction* findAction_ = nullptr;
   QAction* findNextAction_ = nullptr;
+  QAction* duplicateAction_ = nullptr;
+  QAction* renameAction_ = nullptr;
+  QAction* moveUpAction_ = nullptr;
+  QAction* moveDownAction_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
   QAction* languageAction_ = nullptr;
   QAction* checkAction_ = nullptr;

@@ -9,8 +9,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QListView>
 #include <QMimeData>
+#include <QTableView>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -194,14 +194,11 @@ void MainWindow::OnFileExport() {
 }
 
 void MainWindow::ExportSelectedMaps() {
-  QModelIndexList rows = mapList_->selectionModel()->selectedIndexes();
-  if (rows.isEmpty()) {
+  const std::vector<std::string> maps = SelectedNames();
+  if (maps.empty()) {
     ShowNotice(this, GetLangText(u"[Export none]"));
     return;
   }
-  std::sort(rows.begin(), rows.end());
-  std::vector<std::string> maps;
-  for (const QModelIndex& row : rows) maps.push_back(mapModel_->Name(row.row()));
   const ExportPlan plan = PlanMapExport(*document_, maps);
   bool allowMissing = false;
   if (!plan.missing.empty()) {

@@ -22,9 +22,16 @@ struct ShownDocument {
   QAbstractItemView* view = nullptr;
 };
 
+// A step of the undo history whose text comes from the text table.
+class WordedCommand : public QUndoCommand {
+ public:
+  // Words the step in the text table's current language.
+  virtual void ApplyLanguage() = 0;
+};
+
 // One change of the document in the undo history: an added, a deleted or an edited map. It
 // is made before it is pushed; the push only shows it in the list.
-class MapCommand : public QUndoCommand {
+class MapCommand : public WordedCommand {
  public:
   enum class Kind { Add, Delete, Edit };
 
@@ -34,7 +41,7 @@ class MapCommand : public QUndoCommand {
   void undo() override;
   void redo() override;
   // Names the command in the text table's current language.
-  void ApplyLanguage();
+  void ApplyLanguage() override;
 
  private:
   // Takes every row of the deleted name out of the list, noting where each stood.

@@ -18,7 +18,7 @@ QSize MapNameDelegate::sizeHint(const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   if (!widest_.isValid()) {
     const int row = model_->WidestRow(option.fontMetrics);
-    widest_ = QStyledItemDelegate::sizeHint(option, row < 0 ? index : model_->index(row));
+    widest_ = QStyledItemDelegate::sizeHint(option, row < 0 ? index : model_->index(row, 0));
   }
   return widest_;
 }

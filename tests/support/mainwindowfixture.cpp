@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QTest>
 
@@ -60,8 +60,8 @@ QAction* Action(const MainWindow& window, const char* name) {
   return window.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-QListView* Maps(const MainWindow& window) {
-  return window.findChild<QListView*>(QStringLiteral("lstMaps"));
+QAbstractItemView* Maps(const MainWindow& window) {
+  return window.findChild<QAbstractItemView*>(QStringLiteral("lstMaps"));
 }
 
 QString Caption(const QWidget& window) {
@@ -99,6 +99,10 @@ const std::vector<const char*> kMenuEntries{"mnuFile",
                                             "mnuEditDelete",
                                             "mnuEditFind",
                                             "mnuEditFindNext",
+                                            "mnuEditDuplicate",
+                                            "mnuEditRename",
+                                            "mnuEditMoveUp",
+                                            "mnuEditMoveDown",
                                             "mnuOptions",
                                             "mnuOptionsLanguage",
                                             "mnuOptionsCheck",
@@ -122,6 +126,16 @@ void VerifyMainTexts(const MainWindow& window) {
     QCOMPARE(MenuText(window, name), GetLangText(u'[' + QString::fromLatin1(name) + u']'));
   }
   QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblMaps"))->text(), GetLangText(u"[lblMaps]"));
+  const QAbstractItemModel* maps = Maps(window)->model();
+  const QStringList columnKeys{"[MapsColumn name]", "[MapsColumn displayName]",
+                               "[MapsColumn mapFile]", "[MapsColumn levelNumber]",
+                               "[MapsColumn place]"};
+  QCOMPARE(maps->columnCount(), columnKeys.size());
+  for (int column = 0; column < maps->columnCount(); ++column)
+    QCOMPARE(maps->headerData(column, Qt::Horizontal).toString(), GetLangText(columnKeys[column]));
+  QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblEmptyHint"))
+              ->text()
+              .startsWith(GetLangText(u"[lblEmptyHint]").section(u'%', 0, 0)));
 }
 
 bool EditorOpensOn(const std::function<void()>& action) {

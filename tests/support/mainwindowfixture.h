@@ -13,7 +13,7 @@
 #include "ui/mainwindow.h"
 
 class QAction;
-class QListView;
+class QAbstractItemView;
 
 namespace rostrel::test {
 
@@ -79,7 +79,7 @@ class MainWindowTest : public QObject {
 
 // The window's parts and states as the tests look at them.
 QAction* Action(const MainWindow& window, const char* name);
-QListView* Maps(const MainWindow& window);
+QAbstractItemView* Maps(const MainWindow& window);
 // The title as shown while the window is not modified.
 QString Caption(const QWidget& window);
 QString StoredSetting(const QString& name);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,7 +62,7 @@ class MainWindowEditTest : public MainWindowTest {
 
   void doubleClickWithoutSelectionDoesNothing() {
     ShowActive(Window());
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     list->clearSelection();
     const QPoint emptySpot(list->viewport()->width() - 5, list->viewport()->height() - 5);
     QVERIFY(!list->indexAt(emptySpot).isValid());
@@ -133,33 +133,35 @@ class MainWindowEditTest : public MainWindowTest {
     }
   }
 
-  // Names run down the list and wrap into further columns, as in a list view's list mode.
-  void namesFlowInColumns() {
+  // Names run down one column of the table, which shows the longest name of the list whole
+  // when the list is opened.
+  void namesRunDownOneColumn() {
     Window().show();
     for (int i = 0; i < 40; ++i) {
       Script().NextText(QStringLiteral("Extra%1").arg(i));
       Action(Window(), "mnuEditAdd")->trigger();
     }
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     QCOMPARE(list->model()->rowCount(), 45);
     QCoreApplication::processEvents();
     const QRect first = list->visualRect(list->model()->index(0, 0));
     const QRect second = list->visualRect(list->model()->index(1, 0));
+    list->scrollToBottom();
     const QRect last = list->visualRect(list->model()->index(44, 0));
     QCOMPARE(second.left(), first.left());
     QVERIFY(second.top() > first.top());
-    QVERIFY(last.left() > first.right());
+    QCOMPARE(last.left(), first.left());
 
-    // Every name has the room of the widest, one added later included.
-    Script().NextText(QStringLiteral("A Much Longer Name Than Any Other Map Has"));
+    const QString longName = QStringLiteral("A Much Longer Name Than Any Other Map Has");
+    Script().NextText(longName);
     Action(Window(), "mnuEditAdd")->trigger();
+    Action(Window(), "mnuFileSave")->trigger();
+    Open(Install().Executable());
     QCoreApplication::processEvents();
     const QFontMetrics metrics(list->font());
-    for (int row : {0, 4, 45}) {
-      const QModelIndex index = list->model()->index(row, 0);
-      QVERIFY2(list->visualRect(index).width() > metrics.horizontalAdvance(index.data().toString()),
-               qPrintable(index.data().toString()));
-    }
+    const QModelIndex index = list->model()->index(45, 0);
+    QCOMPARE(index.data().toString(), longName);
+    QVERIFY(list->visualRect(index).width() > metrics.horizontalAdvance(longName));
   }
 
   void deleteMap_data() {
@@ -181,7 +183,7 @@ class MainWindowEditTest : public MainWindowTest {
       });
     }
     ShowActive(Window());
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     QStringList expected = test::Captions(list);
     if (removed) expected.removeAt(selected);
     if (selected >= 0) {

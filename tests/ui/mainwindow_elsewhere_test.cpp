@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QListView>
 #include <QTest>
 
 #include "document/gamedocument.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractItemView>
 #include <QAction>
 #include <QKeySequence>
-#include <QListView>
 #include <QTest>
 
 #include "localisation/texttable.h"
@@ -14,7 +14,7 @@ using namespace rostrel::test;
 
 namespace {
 
-bool RowShown(QListView* list, int row) {
+bool RowShown(QAbstractItemView* list, int row) {
   return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
 }
 
@@ -30,7 +30,7 @@ class MainWindowFindTest : public MainWindowTest {
  private slots:
   void keysReachEveryCommand() {
     ShowActive(Window());
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     test::SelectRow(list, 1);
     QVERIFY(EditorOpensOn([&] { QTest::keyClick(list, Qt::Key_Return); }));
     QVERIFY(EditorOpensOn([&] { QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier); }));
@@ -78,7 +78,7 @@ class MainWindowFindTest : public MainWindowTest {
     QFETCH(int, selected);
     QFETCH(QList<int>, found);
     ShowActive(Window());
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     if (selected >= 0) test::SelectRow(list, selected);
     Script().NextText(text);
     QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListView>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTest>
@@ -62,10 +62,10 @@ class MainWindowOpenSaveTest : public MainWindowTest {
              QStringLiteral("&File"));
     QVERIFY(!Window().isWindowModified());
     QVERIFY(Script().Messages().empty());
-    // The client area is fixed; the window holds it below its menu bar.
+    // The client area starts at its set size, between the menu and the status bar; the window
+    // grows as the user likes.
     QCOMPARE(Window().centralWidget()->size(), QSize(625, 355));
-    QCOMPARE(Window().minimumSize(), Window().maximumSize());
-    QCOMPARE(Maps(Window())->geometry(), QRect(8, 24, 609, 321));
+    QVERIFY(Window().maximumWidth() > 625 && Window().maximumHeight() > 355);
   }
 
   void saveShortcutBeforeOpenDoesNothing() {

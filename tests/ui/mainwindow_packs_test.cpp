@@ -2,12 +2,12 @@
 #include <map>
 #include <string>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -61,7 +61,7 @@ class MainWindowUndoTest : public MainWindowTest {
     QFETCH(QString, undoText);
     QFETCH(int, selectedAfterUndo);
     ShowActive(Window());
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     const std::string before = DocumentBytes(Window());
     const QStringList captionsBefore = test::Captions(list);
     QVERIFY(!Action(Window(), "mnuEditUndo")->isEnabled());
@@ -114,7 +114,7 @@ class MainWindowUndoTest : public MainWindowTest {
     Install().Write(kMapList, bytes);
     Open(Install().Executable());
     ShowActive(Window());
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     const QStringList captions = test::Captions(list);
     QCOMPARE(captions.count(QStringLiteral("Tin")), 2);
     const std::string before = DocumentBytes(Window());
@@ -140,7 +140,7 @@ class MainWindowUndoTest : public MainWindowTest {
   // The unsaved mark follows the history's saved point; a new File > Open empties it.
   void undoFollowsTheSavedPoint() {
     ShowActive(Window());
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     test::SelectRow(list, 0);
     QTest::keyClick(list, Qt::Key_Delete);
     QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
@@ -171,7 +171,7 @@ class MainWindowUndoTest : public MainWindowTest {
       Script().NextText(QStringLiteral("Extra%1").arg(i));
       Action(Window(), "mnuEditAdd")->trigger();
     }
-    QListView* list = Maps(Window());
+    QAbstractItemView* list = Maps(Window());
     const std::string before = DocumentBytes(Window());
     const QStringList captions = test::Captions(list);
     test::SelectRow(list, 1);
