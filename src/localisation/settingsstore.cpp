@@ -23,6 +23,10 @@ QString SettingsStore::NameOf(Value value) {
       return QStringLiteral("LangFile");
     case Value::SkarrowLastDir:
       return QStringLiteral("SkarrowLastDir");
+    case Value::EditorGeometry:
+      return QStringLiteral("EditorGeometry");
+    case Value::HelpGeometry:
+      return QStringLiteral("HelpGeometry");
   }
   return {};
 }

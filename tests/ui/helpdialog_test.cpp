@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <memory>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -88,38 +90,60 @@ class HelpTest : public QObject {
              QStringLiteral("Some error occured loading help!May be file \"Gone.txt\" not found"));
   }
 
+  // The window opens at its own size, grows with its text, and opens the next time at the
+  // size and place it was left at.
   void layout() {
+    test::ClearSettings();
     QTemporaryDir empty;
-    HelpDialog help(nullptr, empty.path());
-    help.show();
-    QCOMPARE(help.size(), QSize(423, 396));
-    QCOMPARE(help.minimumSize(), help.maximumSize());
-    QVERIFY(!(help.windowFlags() & Qt::WindowMinimizeButtonHint));
-    auto* text = help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
-    QCOMPARE(text->geometry(), QRect(8, 8, 409, 361));
+    auto help = std::make_unique<HelpDialog>(nullptr, empty.path());
+    help->show();
+    QCOMPARE(help->size(), QSize(423, 396));
+    QVERIFY(help->minimumSize() != help->maximumSize());
+    QVERIFY(!(help->windowFlags() & Qt::WindowMinimizeButtonHint));
+    auto* text = help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    QCOMPARE(OkButton(help)->geometry(), QRect(8, 376, 409, 17));
+    QVERIFY(OkButton(*help)->geometry().top() > text->geometry().bottom());
+    const int textWidth = text->width();
+    help->resize(600, 450);
+    help->move(30, 20);
+    QTRY_VERIFY(text->width() > textWidth);
+    QVERIFY(help->rect().contains(OkButton(*help)->geometry()));
+    help->accept();
+
+    HelpDialog again(nullptr, empty.path());
+    again.show();
+    QCOMPARE(again.size(), QSize(600, 450));
+    QCOMPARE(again.pos(), QPoint(30, 20));
   }
 
-  // The window opens with Ok focused, so Enter closes it; Esc does nothing.
+  void keys_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter on Ok") << "butOk" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on Ok") << "butOk" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Esc on Ok") << "butOk" << int(Qt::Key_Escape) << true;
+    QTest::newRow("Esc in the text") << "txtHelp" << int(Qt::Key_Escape) << true;
+    QTest::newRow("Enter in the text breaks its line") << "txtHelp" << int(Qt::Key_Return) << false;
+  }
+  // The window opens with Ok focused; Enter and Esc close it, but Enter in the text is a line
+  // break there.
   void keys() {
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
     QTemporaryDir empty;
     HelpDialog help(nullptr, empty.path());
     help.show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
     QCOMPARE(QApplication::focusWidget(), OkButton(help));
-    QTest::keyClick(&help, Qt::Key_Escape);
-    QVERIFY(help.isVisible());
+    auto* target = help.findChild<QWidget*>(focused);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(help.isVisible(), !closes);
     auto* text = help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
-    text->setFocus();
-    QTest::keyClick(text, Qt::Key_Return);
-    QVERIFY(help.isVisible());
-    QVERIFY(text->toPlainText().contains(u'\n'));
-    OkButton(help)->setFocus();
-    QTest::keyClick(OkButton(help), Qt::Key_Return);
-    QVERIFY(!help.isVisible());
-    QCOMPARE(help.result(), int(QDialog::Accepted));
+    QCOMPARE(text->toPlainText().contains(u'\n'), !closes);
   }
 
   // Installed, the help file stands in share/rostrel; one beside the executable comes first.
