@@ -157,6 +157,11 @@ void MapEditorDialog::CreateControls() {
   setMinimumSize(240, 160);
 }
 
+bool MapEditorDialog::LeftAsEachMapHasIt(Field field) const {
+  // Text put in a box by other means than typing counts as a change too.
+  return Differs(field) && !changed_[std::size_t(field)] && FieldEdit(field)->text().isEmpty();
+}
+
 bool MapEditorDialog::Differs(Field field) const {
   return std::any_of(records_.begin(), records_.end(),
                      [&](const MapRecord& record) { return record[field] != records_[0][field]; });
@@ -189,8 +194,8 @@ void MapEditorDialog::ApplyLanguage() {
   for (Field field : kFields) {
     labels_[std::size_t(field)]->setText(GetLangText(InfoOf(field).labelKey));
     // Once changed, an empty box means an empty field, not a field left as each map has it.
-    const bool untouched = Differs(field) && !changed_[std::size_t(field)];
-    FieldEdit(field)->setPlaceholderText(untouched ? GetLangText(u"[Editor differs]") : QString());
+    FieldEdit(field)->setPlaceholderText(
+        LeftAsEachMapHasIt(field) ? GetLangText(u"[Editor differs]") : QString());
   }
   const QString maps = mapNames_.size() == 1
                            ? TextFromBytes(mapNames_.front())
@@ -208,7 +213,7 @@ void MapEditorDialog::MarkChanged(Field field) {
 }
 
 void MapEditorDialog::ShowPicture() {
-  if (Differs(Field::Image) && !changed_[std::size_t(Field::Image)]) {
+  if (LeftAsEachMapHasIt(Field::Image)) {
     picture_->ShowNote(GetLangText(u"[Editor differs]"));
   } else {
     picture_->ShowImage(document_.Folders().LevelsDir, imageEdit_->text());
@@ -270,7 +275,7 @@ MapRecord MapEditorDialog::EditedRecord(const MapRecord& record) const {
   for (Field field : kFields) {
     // A field the maps share is written from its box, which keeps its bytes when it reads as
     // it did; one that differs keeps each map's own value until the user changes it.
-    if (Differs(field) && !changed_[std::size_t(field)]) continue;
+    if (LeftAsEachMapHasIt(field)) continue;
     edited[field] = FieldFromDisplay(record[field], FieldEdit(field)->text());
   }
   return edited;

@@ -61,6 +61,9 @@ class MapEditorDialog : public QDialog {
   QLineEdit* FieldEdit(Field field) const;
   // Whether the maps edited hold more than one value of the field.
   bool Differs(Field field) const;
+  // Whether the field differs between the maps and the user has not changed it, so that OK
+  // keeps each map's own value.
+  bool LeftAsEachMapHasIt(Field field) const;
   void ShowFields();
   // Picks a file for the field whose button uses folder.
   void Browse(BrowseFolder folder);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <functional>
 #include <memory>
+#include <set>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
 #include "document/maplist.h"
+#include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 #include "support/isolatedsettings.h"
 #include "support/sampleinstall.h"
@@ -561,6 +563,89 @@ class MapEditorTest : public QObject {
     QVERIFY(closed->close());
     QCOMPARE(closed->result(), int(QDialog::Rejected));
     QCOMPARE(fixture.document->ReadRecord("Tin")[Field::BonusTime], std::string("300"));
+  }
+
+  // Several maps: a field they share shows its value, one that differs shows that it does, and
+  // the picture too.
+  void severalMapsShowWhatTheyShare() {
+    EditorFixture fixture;
+    const std::vector<std::string> names{"ChuteToVictory", "Tin", "Wild Tin"};
+    MapEditorDialog editor(*fixture.document, names);
+    editor.show();
+    QCOMPARE(editor.windowTitle(),
+             GetLangText(u"[EditorTitle]") + QStringLiteral(" \u2013 3 maps"));
+    int shared = 0;
+    for (Field field : kFields) {
+      std::set<std::string> values;
+      for (const std::string& name : names)
+        values.insert(fixture.document->ReadRecord(name)[field]);
+      QLineEdit* box = Edit(editor, QStringLiteral("txt") + InfoOf(field).controlName);
+      if (values.size() == 1) {
+        ++shared;
+        QCOMPARE(box->text(), FieldForDisplay(*values.begin()));
+        QVERIFY(box->placeholderText().isEmpty());
+      } else {
+        QVERIFY(box->text().isEmpty());
+        QCOMPARE(box->placeholderText(), GetLangText(u"[Editor differs]"));
+      }
+    }
+    QVERIFY(shared > 0 && shared < int(kFieldCount));
+    QVERIFY(!Picture(editor)->PictureSize().isValid());
+    QCOMPARE(Picture(editor)->text(), GetLangText(u"[Editor differs]").toHtmlEscaped());
+  }
+
+  // OK sets each field the user changed on every map, in one edit, and nothing else: a field
+  // left as it was keeps each map's own bytes, and one undo gives back the file as it was.
+  void severalMapsOkSetsTheChangedFields() {
+    EditorFixture fixture;
+    const std::vector<std::string> names{"ChuteToVictory", "Tin", "Wild Tin"};
+    const std::vector<std::string> before = fixture.AllLines();
+    std::vector<MapRecord> records;
+    for (const std::string& name : names) records.push_back(fixture.document->ReadRecord(name));
+    DialogScript script;
+    MapEditorDialog editor(*fixture.document, names);
+    editor.show();
+    // Typed into a field that differs, emptied in one they share, an image picked, and a field
+    // that differs typed in and then put back empty.
+    QLineEdit* bonus = Edit(editor, "txtBonusTime");
+    QTest::keyClicks(bonus, "777");
+    QVERIFY(bonus->placeholderText().isEmpty());
+    QLineEdit* preview = Edit(editor, "txtPreviewType");
+    QCOMPARE(preview->text(), QStringLiteral("0"));
+    preview->setFocus();
+    preview->end(false);
+    QTest::keyClick(preview, Qt::Key_Backspace);
+    QLineEdit* objectives = Edit(editor, "txtObjectives");
+    QTest::keyClicks(objectives, "x");
+    QTest::keyClick(objectives, Qt::Key_Backspace);
+    script.NextFile(fixture.install.Path("data/frontend/levels/WildTin.tga"));
+    Button(editor, "butTga")->click();
+    QVERIFY(Picture(editor)->PictureSize().isValid());
+    Button(editor, "butOk")->click();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QVERIFY(script.Messages().empty());
+
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      MapRecord expected = records[i];
+      expected[Field::BonusTime] = "777";
+      expected[Field::PreviewType] = "";
+      expected[Field::Objectives] = "";
+      expected[Field::Image] = "wildtin.tga";
+      QCOMPARE(fixture.document->ReadRecord(names[i]), expected);
+    }
+    // Only lines of those four fields changed; none came or went.
+    const std::vector<std::string> after = fixture.AllLines();
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (after[i] == before[i]) continue;
+      const bool field = after[i].find("<BonusTime>") != std::string::npos ||
+                         after[i].find("<Preview_Type>") != std::string::npos ||
+                         after[i].find("<Objectives") != std::string::npos ||
+                         after[i].find("<Frontend_Image>") != std::string::npos;
+      QVERIFY2(field, after[i].c_str());
+    }
+    fixture.document->Undo(editor.Edit());
+    QCOMPARE(fixture.AllLines(), before);
   }
 
   // A record that cannot be read stops the construction, so no dialog is ever shown.
