@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <memory>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include "support/filebytes.h"
 #include "support/isolatedsettings.h"
 #include "ui/helpdialog.h"
+#include "ui/mainwindow.h"
 
 using namespace rostrel;
 
@@ -163,6 +165,36 @@ class HelpTest : public QObject {
     LoadLanguageFile(Texts(), QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng"));
     HelpDialog german(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
     QVERIFY(HelpText(german).startsWith(QStringLiteral("ROSTREL - DER KARTENLISTEN-EDITOR")));
+  }
+
+  void shippedHelpNamesEveryShortcut_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("keyNames");
+    QTest::newRow("English") << "EnHelp.txt" << QStringList();
+    QTest::newRow("German") << "DeHelp.txt" << QStringList{"Ctrl", "Strg",  "Shift", "Umschalt",
+                                                           "Ins",  "Einfg", "Del",   "Entf"};
+  }
+  // Each key of the main window's menus is named in the help file of each language, in that
+  // language's key names; and the help no longer asks for a copy of the map list by hand.
+  void shippedHelpNamesEveryShortcut() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, keyNames);
+    const QString help =
+        QString::fromStdString(test::ReadBytes(QStringLiteral(ROSTREL_RESOURCES_DIR "/") + file));
+    MainWindow window;
+    int named = 0;
+    for (const QAction* action : window.findChildren<QAction*>()) {
+      for (const QKeySequence& shortcut : action->shortcuts()) {
+        QString name = shortcut.toString(QKeySequence::PortableText);
+        for (int i = 0; i + 1 < keyNames.size(); i += 2) name.replace(keyNames[i], keyNames[i + 1]);
+        QVERIFY2(help.contains(name), qPrintable(action->objectName() + u' ' + name));
+        ++named;
+      }
+    }
+    QVERIFY(named > 10);
+    QVERIFY(help.contains(QStringLiteral("scripts.xml.orig")));
+    QVERIFY(help.contains(QStringLiteral("scripts.xml.bak")));
+    QVERIFY(help.contains(QStringLiteral("rostrel-cli restore")));
   }
 
   // The shipped translation assigns every key of the table.
