@@ -27,6 +27,10 @@ QString SettingsStore::NameOf(Value value) {
       return QStringLiteral("RecentInstalls");
     case Value::MainWindowGeometry:
       return QStringLiteral("MainWindowGeometry");
+    case Value::EditorGeometry:
+      return QStringLiteral("EditorGeometry");
+    case Value::HelpGeometry:
+      return QStringLiteral("HelpGeometry");
   }
   return {};
 }

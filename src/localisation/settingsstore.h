@@ -12,7 +12,15 @@ namespace rostrel {
 // scope.
 class SettingsStore {
  public:
-  enum class Value { LangFile, SkarrowLastDir, RecentInstalls, MainWindowGeometry };
+  // The windows' remembered sizes and places are texts made by WindowPlacement.
+  enum class Value {
+    LangFile,
+    SkarrowLastDir,
+    RecentInstalls,
+    MainWindowGeometry,
+    EditorGeometry,
+    HelpGeometry
+  };
 
   // Empty when the value is missing; throws when it is not a text.
   QString Read(Value value) const;

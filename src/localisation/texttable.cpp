@@ -70,6 +70,10 @@ constexpr DefaultText kDefaults[] = {
     {"[butDiscard]", "Don't save"},
     {"[TgaPreview missing]", "Image file not found"},
     {"[TgaPreview unreadable]", "Image file cannot be read"},
+    // The editor of several maps at once.
+    {"[EditorTitle several]", "%1 maps"},
+    {"[Editor differs]", "(differs between the maps)"},
+    {"[Undo Edit several]", "Edit %1 maps"},
     {"[ChangedFile title]", "Map list changed elsewhere"},
     {"[ChangedFile save]",
      "The map list file was changed by another program since it was opened or last saved. "

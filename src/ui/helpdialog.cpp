@@ -3,13 +3,16 @@
 
 #include <optional>
 
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "document/install/files.h"
 #include "document/text/textbytes.h"
 #include "localisation/programfiles.h"
 #include "localisation/texttable.h"
+#include "ui/windowplacement.h"
 
 namespace rostrel {
 
@@ -38,20 +41,33 @@ QString MissingHelpLine(const QString& fileName) {
 }
 
 HelpDialog::HelpDialog(QWidget* parent, const QString& executableFolder)
-    : FixedDialog(parent, QSize(423, 396), false), executableFolder_(executableFolder) {
+    : QDialog(parent), executableFolder_(executableFolder) {
   setObjectName(QStringLiteral("frmHelp"));
-  // Created first, so the window opens with the button focused and Enter closes it.
-  okButton_ = PlaceButton(this, QStringLiteral("butOk"), QRect(8, 376, 409, 17));
+  // Created first, so the window opens with the button focused; it is the default button, so
+  // Enter closes the window wherever the focus is but in the text.
+  okButton_ = new QPushButton(this);
+  okButton_->setObjectName(QStringLiteral("butOk"));
+  okButton_->setDefault(true);
   connect(okButton_, &QPushButton::clicked, this, &HelpDialog::accept);
   helpText_ = new QPlainTextEdit(this);
   helpText_->setObjectName(QStringLiteral("txtHelp"));
-  helpText_->setGeometry(8, 8, 409, 361);
   helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   helpText_->setTabChangesFocus(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->addWidget(helpText_, 1);
+  layout->addWidget(okButton_);
+  setMinimumSize(200, 120);
+  PlaceWindow(this, SettingsStore::Value::HelpGeometry, QSize(423, 396));
   okButton_->setFocus();
   LoadHelp();
+}
+
+void HelpDialog::done(int result) {
+  RememberPlacement(this, SettingsStore::Value::HelpGeometry);
+  QDialog::done(result);
 }
 
 void HelpDialog::LoadHelp() {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
 #include "localisation/programfiles.h"
-#include "ui/fixeddialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -12,12 +12,16 @@ class QPushButton;
 namespace rostrel {
 
 // The help window: the help text file that the text table names, from the program's folders
-// (beside the executable, then where an install keeps the shared files).
-class HelpDialog : public FixedDialog {
+// (beside the executable, then where an install keeps the shared files). Enter and Esc close
+// it; its size and place are remembered.
+class HelpDialog : public QDialog {
   Q_OBJECT
 
  public:
   explicit HelpDialog(QWidget* parent, const QString& executableFolder = ExecutableFolder());
+
+  // Closes the window, remembering its size and place.
+  void done(int result) override;
 
  private:
   void LoadHelp();

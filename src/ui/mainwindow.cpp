@@ -427,9 +427,7 @@ void MainWindow::OnHelpHelp() {
 }
 
 void MainWindow::OnMapsDoubleClick() {
-  const int row = SelectedRow();
-  if (!document_ || row < 0) return;
-  RunCommand(this, [&] { EditMap(row, this); });
+  EditSelectedMaps();
 }
 
 bool MainWindow::EditMap(int row, QWidget* parent) {

@@ -17,6 +17,15 @@ MapCommand::MapCommand(Kind kind, std::string name, int row, DocumentEdit edit, 
   ApplyLanguage();
 }
 
+MapCommand::MapCommand(std::size_t mapCount, DocumentEdit edit, ShownDocument shown)
+    : kind_(Kind::EditSeveral),
+      row_(-1),
+      mapCount_(mapCount),
+      edit_(std::move(edit)),
+      shown_(shown) {
+  ApplyLanguage();
+}
+
 void MapCommand::ApplyLanguage() {
   const QString name = TextFromBytes(name_);
   switch (kind_) {
@@ -28,6 +37,9 @@ void MapCommand::ApplyLanguage() {
       break;
     case Kind::Edit:
       setText(GetLangText(u"[Undo Edit]").arg(name));
+      break;
+    case Kind::EditSeveral:
+      setText(GetLangText(u"[Undo Edit several]").arg(mapCount_));
       break;
   }
 }
@@ -44,6 +56,8 @@ void MapCommand::redo() {
       return;
     case Kind::Edit:
       break;
+    case Kind::EditSeveral:
+      return;
   }
   SelectNear(row_);
 }
@@ -63,6 +77,8 @@ void MapCommand::undo() {
       break;
     case Kind::Edit:
       break;
+    case Kind::EditSeveral:
+      return;
   }
   SelectNear(row_);
 }

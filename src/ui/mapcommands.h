@@ -33,10 +33,12 @@ class WordedCommand : public QUndoCommand {
 // is made before it is pushed; the push only shows it in the list.
 class MapCommand : public WordedCommand {
  public:
-  enum class Kind { Add, Delete, Edit };
+  enum class Kind { Add, Delete, Edit, EditSeveral };
 
   // row is where the map stands in the list: after the add, before the delete, at the edit.
   MapCommand(Kind kind, std::string name, int row, DocumentEdit edit, ShownDocument shown);
+  // An edit of several maps together; it leaves the list's selection as it is.
+  MapCommand(std::size_t mapCount, DocumentEdit edit, ShownDocument shown);
 
   void undo() override;
   void redo() override;
@@ -52,6 +54,7 @@ class MapCommand : public WordedCommand {
   Kind kind_;
   std::string name_;
   int row_;
+  std::size_t mapCount_ = 1;
   DocumentEdit edit_;
   ShownDocument shown_;
   bool made_ = true;              // the document holds the change already

@@ -4,32 +4,15 @@
 #include <algorithm>
 #include <utility>
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 
 #include "document/text/namefolding.h"
 #include "localisation/texttable.h"
 
 namespace rostrel {
-
-namespace {
-
-QString PictureHtml(const QString& imageName, const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return QStringLiteral("<img src=\"data:image/png;base64,%1\"><br>%2")
-      .arg(QString::fromLatin1(png.toBase64()), imageName.toHtmlEscaped());
-}
-
-QString ProblemHtml(const QString& imageName, const QString& why) {
-  return QStringLiteral("<b>%1</b><br>%2").arg(imageName.toHtmlEscaped(), why.toHtmlEscaped());
-}
-
-}  // namespace
 
 QString FindLevelImage(const QString& levelsDir, const QString& imageName) {
   if (imageName.isEmpty() || levelsDir.isEmpty()) return {};
@@ -46,13 +29,42 @@ QString FindLevelImage(const QString& levelsDir, const QString& imageName) {
   return found.value(0);
 }
 
-QString TgaPreviewToolTip(const QString& levelsDir, const QString& imageName) {
+TgaPreview::TgaPreview(QSize box, QWidget* parent) : QLabel(parent) {
+  setFixedSize(box);
+  setAlignment(Qt::AlignCenter);
+  setTextFormat(Qt::RichText);
+  setWordWrap(true);
+  setFrameShape(QFrame::StyledPanel);
+}
+
+void TgaPreview::ShowImage(const QString& levelsDir, const QString& imageName) {
   const QString path = FindLevelImage(levelsDir, imageName);
-  if (path.isEmpty()) return ProblemHtml(imageName, GetLangText(u"[TgaPreview missing]"));
-  QImageReader reader(path);
-  const QImage image = reader.read();
-  if (image.isNull()) return ProblemHtml(imageName, GetLangText(u"[TgaPreview unreadable]"));
-  return PictureHtml(imageName, image);
+  if (path.isEmpty()) return ShowProblem(imageName, GetLangText(u"[TgaPreview missing]"));
+  const QImage image = QImageReader(path).read();
+  if (image.isNull()) return ShowProblem(imageName, GetLangText(u"[TgaPreview unreadable]"));
+  // Drawn at the screen's own resolution, so that a scaled desktop shows it sharp.
+  const qreal ratio = devicePixelRatioF();
+  const QSize room = contentsRect().size() * ratio;
+  QPixmap picture =
+      QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  picture.setDevicePixelRatio(ratio);
+  setPixmap(picture);
+  setToolTip(imageName);
+}
+
+void TgaPreview::ShowNote(const QString& note) {
+  setText(note.toHtmlEscaped());
+  setToolTip({});
+}
+
+void TgaPreview::ShowProblem(const QString& imageName, const QString& why) {
+  setText(QStringLiteral("<b>%1</b><br>%2").arg(imageName.toHtmlEscaped(), why.toHtmlEscaped()));
+  setToolTip({});
+}
+
+QSize TgaPreview::PictureSize() const {
+  const QPixmap shown = pixmap();
+  return shown.isNull() ? QSize() : shown.deviceIndependentSize().toSize();
 }
 
 }  // namespace rostrel

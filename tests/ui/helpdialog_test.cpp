@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <memory>
+
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include "support/filebytes.h"
 #include "support/isolatedsettings.h"
 #include "ui/helpdialog.h"
+#include "ui/mainwindow.h"
 
 using namespace rostrel;
 
@@ -88,38 +92,60 @@ class HelpTest : public QObject {
              QStringLiteral("Some error occured loading help!May be file \"Gone.txt\" not found"));
   }
 
+  // The window opens at its own size, grows with its text, and opens the next time at the
+  // size and place it was left at.
   void layout() {
+    test::ClearSettings();
     QTemporaryDir empty;
-    HelpDialog help(nullptr, empty.path());
-    help.show();
-    QCOMPARE(help.size(), QSize(423, 396));
-    QCOMPARE(help.minimumSize(), help.maximumSize());
-    QVERIFY(!(help.windowFlags() & Qt::WindowMinimizeButtonHint));
-    auto* text = help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
-    QCOMPARE(text->geometry(), QRect(8, 8, 409, 361));
+    auto help = std::make_unique<HelpDialog>(nullptr, empty.path());
+    help->show();
+    QCOMPARE(help->size(), QSize(423, 396));
+    QVERIFY(help->minimumSize() != help->maximumSize());
+    QVERIFY(!(help->windowFlags() & Qt::WindowMinimizeButtonHint));
+    auto* text = help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    QCOMPARE(OkButton(help)->geometry(), QRect(8, 376, 409, 17));
+    QVERIFY(OkButton(*help)->geometry().top() > text->geometry().bottom());
+    const int textWidth = text->width();
+    help->resize(600, 450);
+    help->move(30, 20);
+    QTRY_VERIFY(text->width() > textWidth);
+    QVERIFY(help->rect().contains(OkButton(*help)->geometry()));
+    help->accept();
+
+    HelpDialog again(nullptr, empty.path());
+    again.show();
+    QCOMPARE(again.size(), QSize(600, 450));
+    QCOMPARE(again.pos(), QPoint(30, 20));
   }
 
-  // The window opens with Ok focused, so Enter closes it; Esc does nothing.
+  void keys_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter on Ok") << "butOk" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on Ok") << "butOk" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Esc on Ok") << "butOk" << int(Qt::Key_Escape) << true;
+    QTest::newRow("Esc in the text") << "txtHelp" << int(Qt::Key_Escape) << true;
+    QTest::newRow("Enter in the text breaks its line") << "txtHelp" << int(Qt::Key_Return) << false;
+  }
+  // The window opens with Ok focused; Enter and Esc close it, but Enter in the text is a line
+  // break there.
   void keys() {
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
     QTemporaryDir empty;
     HelpDialog help(nullptr, empty.path());
     help.show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
     QCOMPARE(QApplication::focusWidget(), OkButton(help));
-    QTest::keyClick(&help, Qt::Key_Escape);
-    QVERIFY(help.isVisible());
+    auto* target = help.findChild<QWidget*>(focused);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(help.isVisible(), !closes);
     auto* text = help.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
-    text->setFocus();
-    QTest::keyClick(text, Qt::Key_Return);
-    QVERIFY(help.isVisible());
-    QVERIFY(text->toPlainText().contains(u'\n'));
-    OkButton(help)->setFocus();
-    QTest::keyClick(OkButton(help), Qt::Key_Return);
-    QVERIFY(!help.isVisible());
-    QCOMPARE(help.result(), int(QDialog::Accepted));
+    QCOMPARE(text->toPlainText().contains(u'\n'), !closes);
   }
 
   // Installed, the help file stands in share/rostrel; one beside the executable comes first.
@@ -139,6 +165,36 @@ class HelpTest : public QObject {
     LoadLanguageFile(Texts(), QStringLiteral(ROSTREL_RESOURCES_DIR "/German.lng"));
     HelpDialog german(nullptr, QStringLiteral(ROSTREL_EXECUTABLE_DIR));
     QVERIFY(HelpText(german).startsWith(QStringLiteral("ROSTREL - DER KARTENLISTEN-EDITOR")));
+  }
+
+  void shippedHelpNamesEveryShortcut_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("keyNames");
+    QTest::newRow("English") << "EnHelp.txt" << QStringList();
+    QTest::newRow("German") << "DeHelp.txt" << QStringList{"Ctrl", "Strg",  "Shift", "Umschalt",
+                                                           "Ins",  "Einfg", "Del",   "Entf"};
+  }
+  // Each key of the main window's menus is named in the help file of each language, in that
+  // language's key names; and the help no longer asks for a copy of the map list by hand.
+  void shippedHelpNamesEveryShortcut() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, keyNames);
+    const QString help =
+        QString::fromStdString(test::ReadBytes(QStringLiteral(ROSTREL_RESOURCES_DIR "/") + file));
+    MainWindow window;
+    int named = 0;
+    for (const QAction* action : window.findChildren<QAction*>()) {
+      for (const QKeySequence& shortcut : action->shortcuts()) {
+        QString name = shortcut.toString(QKeySequence::PortableText);
+        for (int i = 0; i + 1 < keyNames.size(); i += 2) name.replace(keyNames[i], keyNames[i + 1]);
+        QVERIFY2(help.contains(name), qPrintable(action->objectName() + u' ' + name));
+        ++named;
+      }
+    }
+    QVERIFY(named > 10);
+    QVERIFY(help.contains(QStringLiteral("scripts.xml.orig")));
+    QVERIFY(help.contains(QStringLiteral("scripts.xml.bak")));
+    QVERIFY(help.contains(QStringLiteral("rostrel-cli restore")));
   }
 
   // The shipped translation assigns every key of the table.

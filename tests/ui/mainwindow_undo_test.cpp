@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -33,6 +34,24 @@ void EditSelectedBriefing(MainWindow& window, const QString& briefing) {
   QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+// Selects the rows from first to last, opens the editor on them with Enter, types the bonus time
+// and presses OK.
+void EditSeveralBonusTimes(MainWindow& window, int first, int last, const QString& bonusTime) {
+  QListView* list = Maps(window);
+  const QItemSelection rows(list->model()->index(first, 0), list->model()->index(last, 0));
+  list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+  std::size_t edited = 0;
+  test::WhenModal<MapEditorDialog>([&](MapEditorDialog* editor) {
+    edited = editor->MapNames().size();
+    QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("txtBonusTime")), bonusTime);
+    editor->findChild<QPushButton*>(QStringLiteral("butOk"))->click();
+  });
+  QTest::keyClick(list, Qt::Key_Return);
+  QCOMPARE(edited, std::size_t(last - first + 1));
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 }  // namespace
 
 // The undo history of the main window.
@@ -55,6 +74,8 @@ class MainWindowUndoTest : public MainWindowTest {
                          << "&Undo Add 'New Map'" << 4;
     QTest::newRow("edit") << "edit"
                           << "&Undo Edit 'Wild Tin'" << 2;
+    QTest::newRow("edit of several maps") << "edit several"
+                                          << "&Undo Edit 3 maps" << 1;
   }
   void undoAndRedo() {
     QFETCH(QString, change);
@@ -72,6 +93,8 @@ class MainWindowUndoTest : public MainWindowTest {
     } else if (change == "add") {
       Script().NextText(QStringLiteral("New Map"));
       QTest::keyClick(list, Qt::Key_Insert);
+    } else if (change == "edit several") {
+      EditSeveralBonusTimes(Window(), 1, 3, QStringLiteral("777"));
     } else {
       EditSelectedBriefing(Window(), QStringLiteral("A new briefing"));
     }

@@ -1,25 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <functional>
 #include <memory>
+#include <set>
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include "document/entries/mapcheck.h"
 #include "document/entries/maprecord.h"
 #include "document/gamedocument.h"
 #include "document/maplist.h"
+#include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 #include "support/isolatedsettings.h"
 #include "support/sampleinstall.h"
 #include "ui/dialogscript.h"
 #include "ui/mapeditordialog.h"
 #include "ui/standarddialogs.h"
+#include "ui/tgapreview.h"
 
 using namespace rostrel;
 
@@ -63,20 +67,25 @@ QPushButton* Button(const MapEditorDialog& editor, const QString& name) {
   return editor.findChild<QPushButton*>(name);
 }
 
-// The picture a preview tooltip holds, or a null image when it holds none.
-QImage TooltipPicture(const QString& tooltip) {
-  const QRegularExpressionMatch match =
-      QRegularExpression(QStringLiteral("data:image/png;base64,([A-Za-z0-9+/=]+)")).match(tooltip);
-  if (!match.hasMatch()) return {};
-  return QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
+TgaPreview* Picture(const MapEditorDialog& editor) {
+  return editor.findChild<TgaPreview*>(QStringLiteral("imgTga"));
 }
 
-// The tooltip a widget gives when the pointer rests on it.
-QString HoveredToolTip(QWidget* widget) {
-  const QPoint inside(2, 2);
-  QHelpEvent hover(QEvent::ToolTip, inside, widget->mapToGlobal(inside));
-  QCoreApplication::sendEvent(widget, &hover);
-  return widget->toolTip();
+QScrollArea* Fields(const MapEditorDialog& editor) {
+  return editor.findChild<QScrollArea*>(QStringLiteral("scrFields"));
+}
+
+QString RectText(const QRect& rect) {
+  return QStringLiteral("%1,%2 %3x%4")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height());
+}
+
+// The widget's place on the screen.
+QRect OnScreen(const QWidget* widget) {
+  return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
 }  // namespace
@@ -90,30 +99,84 @@ class MapEditorTest : public QObject {
   void init() { Texts().FillLangKeys(); }
 
   void layoutAndTexts() {
+    test::ClearSettings();
     EditorFixture fixture;
     auto editor = fixture.Editor("ChuteToVictory");
     editor->show();
     QCOMPARE(editor->size(), QSize(515, 520));
-    QCOMPARE(editor->minimumSize(), editor->maximumSize());
+    QVERIFY(editor->minimumSize() != editor->maximumSize());
     QCOMPARE(editor->windowTitle(),
              GetLangText(u"[EditorTitle]") + QStringLiteral(" \u2013 ChuteToVictory"));
-    QCOMPARE(editor->findChild<QLabel*>("lblBonusTime")->geometry(), QRect(8, 448, 500, 17));
-    QCOMPARE(Edit(*editor, "txtBonusTime")->geometry(), QRect(8, 464, 500, 21));
-    QCOMPARE(Edit(*editor, "txtFileName")->geometry(), QRect(8, 184, 473, 21));
-    QCOMPARE(Button(*editor, "butFileName")->geometry(), QRect(485, 184, 21, 21));
-    QCOMPARE(Button(*editor, "butOk")->geometry(), QRect(8, 496, 241, 21));
-    QCOMPARE(Button(*editor, "butCancel")->geometry(), QRect(264, 496, 241, 21));
+    // Each label above its box, each browse button beside its box, OK and Cancel side by side
+    // below the fields.
+    for (const char* name : {"Tga", "Scripts", "FileName"}) {
+      const QRect box = Edit(*editor, QStringLiteral("txt") + name)->geometry();
+      const QRect button = Button(*editor, QStringLiteral("but") + name)->geometry();
+      QCOMPARE(button.center().y(), box.center().y());
+      QVERIFY(button.left() > box.right());
+    }
+    QVERIFY(editor->findChild<QLabel*>("lblBonusTime")->geometry().bottom() <
+            Edit(*editor, "txtBonusTime")->geometry().top());
+    const QRect ok = Button(*editor, "butOk")->geometry();
+    const QRect cancel = Button(*editor, "butCancel")->geometry();
+    QCOMPARE(ok.top(), cancel.top());
+    QVERIFY(ok.right() < cancel.left());
+    QVERIFY(ok.top() > Fields(*editor)->geometry().bottom());
     QCOMPARE(editor->findChild<QLabel*>("lblTga")->text(), QStringLiteral("TGA image"));
     QCOMPARE(Button(*editor, "butOk")->text(), QStringLiteral("Ok"));
     QCOMPARE(Button(*editor, "butTga")->text(), QStringLiteral("..."));
-    // Every label shows its whole text within its fixed size.
+    // Every label shows its whole text.
     for (const QLabel* label : editor->findChildren<QLabel*>()) {
+      if (qobject_cast<const TgaPreview*>(label)) continue;
       QVERIFY2(label->sizeHint().height() <= label->height(), qPrintable(label->objectName()));
       QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
     }
     QVERIFY(Edit(*editor, "txtTga")->isReadOnly());
     QVERIFY(Edit(*editor, "txtFileName")->isReadOnly());
     QVERIFY(!Edit(*editor, "txtScripts")->isReadOnly());
+  }
+
+  // The window opens within the screen's free area, OK and Cancel in it, however low the
+  // screen is (this runs on a screen of 1000 pixels at a scale of 2 as well); the fields scroll
+  // when they must. A size remembered on a larger screen is made to fit too.
+  void fitsTheScreen() {
+    test::ClearSettings();
+    EditorFixture fixture;
+    for (int opened = 0; opened < 2; ++opened) {
+      auto editor = fixture.Editor("Tin");
+      editor->show();
+      QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+      const QRect free = editor->screen()->availableGeometry();
+      QVERIFY2(
+          free.contains(editor->frameGeometry()),
+          qPrintable(
+              QStringLiteral("%1 in %2").arg(RectText(editor->frameGeometry()), RectText(free))));
+      QVERIFY(free.contains(OnScreen(Button(*editor, "butOk"))));
+      QVERIFY(free.contains(OnScreen(Button(*editor, "butCancel"))));
+      QLineEdit* last = Edit(*editor, "txtBonusTime");
+      Fields(*editor)->ensureWidgetVisible(last);
+      QVERIFY(OnScreen(Fields(*editor)->viewport()).contains(OnScreen(last)));
+      // Left at twice its first size, as at a scale of 1 before a scale of 2.
+      editor->resize(QSize(515, 520) * 2);
+      editor->reject();
+    }
+  }
+
+  void growsAndRemembersItsPlace() {
+    test::ClearSettings();
+    EditorFixture fixture;
+    auto editor = fixture.Editor("Tin");
+    editor->show();
+    const int boxWidth = Edit(*editor, "txtBonusTime")->width();
+    editor->resize(700, 540);
+    editor->move(40, 30);
+    QTRY_VERIFY(Edit(*editor, "txtBonusTime")->width() > boxWidth);
+    Button(*editor, "butCancel")->click();
+
+    auto again = fixture.Editor("Wild Tin");
+    again->show();
+    QCOMPARE(again->size(), QSize(700, 540));
+    QCOMPARE(again->pos(), QPoint(40, 30));
   }
 
   void showsFieldsAsText_data() {
@@ -389,7 +452,11 @@ class MapEditorTest : public QObject {
                              << "data/frontend/levels/Gone.tga"
                              << "[TgaPreview missing]";
     QTest::newRow("unreadable") << "CarpetCapers" << QString() << "[TgaPreview unreadable]";
+    QTest::newRow("unreadable, then a picture") << "CarpetCapers"
+                                                << "data/frontend/levels/WildTin.tga" << QString();
   }
+  // The picture of the image field's file, larger than the image itself, follows the field; a
+  // file that is missing or unreadable is said in its place.
   void imagePreview() {
     QFETCH(QString, map);
     QFETCH(QString, pick);
@@ -399,18 +466,24 @@ class MapEditorTest : public QObject {
     });
     DialogScript script;
     auto editor = fixture.Editor(map.toStdString());
-    QLineEdit* image = Edit(*editor, "txtTga");
+    editor->show();
+    TgaPreview* picture = Picture(*editor);
     if (!pick.isEmpty()) {
       script.NextFile(fixture.install.Path(pick));
       Button(*editor, "butTga")->click();
     }
-    const QString tooltip = HoveredToolTip(image);
-    QVERIFY(tooltip.contains(image->text()));
+    const QString name = Edit(*editor, "txtTga")->text();
     if (problemKey.isEmpty()) {
-      QCOMPARE(TooltipPicture(tooltip).size(), QSize(96, 64));
+      // The sample's images are 96 by 64, shown at the size of their box.
+      const QSize shown = picture->PictureSize();
+      QVERIFY(shown.width() > 96 * 3 / 2);
+      QCOMPARE(shown.width() * 64, shown.height() * 96);
+      QVERIFY(picture->contentsRect().size().expandedTo(shown) == picture->contentsRect().size());
+      QCOMPARE(picture->toolTip(), name);
     } else {
-      QVERIFY(TooltipPicture(tooltip).isNull());
-      QVERIFY(tooltip.contains(GetLangText(problemKey)));
+      QVERIFY(!picture->PictureSize().isValid());
+      QVERIFY(picture->text().contains(name.toHtmlEscaped()));
+      QVERIFY(picture->text().contains(GetLangText(problemKey)));
     }
   }
 
@@ -435,45 +508,144 @@ class MapEditorTest : public QObject {
     QCOMPARE(image->text(), QString::fromUtf8("Été.tga"));
 
     image->setText(QString::fromUtf8("éTÉ.TGA"));
-    QCOMPARE(TooltipPicture(HoveredToolTip(image)).size(), QSize(96, 64));
+    QVERIFY(Picture(editor)->PictureSize().isValid());
     Button(editor, "butOk")->click();
     QVERIFY(document->IsModified());
     for (const MapProblem& problem : document->CheckMaps().problems)
       QVERIFY2(problem.kind != ProblemKind::NoImage, problem.detail.c_str());
   }
 
-  // No button is the default: Enter presses only a focused button, and Esc does nothing.
-  void keysAndCloseBox() {
+  void keys_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    const int ok = QDialog::Accepted;
+    const int cancel = QDialog::Rejected;
+    const int open = -1;
+    QTest::newRow("Enter in a box") << "txtBonusTime" << int(Qt::Key_Return) << ok;
+    QTest::newRow("keypad Enter in a read-only box") << "txtTga" << int(Qt::Key_Enter) << ok;
+    QTest::newRow("Enter on OK") << "butOk" << int(Qt::Key_Return) << ok;
+    QTest::newRow("Esc in a box") << "txtBonusTime" << int(Qt::Key_Escape) << cancel;
+    QTest::newRow("Esc on OK") << "butOk" << int(Qt::Key_Escape) << cancel;
+    QTest::newRow("Enter on Cancel") << "butCancel" << int(Qt::Key_Return) << cancel;
+    QTest::newRow("Enter on a browse button browses")
+        << "butScripts" << int(Qt::Key_Return) << open;
+  }
+  // Enter is OK and Esc is Cancel wherever the focus is, but on a button Enter presses it.
+  void keys() {
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(int, result);
     EditorFixture fixture;
+    DialogScript script;
+    script.NextFile(std::nullopt);
     auto editor = fixture.Editor("Tin");
     editor->show();
     QVERIFY(QTest::qWaitForWindowActive(editor.get()));
-    for (const QPushButton* button : editor->findChildren<QPushButton*>()) {
-      QVERIFY(!button->isDefault());
-      QVERIFY(!button->autoDefault());
-    }
-    QTest::keyClick(editor.get(), Qt::Key_Escape);
-    QVERIFY(editor->isVisible());
-    Edit(*editor, "txtBonusTime")->setFocus();
-    QTest::keyClick(Edit(*editor, "txtBonusTime"), Qt::Key_Return);
-    QVERIFY(editor->isVisible());
-    Button(*editor, "butCancel")->setFocus();
-    QTest::keyClick(Button(*editor, "butCancel"), Qt::Key_Return);
-    QVERIFY(!editor->isVisible());
-    QCOMPARE(editor->result(), int(QDialog::Rejected));
+    QCOMPARE(QApplication::focusWidget(), Edit(*editor, "txtMapName"));
+    Edit(*editor, "txtBonusTime")->setText("1234");
+    auto* target = editor->findChild<QWidget*>(focused);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(editor->isVisible(), result == -1);
+    QCOMPARE(script.FileRequests().size(), result == -1 ? 1u : 0u);
+    if (result != -1) QCOMPARE(editor->result(), result);
+    QCOMPARE(fixture.document->ReadRecord("Tin")[Field::BonusTime],
+             std::string(result == QDialog::Accepted ? "1234" : "300"));
+  }
 
-    auto again = fixture.Editor("Tin");
-    again->show();
-    QVERIFY(QTest::qWaitForWindowActive(again.get()));
-    Button(*again, "butOk")->setFocus();
-    QTest::keyClick(Button(*again, "butOk"), Qt::Key_Enter);
-    QCOMPARE(again->result(), int(QDialog::Accepted));
-
+  // The close box closes the window as Cancel does.
+  void closeBoxCancels() {
+    EditorFixture fixture;
     auto closed = fixture.Editor("Tin");
     closed->show();
     Edit(*closed, "txtBonusTime")->setText("1");
     QVERIFY(closed->close());
+    QCOMPARE(closed->result(), int(QDialog::Rejected));
     QCOMPARE(fixture.document->ReadRecord("Tin")[Field::BonusTime], std::string("300"));
+  }
+
+  // Several maps: a field they share shows its value, one that differs shows that it does, and
+  // the picture too.
+  void severalMapsShowWhatTheyShare() {
+    EditorFixture fixture;
+    const std::vector<std::string> names{"ChuteToVictory", "Tin", "Wild Tin"};
+    MapEditorDialog editor(*fixture.document, names);
+    editor.show();
+    QCOMPARE(editor.windowTitle(),
+             GetLangText(u"[EditorTitle]") + QStringLiteral(" \u2013 3 maps"));
+    int shared = 0;
+    for (Field field : kFields) {
+      std::set<std::string> values;
+      for (const std::string& name : names)
+        values.insert(fixture.document->ReadRecord(name)[field]);
+      QLineEdit* box = Edit(editor, QStringLiteral("txt") + InfoOf(field).controlName);
+      if (values.size() == 1) {
+        ++shared;
+        QCOMPARE(box->text(), FieldForDisplay(*values.begin()));
+        QVERIFY(box->placeholderText().isEmpty());
+      } else {
+        QVERIFY(box->text().isEmpty());
+        QCOMPARE(box->placeholderText(), GetLangText(u"[Editor differs]"));
+      }
+    }
+    QVERIFY(shared > 0 && shared < int(kFieldCount));
+    QVERIFY(!Picture(editor)->PictureSize().isValid());
+    QCOMPARE(Picture(editor)->text(), GetLangText(u"[Editor differs]").toHtmlEscaped());
+  }
+
+  // OK sets each field the user changed on every map, in one edit, and nothing else: a field
+  // left as it was keeps each map's own bytes, and one undo gives back the file as it was.
+  void severalMapsOkSetsTheChangedFields() {
+    EditorFixture fixture;
+    const std::vector<std::string> names{"ChuteToVictory", "Tin", "Wild Tin"};
+    const std::vector<std::string> before = fixture.AllLines();
+    std::vector<MapRecord> records;
+    for (const std::string& name : names) records.push_back(fixture.document->ReadRecord(name));
+    DialogScript script;
+    MapEditorDialog editor(*fixture.document, names);
+    editor.show();
+    // Typed into a field that differs, emptied in one they share, an image picked, and a field
+    // that differs typed in and then put back empty.
+    QLineEdit* bonus = Edit(editor, "txtBonusTime");
+    QTest::keyClicks(bonus, "777");
+    QVERIFY(bonus->placeholderText().isEmpty());
+    QLineEdit* preview = Edit(editor, "txtPreviewType");
+    QCOMPARE(preview->text(), QStringLiteral("0"));
+    preview->setFocus();
+    preview->end(false);
+    QTest::keyClick(preview, Qt::Key_Backspace);
+    QLineEdit* objectives = Edit(editor, "txtObjectives");
+    QTest::keyClicks(objectives, "x");
+    QTest::keyClick(objectives, Qt::Key_Backspace);
+    script.NextFile(fixture.install.Path("data/frontend/levels/WildTin.tga"));
+    Button(editor, "butTga")->click();
+    QVERIFY(Picture(editor)->PictureSize().isValid());
+    Button(editor, "butOk")->click();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QVERIFY(script.Messages().empty());
+
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      MapRecord expected = records[i];
+      expected[Field::BonusTime] = "777";
+      expected[Field::PreviewType] = "";
+      expected[Field::Objectives] = "";
+      expected[Field::Image] = "wildtin.tga";
+      QCOMPARE(fixture.document->ReadRecord(names[i]), expected);
+    }
+    // Only lines of those four fields changed; none came or went.
+    const std::vector<std::string> after = fixture.AllLines();
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (after[i] == before[i]) continue;
+      const bool field = after[i].find("<BonusTime>") != std::string::npos ||
+                         after[i].find("<Preview_Type>") != std::string::npos ||
+                         after[i].find("<Objectives") != std::string::npos ||
+                         after[i].find("<Frontend_Image>") != std::string::npos;
+      QVERIFY2(field, after[i].c_str());
+    }
+    fixture.document->Undo(editor.Edit());
+    QCOMPARE(fixture.AllLines(), before);
   }
 
   // A record that cannot be read stops the construction, so no dialog is ever shown.
