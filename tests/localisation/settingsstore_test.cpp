@@ -43,8 +43,8 @@ TEST_F(Settings, ValueThatIsNotATextFails) {
 TEST_F(Settings, ListsKeepTheirTexts) {
   SettingsStore store;
   EXPECT_TRUE(store.ReadList(Value::RecentInstalls).isEmpty()) << "missing reads as empty";
-  for (const QStringList& texts : {QStringList{"/b", "/a, c", "/d"}, QStringList{"/one"},
-                                   QStringList{}}) {
+  for (const QStringList& texts :
+       {QStringList{"/b", "/a, c", "/d"}, QStringList{"/one"}, QStringList{}}) {
     store.WriteList(Value::RecentInstalls, texts);
     test::StoredSettings().sync();
     EXPECT_EQ(SettingsStore().ReadList(Value::RecentInstalls), texts);
