@@ -66,7 +66,7 @@ QString ResolveLanguageFile(const QString& path) {
 }
 
 // The language a file's name gives: a locale name (de.lng, pt_BR.lng, rus.lng) or a
-// language's English name (German.lng); empty when it gives none.
+// language's name in English or in itself (German.lng, Deutsch.lng); empty when it gives none.
 QString LanguageNamedBy(const QString& path) {
   const QString name = QFileInfo(path).completeBaseName();
   for (const QString& code : {name, name.toLower()}) {
@@ -74,9 +74,10 @@ QString LanguageNamedBy(const QString& path) {
     if (locale.language() != QLocale::C) return locale.bcp47Name();
   }
   for (int language = QLocale::AnyLanguage + 1; language <= QLocale::LastLanguage; ++language) {
-    const auto named = QLocale::Language(language);
-    if (QLocale::languageToString(named).compare(name, Qt::CaseInsensitive) == 0)
-      return QLocale(named).bcp47Name();
+    const QLocale named{QLocale::Language(language)};
+    if (QLocale::languageToString(named.language()).compare(name, Qt::CaseInsensitive) == 0 ||
+        named.nativeLanguageName().compare(name, Qt::CaseInsensitive) == 0)
+      return named.bcp47Name();
   }
   return {};
 }

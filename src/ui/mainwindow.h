@@ -109,7 +109,7 @@ class MainWindow : public QMainWindow {
   void ForgetRecentInstall(const QString& folder);
   void OnRecentInstall(const QString& folder);
   void OnRecentClear();
-  // A game's executable, or a folder that is a game install.
+  // A game's executable, or a folder that is a game install with its executable.
   static bool OpensAsInstall(const QString& path);
   void OpenDroppedInstall(const QString& path);
   void ApplyDesktopLanguage();

@@ -47,9 +47,12 @@ QString LicenceTextPlace() {
 bool MainWindow::OpensAsInstall(const QString& path) {
   const QFileInfo dropped(path);
   if (dropped.isFile()) return dropped.suffix().compare(u"exe", Qt::CaseInsensitive) == 0;
-  // Any other folder is a map pack's.
-  return dropped.isDir() &&
-         MissingInstallPart(DeriveFolderSet(QDir(path).filePath(QStringLiteral("Skarrow.exe"))))
+  if (!dropped.isDir()) return false;
+  // A map pack's folder may hold all of an install's folders too; only an install holds the
+  // game's executable beside them.
+  const QDir folder(path);
+  return !folder.entryList({QStringLiteral("*.exe")}, QDir::Files).isEmpty() &&
+         MissingInstallPart(DeriveFolderSet(folder.filePath(QStringLiteral("Skarrow.exe"))))
              .isEmpty();
 }
 

@@ -164,6 +164,7 @@ TEST(LanguageFile, LanguageIsTheFilesOwn) {
       {"de.lng", "[mnuFile]=Datei\n", "de"},
       {"de_AT.lng", "", "de-AT"},
       {"German.lng", "[mnuFile]=Datei\n", "de"},
+      {"Deutsch.lng", "", "de"},
       {"Rus.lng", "", "ru"},
       {"russian.LNG", "", "ru"},
       {"mine.lng", "[mnuFile]=Mine\n", "en"},

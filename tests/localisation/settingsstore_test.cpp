@@ -37,3 +37,18 @@ TEST_F(Settings, ValueThatIsNotATextFails) {
   test::StoredSettings().setValue("LangFile", QStringList{"a", "b"});
   EXPECT_THROW(SettingsStore().Read(Value::LangFile), Error);
 }
+
+// A list keeps its texts in order through the settings file, a list of one and the empty list
+// among them; a value of another kind fails.
+TEST_F(Settings, ListsKeepTheirTexts) {
+  SettingsStore store;
+  EXPECT_TRUE(store.ReadList(Value::RecentInstalls).isEmpty()) << "missing reads as empty";
+  for (const QStringList& texts :
+       {QStringList{"/b", "/a, c", "/d"}, QStringList{"/one"}, QStringList{}}) {
+    store.WriteList(Value::RecentInstalls, texts);
+    test::StoredSettings().sync();
+    EXPECT_EQ(SettingsStore().ReadList(Value::RecentInstalls), texts);
+  }
+  test::StoredSettings().setValue("RecentInstalls", 7);
+  EXPECT_THROW(store.ReadList(Value::RecentInstalls), Error);
+}

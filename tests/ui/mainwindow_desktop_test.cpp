@@ -230,6 +230,16 @@ class MainWindowDesktopTest : public MainWindowTest {
     Drop(Install().Root());
     QCOMPARE(OpenFolder(), Install().Root());
     QVERIFY(!Window().isWindowModified());
+
+    // Without the game's executable, a folder with every folder of an install is a map pack's.
+    second.Remove(QStringLiteral("Skarrow.exe"));
+    // As a pack, its maps have the names of the open install's, which it refuses.
+    const std::size_t asked = Script().Messages().size();
+    Drop(second.Root());
+    QTRY_COMPARE(Script().Messages().size(), asked + 1);
+    QVERIFY2(Script().Messages().back().text.contains(QStringLiteral("map pack")),
+             qPrintable(Script().Messages().back().text));
+    QCOMPARE(OpenFolder(), Install().Root());
   }
 
   // GAME at start, or a drop, may name a folder that is no install: the message names that
