@@ -168,10 +168,11 @@ bool MapEditorDialog::Differs(Field field) const {
 }
 
 void MapEditorDialog::ShowFields() {
+  // A field that differs stays empty, its placeholder saying so; the picture follows the image
+  // field from here on, and is first shown with the texts.
   for (Field field : kFields) {
     if (!Differs(field)) FieldEdit(field)->setText(FieldForDisplay(records_[0][field]));
   }
-  ShowPicture();
 }
 
 bool MapEditorDialog::event(QEvent* event) {

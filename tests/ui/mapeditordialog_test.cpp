@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QVariant>
 
 #include "document/entries/mapcheck.h"
 #include "document/entries/maprecord.h"
@@ -177,6 +178,23 @@ class MapEditorTest : public QObject {
     again->show();
     QCOMPARE(again->size(), QSize(700, 540));
     QCOMPARE(again->pos(), QPoint(40, 30));
+  }
+
+  void unreadableRememberedPlaceIsLeftAside_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("not a text") << QVariant(42);
+    QTest::newRow("not a window's place") << QVariant(QStringLiteral("bm90IGEgcGxhY2U="));
+  }
+  // A remembered place that cannot be read, as after a hand edit of the settings, is as none:
+  // the editor opens at its own size all the same.
+  void unreadableRememberedPlaceIsLeftAside() {
+    QFETCH(QVariant, stored);
+    test::ClearSettings();
+    test::StoredSettings().setValue(QStringLiteral("EditorGeometry"), stored);
+    EditorFixture fixture;
+    auto editor = fixture.Editor("Tin");
+    editor->show();
+    QCOMPARE(editor->size(), QSize(515, 520));
   }
 
   void showsFieldsAsText_data() {
