@@ -127,7 +127,7 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
   columns->resizeSection(MapListModel::PlaceColumn, charWidth * 8);
   columns->resizeSection(MapListModel::NameColumn, charWidth * 24);
   columns->resizeSection(MapListModel::DisplayNameColumn, charWidth * 24);
-  columns->resizeSection(MapListModel::MapFileColumn, charWidth * 18);
+  columns->resizeSection(MapListModel::MapFileColumn, charWidth * 24);
   // A list shown anew gets room for its longest name, within bounds; the user widens the
   // column further when a name is longer still.
   connect(mapModel_, &QAbstractItemModel::modelReset, this, [this, charWidth] {

@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include <QAbstractItemView>
-#include <QDataStream>
 #include <QFontMetrics>
 #include <QMimeData>
 
@@ -241,8 +240,10 @@ const MapListModel::ShownFields& MapListModel::FieldsOf(int row) const {
   if (document_) {
     try {
       const MapRecord record = document_->ReadRecord(name);
-      shown = {TextFromBytes(record[Field::Name]), TextFromBytes(record[Field::MapFile]),
-               TextFromBytes(record[Field::Number])};
+      // As the game reads them: "&amp;" shows as "&".
+      shown = {TextFromBytes(DecodeXmlText(record[Field::Name])),
+               TextFromBytes(MapFileName(record)),
+               TextFromBytes(DecodeXmlText(record[Field::Number]))};
     } catch (const Error&) {
     }
   }

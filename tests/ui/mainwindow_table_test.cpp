@@ -95,6 +95,8 @@ class MainWindowTableTest : public MainWindowTest {
     QCOMPARE(cell(0, MapListModel::MapFileColumn), QStringLiteral("ChuteToVictory"));
     QCOMPARE(cell(0, MapListModel::LevelNumberColumn), QStringLiteral("1"));
     QCOMPARE(cell(4, MapListModel::PlaceColumn), QStringLiteral("5"));
+    // The fields as the game reads them.
+    QCOMPARE(cell(1, MapListModel::DisplayNameColumn), QStringLiteral("Bombs & Carpets"));
     QCOMPARE(table->horizontalHeader()->logicalIndex(0), int(MapListModel::PlaceColumn));
     // One height for every row, so that 100,000 rows are placed without measuring any.
     QCOMPARE(table->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
