@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -25,6 +26,7 @@
 #include "ui/mainwindow.h"
 #include "ui/maplistmodel.h"
 #include "ui/mapnamedelegate.h"
+#include "ui/progresswindow.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {
@@ -142,6 +144,32 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
   // The place in the file first, though the rows' names come first in the model.
   columns->moveSection(columns->visualIndex(MapListModel::PlaceColumn), 0);
   columns->setSortIndicator(MapListModel::PlaceColumn, Qt::AscendingOrder);
+  // A sort by a field reads every map's record first, behind a window that can stop it; a
+  // stopped sort leaves the order as it was.
+  sortModel_->SetBeforeSort([this, columns](int column) {
+    if (column != MapListModel::DisplayNameColumn && column != MapListModel::MapFileColumn &&
+        column != MapListModel::LevelNumberColumn)
+      return true;
+    MapListModel::FieldsProgress progress;
+    const ShownProgress shown{u"[SortMaps title]", u"[SortMaps reading]", u"[CheckMaps progress]",
+                              u"[SortMaps stopping]"};
+    bool ended = false;
+    RunCommand(this, [&] {
+      ended = mapModel_->ReadAllFields(
+          [&](const std::function<void()>& read) {
+            RunBehindProgress(this, shown.Following(progress), read);
+            return !progress.cancelled;
+          },
+          progress);
+    });
+    if (!ended) {
+      const QSignalBlocker quiet(columns);
+      columns->setSortIndicator(
+          sortModel_->InFileOrder() ? int(MapListModel::PlaceColumn) : sortModel_->sortColumn(),
+          sortModel_->InFileOrder() ? Qt::AscendingOrder : sortModel_->sortOrder());
+    }
+    return ended;
+  });
   mapList_->setSortingEnabled(true);
   mapList_->setWordWrap(false);
   mapList_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,6 +65,17 @@ class MapListModel : public QAbstractTableModel {
   void Move(int from, int to);
   // The map's fields are read again when next shown.
   void ForgetFields(std::string_view name);
+  // How far a read of every map's fields got, and the flag that stops it.
+  struct FieldsProgress {
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> total{0};
+    std::atomic<bool> cancelled{false};
+  };
+  // Reads the fields of every map not read yet, for a sort by them; runRead runs the reading
+  // (on another thread, while nothing changes the document) and tells whether it ended. False
+  // when it was stopped, keeping what was read before.
+  bool ReadAllFields(const std::function<bool(const std::function<void()>& read)>& runRead,
+                     FieldsProgress& progress);
   // The header's texts are fetched again from the text table.
   void ApplyLanguage();
 
@@ -88,6 +102,7 @@ class MapListModel : public QAbstractTableModel {
     QString levelNumber;
   };
   const ShownFields& FieldsOf(int row) const;
+  ShownFields ReadFields(const std::string& name) const;
 
   std::vector<std::string> names_;
   const GameDocument* document_ = nullptr;
@@ -101,6 +116,10 @@ class MapSortModel : public QSortFilterProxyModel {
 
  public:
   explicit MapSortModel(MapListModel* maps, QObject* parent);
+  // Asked before a sort by a column; a sort it refuses does not happen.
+  void SetBeforeSort(std::function<bool(int column)> beforeSort) {
+    beforeSort_ = std::move(beforeSort);
+  }
 
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   // Whether the rows stand in the file's order.
@@ -108,6 +127,9 @@ class MapSortModel : public QSortFilterProxyModel {
 
  protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+ private:
+  std::function<bool(int column)> beforeSort_;
 };
 
 // The index of the list's row (in file order) as the view shows it, in column 0.
