@@ -112,6 +112,8 @@ constexpr DefaultText kDefaults[] = {
     {"[SortMaps title]", "Sorting the maps"},
     {"[SortMaps reading]", "Reading the maps' records to sort them..."},
     {"[SortMaps stopping]", "Stopping; the order stays as it was..."},
+    {"[DeleteMaps title]", "Deleting maps"},
+    {"[DeleteMaps running]", "Deleting the selected maps..."},
     {"[Undo Delete maps]", "Delete %1 maps from '%2'"},
     {"[Undo Duplicate]", "Duplicate '%1' as '%2'"},
     {"[Undo Rename]", "Rename '%1' to '%2'"},

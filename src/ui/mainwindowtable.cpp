@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include <QApplication>
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -113,6 +114,12 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
   mapModel_ = new MapListModel(mapList_);
   sortModel_ = new MapSortModel(mapModel_, mapList_);
   mapList_->setModel(sortModel_);
+  // Work behind a progress window uses the document on another thread, which nothing else may
+  // read meanwhile; the rows are painted again once the window is gone.
+  mapModel_->SetMayRead([] {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal->objectName() != QLatin1String("frmProgress");
+  });
   mapsPages_->addWidget(mapList_);
 
   // Every row has the height of one line, so the table places 100,000 of them without
@@ -158,6 +165,7 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
       ended = mapModel_->ReadAllFields(
           [&](const std::function<void()>& read) {
             RunBehindProgress(this, shown.Following(progress), read);
+            mapList_->viewport()->update();
             return !progress.cancelled;
           },
           progress);
@@ -266,7 +274,11 @@ void MainWindow::PushListChange(QString textKey, QStringList args, DocumentEdit 
 void MainWindow::DeleteSelectedMaps(const std::vector<int>& selected) {
   std::vector<std::string> names;
   for (const int row : selected) names.push_back(mapModel_->Name(row));
-  DocumentEdit edit = document_->DeleteMaps(names);
+  // Many maps take a while, behind a window: the window stays responsive meanwhile.
+  DocumentEdit edit;
+  RunBehindProgress(this, {u"[DeleteMaps title]", u"[DeleteMaps running]"},
+                    [&] { edit = document_->DeleteMaps(names); });
+  mapList_->viewport()->update();
   // A map listed twice loses each of its rows.
   const std::vector<int> rows = mapModel_->RowsOf(names);
   std::vector<std::string> rowNames;

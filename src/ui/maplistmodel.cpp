@@ -235,6 +235,10 @@ void MapListModel::ApplyLanguage() {
 const MapListModel::ShownFields& MapListModel::FieldsOf(int row) const {
   const std::string& name = Name(row);
   if (const auto known = fields_.find(name); known != fields_.end()) return known->second;
+  if (mayRead_ && !mayRead_()) {
+    static const ShownFields kUnread;
+    return kUnread;
+  }
   return fields_.emplace(name, ReadFields(name)).first->second;
 }
 

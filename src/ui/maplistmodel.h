@@ -39,6 +39,9 @@ class MapListModel : public QAbstractTableModel {
 
   // The document the fields are read from; null shows none.
   void SetDocument(const GameDocument* document);
+  // Asked before the fields are read for a row shown: false while work on another thread uses
+  // the document, when a row not read yet shows no fields until it is painted again.
+  void SetMayRead(std::function<bool()> mayRead) { mayRead_ = std::move(mayRead); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -106,6 +109,7 @@ class MapListModel : public QAbstractTableModel {
 
   std::vector<std::string> names_;
   const GameDocument* document_ = nullptr;
+  std::function<bool()> mayRead_;
   mutable std::unordered_map<std::string, ShownFields> fields_;
 };
 
