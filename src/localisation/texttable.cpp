@@ -112,8 +112,14 @@ constexpr DefaultText kDefaults[] = {
     {"[DuplicateBox prompt]", "Name of the copy of %1:"},
     {"[RenameBox prompt]", "New name of %1:"},
     {"[Rename record kept]",
-     "%1 is renamed. Its record keeps its id \"%2\", which does not follow the map's name "
-     "(or is shared with another map): the map's container still names the record by it."},
+     "The map is now named %1. Its record keeps its id \"%2\", which does not follow the "
+     "map's name (NAME-0) or is shared with another map; the map's container names its record "
+     "by that id."},
+    {"[SortMaps title]", "Sorting the maps"},
+    {"[SortMaps reading]", "Reading the maps' records to sort them..."},
+    {"[SortMaps stopping]", "Stopping; the order stays as it was..."},
+    {"[DeleteMaps title]", "Deleting maps"},
+    {"[DeleteMaps running]", "Deleting the selected maps..."},
     {"[Undo Delete maps]", "Delete %1 maps from '%2'"},
     {"[Undo Duplicate]", "Duplicate '%1' as '%2'"},
     {"[Undo Rename]", "Rename '%1' to '%2'"},

@@ -6,12 +6,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include <QApplication>
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -25,6 +27,7 @@
 #include "ui/mainwindow.h"
 #include "ui/maplistmodel.h"
 #include "ui/mapnamedelegate.h"
+#include "ui/progresswindow.h"
 #include "ui/standarddialogs.h"
 
 namespace rostrel {
@@ -111,6 +114,12 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
   mapModel_ = new MapListModel(mapList_);
   sortModel_ = new MapSortModel(mapModel_, mapList_);
   mapList_->setModel(sortModel_);
+  // Work behind a progress window uses the document on another thread, which nothing else may
+  // read meanwhile; the rows are painted again once the window is gone.
+  mapModel_->SetMayRead([] {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal->objectName() != QLatin1String("frmProgress");
+  });
   mapsPages_->addWidget(mapList_);
 
   // Every row has the height of one line, so the table places 100,000 of them without
@@ -127,7 +136,7 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
   columns->resizeSection(MapListModel::PlaceColumn, charWidth * 8);
   columns->resizeSection(MapListModel::NameColumn, charWidth * 24);
   columns->resizeSection(MapListModel::DisplayNameColumn, charWidth * 24);
-  columns->resizeSection(MapListModel::MapFileColumn, charWidth * 18);
+  columns->resizeSection(MapListModel::MapFileColumn, charWidth * 24);
   // A list shown anew gets room for its longest name, within bounds; the user widens the
   // column further when a name is longer still.
   connect(mapModel_, &QAbstractItemModel::modelReset, this, [this, charWidth] {
@@ -142,6 +151,33 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
   // The place in the file first, though the rows' names come first in the model.
   columns->moveSection(columns->visualIndex(MapListModel::PlaceColumn), 0);
   columns->setSortIndicator(MapListModel::PlaceColumn, Qt::AscendingOrder);
+  // A sort by a field reads every map's record first, behind a window that can stop it; a
+  // stopped sort leaves the order as it was.
+  sortModel_->SetBeforeSort([this, columns](int column) {
+    if (column != MapListModel::DisplayNameColumn && column != MapListModel::MapFileColumn &&
+        column != MapListModel::LevelNumberColumn)
+      return true;
+    MapListModel::FieldsProgress progress;
+    const ShownProgress shown{u"[SortMaps title]", u"[SortMaps reading]", u"[CheckMaps progress]",
+                              u"[SortMaps stopping]"};
+    bool ended = false;
+    RunCommand(this, [&] {
+      ended = mapModel_->ReadAllFields(
+          [&](const std::function<void()>& read) {
+            RunBehindProgress(this, shown.Following(progress), read);
+            mapList_->viewport()->update();
+            return !progress.cancelled;
+          },
+          progress);
+    });
+    if (!ended) {
+      const QSignalBlocker quiet(columns);
+      columns->setSortIndicator(
+          sortModel_->InFileOrder() ? int(MapListModel::PlaceColumn) : sortModel_->sortColumn(),
+          sortModel_->InFileOrder() ? Qt::AscendingOrder : sortModel_->sortOrder());
+    }
+    return ended;
+  });
   mapList_->setSortingEnabled(true);
   mapList_->setWordWrap(false);
   mapList_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -238,7 +274,11 @@ void MainWindow::PushListChange(QString textKey, QStringList args, DocumentEdit 
 void MainWindow::DeleteSelectedMaps(const std::vector<int>& selected) {
   std::vector<std::string> names;
   for (const int row : selected) names.push_back(mapModel_->Name(row));
-  DocumentEdit edit = document_->DeleteMaps(names);
+  // Many maps take a while, behind a window: the window stays responsive meanwhile.
+  DocumentEdit edit;
+  RunBehindProgress(this, {u"[DeleteMaps title]", u"[DeleteMaps running]"},
+                    [&] { edit = document_->DeleteMaps(names); });
+  mapList_->viewport()->update();
   // A map listed twice loses each of its rows.
   const std::vector<int> rows = mapModel_->RowsOf(names);
   std::vector<std::string> rowNames;

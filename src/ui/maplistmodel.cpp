@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include <QAbstractItemView>
-#include <QDataStream>
 #include <QFontMetrics>
 #include <QMimeData>
 
@@ -236,17 +235,45 @@ void MapListModel::ApplyLanguage() {
 const MapListModel::ShownFields& MapListModel::FieldsOf(int row) const {
   const std::string& name = Name(row);
   if (const auto known = fields_.find(name); known != fields_.end()) return known->second;
-  ShownFields shown;
-  // An entry that cannot be read shows no fields; the map check and the editor say why.
-  if (document_) {
-    try {
-      const MapRecord record = document_->ReadRecord(name);
-      shown = {TextFromBytes(record[Field::Name]), TextFromBytes(record[Field::MapFile]),
-               TextFromBytes(record[Field::Number])};
-    } catch (const Error&) {
-    }
+  if (mayRead_ && !mayRead_()) {
+    static const ShownFields kUnread;
+    return kUnread;
   }
-  return fields_.emplace(name, std::move(shown)).first->second;
+  return fields_.emplace(name, ReadFields(name)).first->second;
+}
+
+MapListModel::ShownFields MapListModel::ReadFields(const std::string& name) const {
+  // An entry that cannot be read shows no fields; the map check and the editor say why.
+  if (!document_) return {};
+  try {
+    const MapRecord record = document_->ReadRecord(name);
+    // As the game reads them: "&amp;" shows as "&".
+    return {TextFromBytes(DecodeXmlText(record[Field::Name])), TextFromBytes(MapFileName(record)),
+            TextFromBytes(DecodeXmlText(record[Field::Number]))};
+  } catch (const Error&) {
+    return {};
+  }
+}
+
+bool MapListModel::ReadAllFields(
+    const std::function<bool(const std::function<void()>& read)>& runRead,
+    FieldsProgress& progress) {
+  std::vector<std::string> unread;
+  for (const std::string& name : names_)
+    if (!fields_.count(name)) unread.push_back(name);
+  if (unread.empty()) return true;
+  progress.total = unread.size();
+  std::vector<ShownFields> read;
+  read.reserve(unread.size());
+  const bool ended = runRead([&] {
+    for (const std::string& name : unread) {
+      if (progress.cancelled) return;
+      read.push_back(ReadFields(name));
+      ++progress.done;
+    }
+  });
+  for (std::size_t i = 0; i < read.size(); ++i) fields_.emplace(unread[i], std::move(read[i]));
+  return ended && read.size() == unread.size();
 }
 
 int MapListModel::RowOf(std::string_view name) const {
@@ -304,6 +331,7 @@ MapSortModel::MapSortModel(MapListModel* maps, QObject* parent) : QSortFilterPro
 
 void MapSortModel::sort(int column, Qt::SortOrder order) {
   if (column == MapListModel::PlaceColumn && order == Qt::AscendingOrder) column = -1;
+  if (beforeSort_ && !beforeSort_(column)) return;
   QSortFilterProxyModel::sort(column, order);
 }
 

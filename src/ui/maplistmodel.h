@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +39,9 @@ class MapListModel : public QAbstractTableModel {
 
   // The document the fields are read from; null shows none.
   void SetDocument(const GameDocument* document);
+  // Asked before the fields are read for a row shown: false while work on another thread uses
+  // the document, when a row not read yet shows no fields until it is painted again.
+  void SetMayRead(std::function<bool()> mayRead) { mayRead_ = std::move(mayRead); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -62,6 +68,17 @@ class MapListModel : public QAbstractTableModel {
   void Move(int from, int to);
   // The map's fields are read again when next shown.
   void ForgetFields(std::string_view name);
+  // How far a read of every map's fields got, and the flag that stops it.
+  struct FieldsProgress {
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> total{0};
+    std::atomic<bool> cancelled{false};
+  };
+  // Reads the fields of every map not read yet, for a sort by them; runRead runs the reading
+  // (on another thread, while nothing changes the document) and tells whether it ended. False
+  // when it was stopped, keeping what was read before.
+  bool ReadAllFields(const std::function<bool(const std::function<void()>& read)>& runRead,
+                     FieldsProgress& progress);
   // The header's texts are fetched again from the text table.
   void ApplyLanguage();
 
@@ -88,9 +105,11 @@ class MapListModel : public QAbstractTableModel {
     QString levelNumber;
   };
   const ShownFields& FieldsOf(int row) const;
+  ShownFields ReadFields(const std::string& name) const;
 
   std::vector<std::string> names_;
   const GameDocument* document_ = nullptr;
+  std::function<bool()> mayRead_;
   mutable std::unordered_map<std::string, ShownFields> fields_;
 };
 
@@ -101,6 +120,10 @@ class MapSortModel : public QSortFilterProxyModel {
 
  public:
   explicit MapSortModel(MapListModel* maps, QObject* parent);
+  // Asked before a sort by a column; a sort it refuses does not happen.
+  void SetBeforeSort(std::function<bool(int column)> beforeSort) {
+    beforeSort_ = std::move(beforeSort);
+  }
 
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   // Whether the rows stand in the file's order.
@@ -108,6 +131,9 @@ class MapSortModel : public QSortFilterProxyModel {
 
  protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+ private:
+  std::function<bool(int column)> beforeSort_;
 };
 
 // The index of the list's row (in file order) as the view shows it, in column 0.

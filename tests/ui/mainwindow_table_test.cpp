@@ -4,6 +4,7 @@
 #include <set>
 
 #include <QAction>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,9 +96,24 @@ class MainWindowTableTest : public MainWindowTest {
     QCOMPARE(cell(0, MapListModel::MapFileColumn), QStringLiteral("ChuteToVictory"));
     QCOMPARE(cell(0, MapListModel::LevelNumberColumn), QStringLiteral("1"));
     QCOMPARE(cell(4, MapListModel::PlaceColumn), QStringLiteral("5"));
+    // The fields as the game reads them.
+    QCOMPARE(cell(1, MapListModel::DisplayNameColumn), QStringLiteral("Bombs & Carpets"));
     QCOMPARE(table->horizontalHeader()->logicalIndex(0), int(MapListModel::PlaceColumn));
     // One height for every row, so that 100,000 rows are placed without measuring any.
     QCOMPARE(table->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+  }
+
+  // While work behind a progress window uses the document on another thread, the table reads
+  // no record; it shows the fields once the window is gone.
+  void noRecordReadBehindAProgressWindow() {
+    const QModelIndex chute = Maps(Window())->model()->index(0, MapListModel::DisplayNameColumn);
+    QDialog progress(&Window());
+    progress.setObjectName(QStringLiteral("frmProgress"));
+    progress.open();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &progress);
+    QCOMPARE(chute.data().toString(), QString());
+    progress.close();
+    QCOMPARE(chute.data().toString(), QStringLiteral("Chute to Victory"));
   }
 
   // A click on a header sorts by its column, a second one the other way; the place column
