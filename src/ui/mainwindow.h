@@ -138,8 +138,6 @@ class MainWindow : public QMainWindow {
   bool EditMap(int row, QWidget* parent);
   // Opens the map editor on the selected map, or on all the selected maps together.
   void EditSelectedMaps();
-  // The names of the selected maps in the list's order, each once.
-  std::vector<std::string> SelectedMapNames() const;
   // Puts a change already made into the undo history, which shows it in the list.
   void PushChange(MapCommand::Kind kind, std::string name, int row, DocumentEdit edit);
   int SelectedRow() const;

@@ -55,8 +55,10 @@ void MapCommand::redo() {
       RemoveRowsOfName();
       return;
     case Kind::Edit:
+      shown_.model->ForgetFields(name_);
       break;
     case Kind::EditSeveral:
+      shown_.model->ForgetAllFields();
       return;
   }
   SelectNear(row_);
@@ -76,8 +78,10 @@ void MapCommand::undo() {
         shown_.model->Insert(*row, name_);
       break;
     case Kind::Edit:
+      shown_.model->ForgetFields(name_);
       break;
     case Kind::EditSeveral:
+      shown_.model->ForgetAllFields();
       return;
   }
   SelectNear(row_);

@@ -228,6 +228,12 @@ void MapListModel::ForgetFields(std::string_view name) {
       emit dataChanged(index(row, DisplayNameColumn), index(row, LevelNumberColumn));
 }
 
+void MapListModel::ForgetAllFields() {
+  fields_.clear();
+  if (rowCount() > 0)
+    emit dataChanged(index(0, DisplayNameColumn), index(rowCount() - 1, LevelNumberColumn));
+}
+
 void MapListModel::ApplyLanguage() {
   emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
 }

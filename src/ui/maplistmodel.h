@@ -68,6 +68,8 @@ class MapListModel : public QAbstractTableModel {
   void Move(int from, int to);
   // The map's fields are read again when next shown.
   void ForgetFields(std::string_view name);
+  // Every map's fields are read again when next shown, after a change of many.
+  void ForgetAllFields();
   // How far a read of every map's fields got, and the flag that stops it.
   struct FieldsProgress {
     std::atomic<std::size_t> done{0};

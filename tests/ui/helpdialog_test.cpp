@@ -171,8 +171,9 @@ class HelpTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("keyNames");
     QTest::newRow("English") << "EnHelp.txt" << QStringList();
-    QTest::newRow("German") << "DeHelp.txt" << QStringList{"Ctrl", "Strg",  "Shift", "Umschalt",
-                                                           "Ins",  "Einfg", "Del",   "Entf"};
+    QTest::newRow("German") << "DeHelp.txt"
+                            << QStringList{"Ctrl", "Strg", "Shift", "Umschalt", "Ins",  "Einfg",
+                                           "Del",  "Entf", "Up",    "Hoch",     "Down", "Herunter"};
   }
   // Each key of the main window's menus is named in the help file of each language, in that
   // language's key names; and the help no longer asks for a copy of the map list by hand.

@@ -183,7 +183,7 @@ class MainWindowTableTest : public MainWindowTest {
     QCOMPARE(DocumentBytes(Window()), CoreBytes(Install(), [](GameDocument& document) {
                document.DeleteMaps({"CarpetCapers", "Tin", "Café Chaos"});
              }));
-    QCOMPARE(UndoText(Window()), QStringLiteral("Undo Delete 3 maps from 'CarpetCapers'"));
+    QCOMPARE(UndoText(Window()), QStringLiteral("&Undo Delete 3 maps from 'CarpetCapers'"));
 
     QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(DocumentBytes(Window()), before);
@@ -208,22 +208,22 @@ class MainWindowTableTest : public MainWindowTest {
     const DocumentCommand duplicate = [](GameDocument& d) { d.DuplicateMap("Tin", "Tin Copy"); };
     QTest::newRow("duplicate") << (Qt::CTRL | Qt::Key_D) << "Tin Copy"
                                << (kSampleNames + QStringList{"Tin Copy"}) << 5
-                               << "Undo Duplicate 'Tin' as 'Tin Copy'" << duplicate;
+                               << "&Undo Duplicate 'Tin' as 'Tin Copy'" << duplicate;
     const DocumentCommand rename = [](GameDocument& d) { d.RenameMap("Tin", "Tinny"); };
     QTest::newRow("rename") << QKeyCombination(Qt::Key_F2) << "Tinny"
                             << QStringList{"ChuteToVictory", "CarpetCapers", "Wild Tin", "Tinny",
                                            "Café Chaos"}
-                            << 3 << "Undo Rename 'Tin' to 'Tinny'" << rename;
+                            << 3 << "&Undo Rename 'Tin' to 'Tinny'" << rename;
     const DocumentCommand up = [](GameDocument& d) { d.MoveMap("Tin", 3); };
     QTest::newRow("move up") << (Qt::ALT | Qt::Key_Up) << ""
                              << QStringList{"ChuteToVictory", "CarpetCapers", "Tin", "Wild Tin",
                                             "Café Chaos"}
-                             << 2 << "Undo Move 'Tin' to place 3" << up;
+                             << 2 << "&Undo Move 'Tin' to place 3" << up;
     const DocumentCommand down = [](GameDocument& d) { d.MoveMap("Tin", 5); };
     QTest::newRow("move down") << (Qt::ALT | Qt::Key_Down) << ""
                                << QStringList{"ChuteToVictory", "CarpetCapers", "Wild Tin",
                                               "Café Chaos", "Tin"}
-                               << 4 << "Undo Move 'Tin' to place 5" << down;
+                               << 4 << "&Undo Move 'Tin' to place 5" << down;
   }
   void listCommands() {
     QFETCH(QKeyCombination, key);
@@ -277,7 +277,7 @@ class MainWindowTableTest : public MainWindowTest {
     // The same name again changes nothing, and nothing joins the history.
     Script().NextText(QStringLiteral("TIN"));
     QTest::keyClick(table, Qt::Key_F2);
-    QCOMPARE(UndoText(Window()), QStringLiteral("Undo Rename 'Tin' to 'TIN'"));
+    QCOMPARE(UndoText(Window()), QStringLiteral("&Undo Rename 'Tin' to 'TIN'"));
   }
 
   // A record whose id does not follow the map's name keeps it, and the user is told so.
@@ -341,7 +341,7 @@ class MainWindowTableTest : public MainWindowTest {
       QVERIFY(!Action(Window(), "mnuEditUndo")->isEnabled());
       return;
     }
-    QCOMPARE(UndoText(Window()), QStringLiteral("Undo Move 'Tin' to place %1").arg(place));
+    QCOMPARE(UndoText(Window()), QStringLiteral("&Undo Move 'Tin' to place %1").arg(place));
     QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(DocumentBytes(Window()), before);
 

@@ -37,7 +37,7 @@ void EditSelectedBriefing(MainWindow& window, const QString& briefing) {
 // Selects the rows from first to last, opens the editor on them with Enter, types the bonus time
 // and presses OK.
 void EditSeveralBonusTimes(MainWindow& window, int first, int last, const QString& bonusTime) {
-  QListView* list = Maps(window);
+  QAbstractItemView* list = Maps(window);
   const QItemSelection rows(list->model()->index(first, 0), list->model()->index(last, 0));
   list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
   std::size_t edited = 0;
