@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -101,6 +103,35 @@ class MainWindowTableTest : public MainWindowTest {
     QCOMPARE(table->horizontalHeader()->logicalIndex(0), int(MapListModel::PlaceColumn));
     // One height for every row, so that 100,000 rows are placed without measuring any.
     QCOMPARE(table->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+  }
+
+  // A map's fields shown in the table follow its editor's OK, for one map or several, and the
+  // undo of each.
+  void fieldsFollowTheEditorAndUndo() {
+    QTableView* table = Table(Window());
+    const auto displayName = [&](int row) {
+      return table->model()->index(row, MapListModel::DisplayNameColumn).data().toString();
+    };
+    const auto editDisplayNames = [&](int first, int last, const QString& name) {
+      table->selectionModel()->select(
+          QItemSelection(table->model()->index(first, 0), table->model()->index(last, 0)),
+          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      WhenModal<QDialog>([name](QDialog* editor) {
+        editor->findChild<QLineEdit*>(QStringLiteral("txtMapName"))->setText(name);
+        editor->findChild<QPushButton*>(QStringLiteral("butOk"))->click();
+      });
+      QTest::keyClick(table, Qt::Key_Return);
+    };
+    QCOMPARE(displayName(0), QStringLiteral("Chute to Victory"));
+    editDisplayNames(0, 0, QStringLiteral("Down the Chute"));
+    QCOMPARE(displayName(0), QStringLiteral("Down the Chute"));
+    editDisplayNames(1, 2, QStringLiteral("Twins"));
+    QCOMPARE(displayName(1), QStringLiteral("Twins"));
+    QCOMPARE(displayName(2), QStringLiteral("Twins"));
+    Action(Window(), "mnuEditUndo")->trigger();
+    QCOMPARE(displayName(1), QStringLiteral("Bombs & Carpets"));
+    Action(Window(), "mnuEditUndo")->trigger();
+    QCOMPARE(displayName(0), QStringLiteral("Chute to Victory"));
   }
 
   // While work behind a progress window uses the document on another thread, the table reads
