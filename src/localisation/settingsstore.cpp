@@ -23,6 +23,8 @@ QString SettingsStore::NameOf(Value value) {
       return QStringLiteral("LangFile");
     case Value::SkarrowLastDir:
       return QStringLiteral("SkarrowLastDir");
+    case Value::ReviewChangesSize:
+      return QStringLiteral("ReviewChangesSize");
   }
   return {};
 }

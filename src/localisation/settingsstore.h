@@ -10,7 +10,11 @@ namespace rostrel {
 // scope.
 class SettingsStore {
  public:
-  enum class Value { LangFile, SkarrowLastDir };
+  enum class Value {
+    LangFile,
+    SkarrowLastDir,
+    ReviewChangesSize,  // the review of changes' size, "WIDTHxHEIGHT"
+  };
 
   // Empty when the value is missing; throws when it is not a text.
   QString Read(Value value) const;

@@ -29,6 +29,9 @@ void MapCommand::ApplyLanguage() {
     case Kind::Edit:
       setText(GetLangText(u"[Undo Edit]").arg(name));
       break;
+    case Kind::Reload:
+      setText(GetLangText(u"[Undo Reload]"));
+      break;
   }
 }
 
@@ -43,6 +46,9 @@ void MapCommand::redo() {
       RemoveRowsOfName();
       return;
     case Kind::Edit:
+      break;
+    case Kind::Reload:
+      ListAllNames();
       break;
   }
   SelectNear(row_);
@@ -63,8 +69,21 @@ void MapCommand::undo() {
       break;
     case Kind::Edit:
       break;
+    case Kind::Reload:
+      ListAllNames();
+      break;
   }
   SelectNear(row_);
+}
+
+void MapCommand::ListAllNames() const {
+  std::vector<std::string> names;
+  try {
+    shown_.document->ListMapNames([&](std::string_view name) { names.emplace_back(name); });
+  } catch (const Error&) {
+    // The names before the break are listed; the reload or the command before it told why.
+  }
+  shown_.model->Reset(std::move(names));
 }
 
 void MapCommand::RemoveRowsOfName() {

@@ -22,13 +22,14 @@ struct ShownDocument {
   QAbstractItemView* view = nullptr;
 };
 
-// One change of the document in the undo history: an added, a deleted or an edited map. It
-// is made before it is pushed; the push only shows it in the list.
+// One change of the document in the undo history: an added, a deleted or an edited map, or the
+// map list read anew. It is made before it is pushed; the push only shows it in the list.
 class MapCommand : public QUndoCommand {
  public:
-  enum class Kind { Add, Delete, Edit };
+  enum class Kind { Add, Delete, Edit, Reload };
 
-  // row is where the map stands in the list: after the add, before the delete, at the edit.
+  // row is where the map stands in the list: after the add, before the delete, at the edit;
+  // for a reload, the row selected before it.
   MapCommand(Kind kind, std::string name, int row, DocumentEdit edit, ShownDocument shown);
 
   void undo() override;
@@ -39,6 +40,9 @@ class MapCommand : public QUndoCommand {
  private:
   // Takes every row of the deleted name out of the list, noting where each stood.
   void RemoveRowsOfName();
+  // Lists every name of the document afresh, as far as its map index can be read: the command
+  // that read the index first said why it cannot be read further.
+  void ListAllNames() const;
   // Selects the map at row, or the last one when row is past the end, and shows it.
   void SelectNear(int row) const;
 
