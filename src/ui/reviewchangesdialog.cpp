@@ -134,7 +134,6 @@ ReviewChangesDialog::ReviewChangesDialog(std::string_view diff, const QString& m
   layout->addWidget(summary_);
   layout->addWidget(diff_, 1);
   layout->addWidget(buttons);
-  if (diff.empty()) layout->addStretch();
   resize(diff.empty() ? QSize(kDefaultSize.width(), sizeHint().height()) : RememberedSize(this));
 }
 
