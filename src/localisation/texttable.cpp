@@ -89,6 +89,7 @@ constexpr DefaultText kDefaults[] = {
      "place."},
     {"[Review nothing]",
      "There is nothing to save: the map list file %1 holds what a save would write."},
+    {"[Review cut]", "The diff has %1 lines; the first %2 are shown."},
     {"[Review butClose]", "&Close"},
     {"[butSaveCopy]", "Save a &copy..."},
     {"[SaveCopyDialog title]", "Save a copy of the map list"},

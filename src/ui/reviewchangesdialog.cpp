@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/reviewchangesdialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -66,6 +68,21 @@ class DiffHighlighter : public QSyntaxHighlighter {
   QTextCharFormat note_;
 };
 
+// The most lines of a diff shown: far more than a person reads through, and few enough that the
+// review opens at once. A save that changes a whole list of 100,000 maps (its line breaks, say)
+// has a diff of millions, which would take the window a minute and gigabytes to lay out.
+constexpr qsizetype kMostLinesShown = 20000;
+
+// The first count lines of diff, their breaks included.
+std::string_view FirstLines(std::string_view diff, qsizetype count) {
+  std::size_t end = 0;
+  for (qsizetype line = 0; line < count && end < diff.size(); ++line) {
+    const std::size_t lf = diff.find('\n', end);
+    end = lf == std::string_view::npos ? diff.size() : lf + 1;
+  }
+  return diff.substr(0, end);
+}
+
 // The diff's lines as shown: each ends at LF, a CR before it is the map list's own line break,
 // and a CR anywhere else stands as a sign of its own rather than break the line.
 QString ShownLines(QString diff) {
@@ -106,8 +123,13 @@ ReviewChangesDialog::ReviewChangesDialog(std::string_view diff, const QString& m
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("lblReview"));
   summary_->setWordWrap(true);
-  summary_->setText(
-      GetLangText(diff.empty() ? u"[Review nothing]" : u"[Review changes]").arg(file));
+  const std::string_view shown = FirstLines(diff, kMostLinesShown);
+  QString summary = GetLangText(diff.empty() ? u"[Review nothing]" : u"[Review changes]").arg(file);
+  if (shown.size() < diff.size()) {
+    const auto lines = std::count(diff.begin(), diff.end(), '\n');
+    summary += u' ' + GetLangText(u"[Review cut]").arg(lines).arg(kMostLinesShown);
+  }
+  summary_->setText(summary);
 
   diff_ = new QPlainTextEdit(this);
   diff_->setObjectName(QStringLiteral("txtDiff"));
@@ -120,7 +142,7 @@ ReviewChangesDialog::ReviewChangesDialog(std::string_view diff, const QString& m
   diff_->setFont(font);
   diff_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   new DiffHighlighter(diff_->document());
-  diff_->setPlainText(ShownLines(TextFromBytes(diff)));
+  diff_->setPlainText(ShownLines(TextFromBytes(shown)));
   diff_->setVisible(!diff.empty());
 
   auto* buttons = new QDialogButtonBox(this);

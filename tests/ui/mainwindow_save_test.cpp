@@ -137,6 +137,20 @@ class MainWindowSaveTest : public MainWindowTest {
     QCOMPARE(shown.size, QSize(700, 400));
   }
 
+  // A diff longer than a person reads through shows its first lines and says how long it is,
+  // so that a save that changes every line of a large list still opens its review at once.
+  void longDiffShowsItsFirstLines() {
+    std::string diff = "--- a\n+++ b\n@@ -1,30000 +1,30000 @@\n";
+    for (int i = 0; i < 30000; ++i) diff += "-line " + std::to_string(i) + "\r\n";
+    ReviewChangesDialog review(diff, Install().Path(kMapList), &Window());
+    const QStringList lines = review.ShownDiff().split(u'\n');
+    QCOMPARE(lines.size(), 20000);
+    QCOMPARE(lines.back(), QStringLiteral("-line 19996"));
+    QVERIFY(review.findChild<QLabel*>(QStringLiteral("lblReview"))
+                ->text()
+                .endsWith(GetLangText(u"[Review cut]").arg(30003).arg(20000)));
+  }
+
   // The question about unsaved changes shows the review when asked, and then asks again.
   void saveQuestionShowsTheReview() {
     ShowActive(Window());
