@@ -120,6 +120,9 @@ class MainWindow : public QMainWindow {
   bool SaveDocument();
   // Shows what a save would change, over parent.
   void ReviewChanges(QWidget* parent);
+  // Before a step that saves the map list itself: a read-only map list is replaced only when the
+  // user says so; true when the step may go on.
+  bool MayReplaceReadOnlyMapList(QWidget* parent);
   // Writes the map list as shown to a file the user chooses, leaving the install as it is.
   void SaveCopyOfDocument(QWidget* parent);
   void ShowModified();

@@ -52,6 +52,13 @@ void MainWindow::SaveCopyOfDocument(QWidget* parent) {
   ShowNotice(parent, GetLangText(u"[SaveCopy done]").arg(shown));
 }
 
+bool MainWindow::MayReplaceReadOnlyMapList(QWidget* parent) {
+  if (!document_->MapListReadOnly()) return true;
+  if (!AskReplaceReadOnly(parent, ShownPath(document_->Folders().MapListFile))) return false;
+  document_->SetAtReadOnly(AtReadOnly::Replace);
+  return true;
+}
+
 bool MainWindow::SaveDocument() {
   bool saved = false;
   RunCommand(this, [&] {
