@@ -11,6 +11,7 @@
 #include "cliharness.h"
 #include "document/packs/archivemaker.h"
 #include "support/filebytes.h"
+#include "support/installfiles.h"
 
 namespace rostrel::cli::test {
 namespace {
@@ -66,17 +67,8 @@ class CliPacks : public SampleInstallTest {
   }
 
   // Every file of the install but the backups, the lock and the record of packs.
-  std::map<QString, std::string> Files() const {
-    std::map<QString, std::string> files;
-    const QString root = QFileInfo(Executable()).absolutePath() + u'/';
-    QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (found.hasNext()) {
-      const QString path = found.next().mid(root.size());
-      if (!path.endsWith(".bak") && !path.endsWith(".orig") && !path.endsWith(".lock") &&
-          !path.contains("rostrel-packs"))
-        files[path] = rostrel::test::ReadBytes(root + path);
-    }
-    return files;
+  rostrel::test::InstallSnapshot Files() const {
+    return rostrel::test::FilesOfInstall(QFileInfo(Executable()).absolutePath());
   }
 
   QTemporaryDir dir_;

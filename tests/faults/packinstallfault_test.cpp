@@ -21,26 +21,17 @@
 #include "document/packs/packsource.h"
 #include "faults/faultsandbox.h"
 #include "support/filebytes.h"
+#include "support/installfiles.h"
 #include "support/sampleinstall.h"
 
 namespace rostrel::faults {
 namespace {
 
-using Files = std::map<QString, std::string>;
+using Files = test::InstallSnapshot;
 
 // The install's files but the lock, the backups and the record (compared on its own).
 Files InstallFiles(const test::SampleInstall& install) {
-  Files files;
-  const QString root = install.Root() + u'/';
-  QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (found.hasNext()) {
-    const QString path = found.next().mid(root.size());
-    if (path.endsWith(".bak") || path.endsWith(".orig") || path.endsWith(".lock") ||
-        path.endsWith("rostrel-packs.json"))
-      continue;
-    files[path] = test::ReadBytes(root + path);
-  }
-  return files;
+  return test::FilesOfInstall(install.Root(), test::RostrelFiles::OnlyRecordLeftOut);
 }
 
 struct Run {

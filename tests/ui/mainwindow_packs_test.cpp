@@ -23,6 +23,7 @@
 #include "document/text/textbytes.h"
 #include "localisation/texttable.h"
 #include "support/filebytes.h"
+#include "support/installfiles.h"
 #include "support/mainwindowfixture.h"
 #include "support/windowhelpers.h"
 #include "ui/mapeditordialog.h"
@@ -34,7 +35,7 @@ using namespace rostrel::test;
 
 namespace {
 
-using Files = std::map<QString, std::string>;
+using Files = InstallSnapshot;
 
 std::string Entry(const std::string& name) {
   return "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
@@ -128,20 +129,7 @@ class MainWindowPacksTest : public MainWindowTest {
     return folder;
   }
 
-  // Every file of the install but those Rostrel keeps of its own.
-  Files InstallFiles() const {
-    Files files;
-    const QString root = Install().Root() + u'/';
-    QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (found.hasNext()) {
-      const QString path = found.next().mid(root.size());
-      if (path.endsWith(".bak") || path.endsWith(".orig") || path.endsWith(".lock") ||
-          path.contains("rostrel-packs"))
-        continue;
-      files[path] = ReadBytes(root + path);
-    }
-    return files;
-  }
+  Files InstallFiles() const { return test::FilesOfInstall(Install().Root()); }
 
   void Drop(const QString& path) {
     QMimeData data;

@@ -16,28 +16,17 @@
 #include "document/packs/packsource.h"
 #include "document/packs/packwriter.h"
 #include "support/filebytes.h"
+#include "support/installfiles.h"
 #include "support/sampleinstall.h"
 
 using namespace rostrel;
 
 namespace {
 
-using Files = std::map<QString, std::string>;
+using Files = test::InstallSnapshot;
 
-// Every file of the install but those Rostrel keeps of its own (the backups, the lock, the
-// record of packs and its folder), by path from the install.
 Files InstallFiles(const test::SampleInstall& install) {
-  Files files;
-  const QString root = install.Root() + u'/';
-  QDirIterator found(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (found.hasNext()) {
-    const QString path = found.next().mid(root.size());
-    if (path.endsWith(".bak") || path.endsWith(".orig") || path.endsWith(".lock") ||
-        path.contains("rostrel-packs"))
-      continue;
-    files[path] = test::ReadBytes(root + path);
-  }
-  return files;
+  return test::FilesOfInstall(install.Root());
 }
 
 std::string Lines(std::initializer_list<std::string_view> lines) {
