@@ -661,7 +661,11 @@ ExitStatus RunRequest(const Request& request) {
     PrintFailure(FailureText(Error(Failure::NoMemoryForCommand)));
     return kRefused;
   } catch (const Error& failure) {
-    PrintFailure(FailureText(failure, kEscapedValues));
+    QString message = FailureText(failure, kEscapedValues);
+    // The way past the refusal is this program's own option.
+    if (failure.Kind() == Failure::FileReadOnly)
+      message += QStringLiteral(" (--replace-read-only saves over it)");
+    PrintFailure(message);
     return kRefused;
   } catch (const std::exception& failure) {
     PrintFailure(EscapedBytes(failure.what()));

@@ -154,7 +154,10 @@ TEST_P(CliReadOnlyMapList, IsRefusedUnlessTheOptionSaysToReplaceIt) {
 
   const ProgramRun refused = Cli(GetParam().arguments);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(refused.err.contains("is read-only; nothing was saved")) << refused.err.toStdString();
+  EXPECT_TRUE(
+      refused.err.contains("is read-only; nothing was saved (--replace-read-only saves "
+                           "over it)"))
+      << refused.err.toStdString();
   EXPECT_TRUE(refused.err.contains("scripts.xml")) << refused.err.toStdString();
   EXPECT_EQ(MapListBytes(), before);
   EXPECT_EQ(DatabankFiles(), databanks);
