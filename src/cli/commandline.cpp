@@ -462,6 +462,12 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
                      "print the unified diff of the map list on disk against what the command "
                      "would save (install and uninstall: after their plan), as diff -u prints "
                      "it for patch, and write nothing."));
+  const QCommandLineOption replaceReadOnly(
+      QStringLiteral("replace-read-only"),
+      QStringLiteral("add, set, delete, restore, duplicate, rename, move, install, uninstall: "
+                     "save over a read-only scripts.xml (one whose write permissions are all "
+                     "taken away, or that this user may not write), which is refused without "
+                     "it; the new file is read-only as the old one was."));
   const QCommandLineOption to(QStringLiteral("to"),
                               QStringLiteral("move: the place the map is to take, 1 for the "
                                              "first."),
@@ -485,8 +491,8 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
   const QCommandLineOption allowMissing(
       QStringLiteral("allow-missing"),
       QStringLiteral("export: leave out files the maps name that the install lacks."));
-  parser.addOptions(
-      {original, previous, json, dryRun, replaceFiles, keepFiles, output, allowMissing, to, map});
+  parser.addOptions({original, previous, json, dryRun, replaceReadOnly, replaceFiles, keepFiles,
+                     output, allowMissing, to, map});
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -529,10 +535,14 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
             {Command::List, Command::Show, Command::Check, Command::Install, Command::Uninstall,
              Command::Packs},
             "list, show, check, install, uninstall and packs");
-    onlyFor(dryRun,
-            {Command::Add, Command::Set, Command::Delete, Command::Restore, Command::Duplicate,
-             Command::Rename, Command::Move, Command::Install, Command::Uninstall},
-            "add, set, delete, restore, duplicate, rename, move, install and uninstall");
+    // The commands that write the map list.
+    const std::initializer_list<Command> writing{
+        Command::Add,    Command::Set,  Command::Delete,  Command::Restore,  Command::Duplicate,
+        Command::Rename, Command::Move, Command::Install, Command::Uninstall};
+    const char* writingNames =
+        "add, set, delete, restore, duplicate, rename, move, install and uninstall";
+    onlyFor(dryRun, writing, writingNames);
+    onlyFor(replaceReadOnly, writing, writingNames);
     onlyFor(to, {Command::Move}, "move");
     if (is({Command::Move})) {
       if (!parser.isSet(to))
@@ -549,6 +559,7 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
       throw UsageError{QStringLiteral("The command export takes --output FILE")};
     request.json = parser.isSet(json);
     request.dryRun = parser.isSet(dryRun);
+    request.replaceReadOnly = parser.isSet(replaceReadOnly);
     request.onConflict = parser.isSet(replaceFiles) ? OnConflict::Replace
                          : parser.isSet(keepFiles)  ? OnConflict::Keep
                                                     : OnConflict::Refuse;

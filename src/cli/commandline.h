@@ -68,6 +68,8 @@ struct Request {
   // Every command that writes: print what would be done (the map list's diff) and change
   // nothing.
   bool dryRun = false;
+  // Every command that writes: replace a read-only map list file rather than refuse it.
+  bool replaceReadOnly = false;
   OnConflict onConflict = OnConflict::Refuse;
   // How long a command that saves waits for another Rostrel to finish saving the install.
   std::chrono::milliseconds lockWait = InstallLock::kDefaultWait;

@@ -35,14 +35,18 @@ namespace {
 // What a failure or a problem names from the map list or from outside, escaped as names are.
 constexpr ValueForm kEscapedValues{EscapedBytes, EscapedText};
 
-// A command that will save holds the install's lock from before it reads the map list.
+// The install of the request's GAME. A command that will save holds the install's lock from
+// before it reads the map list, and replaces a read-only map list only when told to.
 std::unique_ptr<GameDocument> OpenInstall(
-    const QString& executable, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
-  OpenedInstall opened = OpenGameFolder(executable, lockWait);
+    const Request& request, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
+  OpenedInstall opened = OpenGameFolder(request.executable, lockWait);
   if (!opened.document) {
-    throw Error(Failure::NotInInstall, {PathValue(executable), PathValue(opened.missingPart),
-                                        InstallPartProblem(opened.missingPart)});
+    throw Error(Failure::NotInInstall,
+                {PathValue(request.executable), PathValue(opened.missingPart),
+                 InstallPartProblem(opened.missingPart)});
   }
+  opened.document->SetAtReadOnly(request.replaceReadOnly ? AtReadOnly::Replace
+                                                         : AtReadOnly::Refuse);
   return std::move(opened.document);
 }
 
@@ -76,7 +80,7 @@ void PrintEscapedLine(std::string_view prefix, std::string_view bytes,
 }
 
 void ListMaps(const Request& request) {
-  const auto document = OpenInstall(request.executable);
+  const auto document = OpenInstall(request);
   if (!request.json)
     return document->ListMapNames([](std::string_view name) { PrintEscapedLine({}, name); });
   QJsonArray names;
@@ -92,7 +96,7 @@ struct ListedMap {
 
 ListedMap OpenListedMap(const Request& request,
                         std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
-  ListedMap map{OpenInstall(request.executable, lockWait), request.map};
+  ListedMap map{OpenInstall(request, lockWait), request.map};
   RequireListedMap(*map.document, map.name);
   return map;
 }
@@ -133,7 +137,7 @@ void PrintDryRun(const Request& request, const GameDocument& document) {
 
 // The map file of a new or changed map gets its databank file, as in the editor.
 void AddMap(const Request& request) {
-  const auto document = OpenInstall(request.executable, LockWaitOf(request));
+  const auto document = OpenInstall(request, LockWaitOf(request));
   MapRecord record = StarterRecord(request.map);
   ApplyFieldValues(record, request.fields);
   document->AddMap(request.map, record, SaveOf(request));
@@ -141,7 +145,7 @@ void AddMap(const Request& request) {
 }
 
 void SetFields(const Request& request) {
-  const auto document = OpenInstall(request.executable, LockWaitOf(request));
+  const auto document = OpenInstall(request, LockWaitOf(request));
   const std::vector<std::string> names =
       request.maps.empty() ? std::vector<std::string>{request.map} : request.maps;
   std::vector<std::pair<std::string, MapRecord>> records;
@@ -156,7 +160,7 @@ void SetFields(const Request& request) {
 }
 
 void DeleteMaps(const Request& request) {
-  const auto document = OpenInstall(request.executable, LockWaitOf(request));
+  const auto document = OpenInstall(request, LockWaitOf(request));
   for (const std::string& name : request.maps) RequireListedMap(*document, name);
   document->DeleteMaps(request.maps, SaveOf(request));
   PrintDryRun(request, *document);
@@ -164,7 +168,7 @@ void DeleteMaps(const Request& request) {
 
 void RestoreMapList(const Request& request) {
   const Backup which = request.original ? Backup::Original : Backup::Previous;
-  const auto document = OpenInstall(request.executable, LockWaitOf(request));
+  const auto document = OpenInstall(request, LockWaitOf(request));
   if (request.dryRun) return PrintBytes(document->RestoreDiff(which));
   document->Restore(which);
 }
@@ -512,12 +516,12 @@ ConflictChoices ChoicesOf(const Request& request) {
 ExitStatus InstallMapPack(const Request& request) {
   const PackSource pack = PackSource::Open(request.pack);
   if (!request.dryRun) {
-    const auto document = OpenInstall(request.executable, request.lockWait);
+    const auto document = OpenInstall(request, request.lockWait);
     const InstallPlan done = InstallPack(*document, pack, ChoicesOf(request), request.lockWait);
     request.json ? PrintJson(InstallJson(done)) : PrintInstallPlan(done);
     return kSuccess;
   }
-  const auto document = OpenInstall(request.executable);
+  const auto document = OpenInstall(request);
   const InstallPlan plan = PlanPackInstall(*document, pack, ChoicesOf(request));
   const std::string diff = document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
   if (request.json) {
@@ -541,7 +545,7 @@ ExitStatus InstallMapPack(const Request& request) {
 
 void UninstallMapPack(const Request& request) {
   if (request.dryRun) {
-    const auto document = OpenInstall(request.executable);
+    const auto document = OpenInstall(request);
     const UninstallPlan plan = PlanPackUninstall(*document, request.pack);
     const std::string diff =
         document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
@@ -549,13 +553,13 @@ void UninstallMapPack(const Request& request) {
     PrintUninstallPlan(plan);
     return PrintBytes(diff);
   }
-  const auto document = OpenInstall(request.executable, request.lockWait);
+  const auto document = OpenInstall(request, request.lockWait);
   const UninstallPlan done = UninstallPack(*document, request.pack, request.lockWait);
   request.json ? PrintJson(UninstallJson(done)) : PrintUninstallPlan(done);
 }
 
 void ListPacks(const Request& request) {
-  const PackRecord record = InstalledPacks(*OpenInstall(request.executable));
+  const PackRecord record = InstalledPacks(*OpenInstall(request));
   if (request.json) {
     QJsonArray packs;
     for (const InstalledPack& pack : record.packs) {
@@ -583,7 +587,7 @@ void ListPacks(const Request& request) {
 }
 
 void ExportMapPack(const Request& request) {
-  const auto document = OpenInstall(request.executable);
+  const auto document = OpenInstall(request);
   const ExportPlan plan =
       ExportMaps(*document, request.maps, request.output, {}, request.allowMissing);
   for (const ExportPlan::File& file : plan.files) PrintWords({"file", file.member});
@@ -592,7 +596,7 @@ void ExportMapPack(const Request& request) {
 }
 
 ExitStatus CheckInstall(const Request& request) {
-  const MapCheck check = OpenInstall(request.executable)->CheckMaps();
+  const MapCheck check = OpenInstall(request)->CheckMaps();
   if (request.json)
     CheckJsonWriter(check).Print();
   else
@@ -657,7 +661,11 @@ ExitStatus RunRequest(const Request& request) {
     PrintFailure(FailureText(Error(Failure::NoMemoryForCommand)));
     return kRefused;
   } catch (const Error& failure) {
-    PrintFailure(FailureText(failure, kEscapedValues));
+    QString message = FailureText(failure, kEscapedValues);
+    // The way past the refusal is this program's own option.
+    if (failure.Kind() == Failure::FileReadOnly)
+      message += QStringLiteral(" (--replace-read-only saves over it)");
+    PrintFailure(message);
     return kRefused;
   } catch (const std::exception& failure) {
     PrintFailure(EscapedBytes(failure.what()));

@@ -66,6 +66,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "moveListedTwice",
     "moveReferenceShared",
     "moveOutOfRange",
+    "fileReadOnly",
+    "copyOverInstallFile",
     "mapNameUnsafe",
     "packRecordUnreadable",
     "packJournalUnreadable",
@@ -96,8 +98,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
 };
 
 constexpr std::array<std::string_view, kFileKindCount> kFileKindNames = {
-    "mapList", "mapListBackup", "databank", "language", "help",
-    "mapPack", "packFile", "packRecord", "packJournal"};
+    "mapList", "mapListBackup", "databank",   "language",    "help",
+    "mapPack", "packFile",      "packRecord", "packJournal", "mapListCopy"};
 
 constexpr std::array<std::string_view, kPartProblemCount> kPartProblemNames = {
     "missing", "notFolder", "notRegularFile"};

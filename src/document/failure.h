@@ -73,6 +73,8 @@ enum class Failure {
   MoveListedTwice,
   MoveReferenceShared,
   MoveOutOfRange,
+  FileReadOnly,
+  CopyOverInstallFile,
   MapNameUnsafe,
   PackRecordUnreadable,
   PackJournalUnreadable,
@@ -105,7 +107,8 @@ inline constexpr std::size_t kFailureCount = std::size_t(Failure::NoMemoryForCom
 
 // The kind of file a read or write failed on.
 // A map pack is the archive or folder a modder installs; a pack file is one file it holds or
-// one an install writes; the pack record is the install's account of the packs installed.
+// one an install writes; the pack record is the install's account of the packs installed. A
+// copy of the map list is one saved to a file of the user's choosing.
 enum class FileKind {
   MapList,
   MapListBackup,
@@ -115,9 +118,10 @@ enum class FileKind {
   MapPack,
   PackFile,
   PackRecord,
-  PackJournal
+  PackJournal,
+  MapListCopy
 };
-inline constexpr std::size_t kFileKindCount = std::size_t(FileKind::PackJournal) + 1;
+inline constexpr std::size_t kFileKindCount = std::size_t(FileKind::MapListCopy) + 1;
 
 // What is wrong with a folder or file an install needs.
 enum class PartProblem { Missing, NotFolder, NotRegularFile };

@@ -14,6 +14,7 @@
 #include "document/install/files.h"
 #include "document/install/leftovers.h"
 #include "document/install/maplistfile.h"
+#include "document/install/platformfiles.h"
 #include "document/mapformat.h"
 #include "document/packs/packjournal.h"
 #include "document/text/namefolding.h"
@@ -377,11 +378,72 @@ void GameDocument::CommitChange(
   finish();
 }
 
+namespace {
+
+// The map list file read whole, and the stamp of what was read.
+struct MapListRead {
+  MapList maps;
+  FileStamp stamp;
+};
+
+MapListRead ReadMapListFile(const QString& path) {
+  // Taken before the read, so that a change made while it reads shows as another version.
+  const FileVersion version = VersionToTrust(path);
+  MapList maps = LoadMapListFile(path);
+  FileStamp stamp{qint64(maps.LoadedText().size()), QFileInfo(path).lastModified(), 0, version};
+  return {std::move(maps), std::move(stamp)};
+}
+
+// The one change that makes the lines of from those of to: the lines between the longest runs
+// that both start with and both end with, replaced. None when the lines are the same.
+std::vector<LineChange> ChangeBetween(const MapList& from, const MapList& to) {
+  const std::size_t fromCount = from.Count();
+  const std::size_t toCount = to.Count();
+  std::size_t head = 0;
+  while (head < fromCount && head < toCount && from.Line(head) == to.Line(head)) ++head;
+  if (head == fromCount && head == toCount) return {};
+  std::size_t tail = 0;
+  while (tail < fromCount - head && tail < toCount - head &&
+         from.Line(fromCount - 1 - tail) == to.Line(toCount - 1 - tail))
+    ++tail;
+  return {{head, from.Lines(head, fromCount - head - tail), to.Lines(head, toCount - head - tail)}};
+}
+
+}  // namespace
+
+DocumentEdit GameDocument::Reload() {
+  return WithMemoryFor(Failure::NoMemoryToLoadMapList, {PathValue(folders_.MapListFile)}, [&] {
+    MapListRead read = ReadMapListFile(folders_.MapListFile);
+    // The lines read take the place of the list, so that what was loaded is the file's text;
+    // the change between the two takes the list back.
+    DocumentEdit edit{ChangeBetween(maps_, read.maps), state_, ++lastState_,
+                      FileReread{Known(), {}}};
+    maps_ = std::move(read.maps);
+    stamp_ = std::move(read.stamp);
+    stampHashed_ = false;
+    stampOfLoadedText_ = true;
+    reading_ = ++lastReading_;
+    edit.reread->after = Known();
+    state_ = edit.after;
+    MarkSaved();
+    return edit;
+  });
+}
+
+void GameDocument::TakeKnown(const KnownFile& known) {
+  stamp_ = known.stamp;
+  stampHashed_ = true;
+  stampOfLoadedText_ = false;
+  reading_ = known.reading;
+}
+
 void GameDocument::Undo(const DocumentEdit& edit) {
   WithMemoryFor(Failure::NoMemoryToUndo, {}, [&] {
     for (auto change = edit.changes.rbegin(); change != edit.changes.rend(); ++change)
       maps_.Revert(*change);
     state_ = edit.before;
+    // A save since the reload knows the file better than the reload did.
+    if (edit.reread && reading_ == edit.reread->after.reading) TakeKnown(edit.reread->before);
   });
 }
 
@@ -389,6 +451,7 @@ void GameDocument::Redo(const DocumentEdit& edit) {
   WithMemoryFor(Failure::NoMemoryToRedo, {}, [&] {
     for (const LineChange& change : edit.changes) maps_.Reapply(change);
     state_ = edit.after;
+    if (edit.reread && reading_ == edit.reread->before.reading) TakeKnown(edit.reread->after);
   });
 }
 
@@ -433,15 +496,24 @@ void GameDocument::ReplaceFile(const MapList& maps, SaveMode mode, WrittenBytes 
   // Bytes at hand are hashed only when the file's version cannot stand for them.
   stamp_ = SaveMapListFile(maps, folders_.MapListFile,
                            checked ? std::optional(known ? stamp_ : Stamp()) : std::nullopt, known,
-                           which);
+                           which, atReadOnly_);
   stamp_.modified = QFileInfo(folders_.MapListFile).lastModified();
   stampHashed_ = true;
   stampOfLoadedText_ = which == WrittenBytes::AsLoaded;
+  reading_ = ++lastReading_;
 }
 
 void GameDocument::Save(SaveMode mode, std::chrono::milliseconds lockWait) {
   UnderLock(lockWait, [&] { ReplaceFile(maps_, mode, WrittenBytes::Lines); });
   MarkSaved();
+}
+
+bool GameDocument::MapListReadOnly() const {
+  return IsReadOnlyFile(LinkedFile(folders_.MapListFile));
+}
+
+void GameDocument::SaveCopy(const QString& copy) const {
+  SaveMapListCopy(maps_, folders_.MapListFile, copy);
 }
 
 void GameDocument::Restore(Backup which) {
@@ -492,12 +564,8 @@ void SettlePackStepWhileFree(InstallLock& lock, const FolderSet& folders) {
 }  // namespace
 
 GameDocument LoadMapList(FolderSet folders) {
-  // Taken before the read, so that a change made while it reads shows as another version.
-  const FileVersion version = VersionToTrust(folders.MapListFile);
-  MapList maps = LoadMapListFile(folders.MapListFile);
-  FileStamp stamp{qint64(maps.LoadedText().size()), QFileInfo(folders.MapListFile).lastModified(),
-                  0, version};
-  return GameDocument(std::move(folders), std::move(maps), std::move(stamp));
+  MapListRead read = ReadMapListFile(folders.MapListFile);
+  return GameDocument(std::move(folders), std::move(read.maps), std::move(read.stamp));
 }
 
 OpenedInstall OpenGameFolder(const QString& executableOrFolder,

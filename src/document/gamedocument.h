@@ -27,13 +27,27 @@ namespace rostrel {
 
 struct OpenedInstall;
 
+// The map list file as a document knew it at one time: its stamp, and which reading or save of
+// the file that was, so that a stamp taken later is never mistaken for it.
+struct KnownFile {
+  FileStamp stamp;
+  std::uint64_t reading = 0;
+};
+
+// The file a reload read the document from, and the one the document knew before.
+struct FileReread {
+  KnownFile before;
+  KnownFile after;
+};
+
 // The lines one command changed, so that it can be taken back and made again, and the
-// states of the document before and after it.
+// states of the document before and after it; for a reload, the file it read too.
 struct DocumentEdit {
   std::vector<LineChange> changes;
   std::uint64_t before = 0;
   std::uint64_t after = 0;
-  bool Empty() const { return changes.empty(); }
+  std::optional<FileReread> reread = std::nullopt;
+  bool Empty() const { return changes.empty() && !reread; }
 };
 
 // An open install: its folder set and its map list document, which always travel together.
@@ -136,6 +150,12 @@ class GameDocument {
   void UnderInstallLock(std::chrono::milliseconds lockWait, const std::function<void()>& work) {
     UnderLock(lockWait, work);
   }
+  // Reads the map list file anew, as one edit: the document's lines become the file's, and the
+  // file as read is the one the next save is checked against, so the document is unmodified.
+  // Undone, it gives back the lines as they were and the file the document knew then, so that a
+  // save asks again before it overwrites what was read; a save made since stays the file known.
+  // Throws, changing nothing, when the file cannot be read.
+  DocumentEdit Reload();
   // Takes an edit back, or makes it again, restoring the lines byte for byte. Only the
   // edit made last, or undone last, may be given.
   void Undo(const DocumentEdit& edit);
@@ -147,6 +167,16 @@ class GameDocument {
   // overwrite it.
   void Save(SaveMode mode = SaveMode::RefuseChangedFile,
             std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
+  // What every save, restore and pack step does with a map list file that is read-only: until
+  // told otherwise (by the user who was asked, or by an option), it refuses the file, saving
+  // nothing; told to, it replaces the file, the new one read-only as it was.
+  void SetAtReadOnly(AtReadOnly atReadOnly) { atReadOnly_ = atReadOnly; }
+  // Whether the map list file is read-only now, as a save would find it.
+  bool MapListReadOnly() const;
+  // Writes the bytes a save would write to copy, a file of the user's choosing, through the
+  // safe writer: the install's map list file, its backups, its lock and whether the document is
+  // modified all stay as they are. Refuses the map list file and the files kept beside it.
+  void SaveCopy(const QString& copy) const;
   // Puts a backup of the map list back in place of the file, as a save would, and reads it.
   // A backup is read only when it is a regular file of the map list's folder holding a map
   // index.
@@ -189,6 +219,10 @@ class GameDocument {
 
   // The stamp of the file as loaded or saved; its hash is taken when first needed.
   const FileStamp& Stamp() const;
+  KnownFile Known() const { return {Stamp(), reading_}; }
+  // Makes known the file the document knows from now on, whose stamp is hashed already and is
+  // not that of the text loaded.
+  void TakeKnown(const KnownFile& known);
 
   FolderSet folders_;
   MapList maps_;
@@ -201,6 +235,10 @@ class GameDocument {
   mutable bool stampHashed_ = false;
   // Whether the stamp is that of the text loaded (or put back), rather than of a save.
   bool stampOfLoadedText_ = true;
+  // Which reading or save of the file the stamp is of; each one gets a number never used before.
+  std::uint64_t reading_ = 0;
+  std::uint64_t lastReading_ = 0;
+  AtReadOnly atReadOnly_ = AtReadOnly::Refuse;
   InstallLock lock_;
 };
 

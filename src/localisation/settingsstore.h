@@ -19,7 +19,8 @@ class SettingsStore {
     RecentInstalls,
     MainWindowGeometry,
     EditorGeometry,
-    HelpGeometry
+    HelpGeometry,
+    ReviewChangesSize,  // the review of changes' size, "WIDTHxHEIGHT"
   };
 
   // Empty when the value is missing; throws when it is not a text.

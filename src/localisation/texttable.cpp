@@ -77,8 +77,8 @@ constexpr DefaultText kDefaults[] = {
     {"[ChangedFile title]", "Map list changed elsewhere"},
     {"[ChangedFile save]",
      "The map list file was changed by another program since it was opened or last saved. "
-     "Overwrite it with the list shown here, reload it (the changes made here are lost), or "
-     "cancel?"},
+     "Overwrite it with the list shown here, reload it (Edit > Undo brings the list shown here "
+     "back), or cancel?"},
     {"[ChangedFile reload]",
      "The map list file was changed by another program. Reload it to see the changes?"},
     {"[ChangedFile unsaved]",
@@ -90,6 +90,29 @@ constexpr DefaultText kDefaults[] = {
     {"[mnuEditUndo what]", "&Undo %1"},
     {"[mnuEditRedo]", "&Redo"},
     {"[mnuEditRedo what]", "&Redo %1"},
+    {"[mnuFileSaveCopy]", "Save a cop&y..."},
+    {"[mnuFileReview]", "Re&view changes..."},
+    {"[butReview]", "&Review..."},
+    {"[ReviewTitle]", "Review changes"},
+    {"[Review changes]",
+     "What a save will change in %1: the lines marked - go, the lines marked + come in their "
+     "place."},
+    {"[Review nothing]",
+     "There is nothing to save: the map list file %1 holds what a save would write."},
+    {"[Review cut]", "The diff has %1 lines; the first %2 are shown."},
+    {"[Review butClose]", "&Close"},
+    {"[butSaveCopy]", "Save a &copy..."},
+    {"[SaveCopyDialog title]", "Save a copy of the map list"},
+    {"[SaveCopyDialog filter]", "Map lists|*.xml|All files|*"},
+    {"[SaveCopy title]", "Save a copy"},
+    {"[SaveCopy exists]", "The file %1 exists already. Replace it?"},
+    {"[SaveCopy done]",
+     "The map list as shown here, unsaved changes included, is saved as %1. The install's "
+     "map list file is as it was."},
+    {"[ReadOnlyFile title]", "Read-only map list"},
+    {"[ReadOnlyFile text]", "The map list file %1 is read-only. Replace it anyway?"},
+    {"[butReplace]", "&Replace"},
+    {"[Undo Reload]", "Reload of the map list"},
     {"[Undo Add]", "Add '%1'"},
     {"[Undo Delete]", "Delete '%1'"},
     {"[Undo Edit]", "Edit '%1'"},
@@ -383,6 +406,10 @@ constexpr DefaultText kDefaults[] = {
      "line"},
     {"[Failure moveOutOfRange]",
      "The map %1 cannot move to place %2: the map list has places 1 to %3"},
+    {"[Failure fileReadOnly]", "The %1 %2 is read-only; nothing was saved"},
+    {"[Failure copyOverInstallFile]",
+     "A copy of the map list cannot be saved as %1: that is the install's map list file or a "
+     "file Rostrel keeps beside it; choose another name"},
     {"[Failure mapNameUnsafe]",
      "%1 cannot be a map name: quotes, markup and path characters, control characters, names "
      "Windows refuses for files and names too long for a databank file would break the map list or "
@@ -442,6 +469,7 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure file packFile]", "file of the map pack"},
     {"[Failure file packRecord]", "record of installed map packs"},
     {"[Failure file packJournal]", "journal of the map pack install"},
+    {"[Failure file mapListCopy]", "copy of the map list"},
     {"[Failure part missing]", "is missing"},
     {"[Failure part notFolder]", "is not a folder"},
     {"[Failure part notRegularFile]", "is not a regular file"},

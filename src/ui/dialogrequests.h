@@ -33,8 +33,9 @@ struct DialogMessage {
   QMessageBox::Icon icon;
 };
 
-// The answers to the question about unsaved changes.
-enum class SaveChoice { Save, Discard, Cancel };
+// The answers to the question about unsaved changes; Review shows what a save would change and
+// asks again.
+enum class SaveChoice { Save, Discard, Cancel, Review };
 
 // The answers to the question about a map list file changed elsewhere.
 enum class ChangedFileChoice { Overwrite, Reload, Cancel };

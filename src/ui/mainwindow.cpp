@@ -98,6 +98,12 @@ void MainWindow::CreateMenu() {
   CreateRecentMenu();
   saveAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileSave"),
                             QKeySequence::keyBindings(QKeySequence::Save), &MainWindow::OnFileSave);
+  saveCopyAction_ =
+      AddMenuItem(fileMenu_, QStringLiteral("mnuFileSaveCopy"),
+                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &MainWindow::OnFileSaveCopy);
+  reviewAction_ = AddMenuItem(fileMenu_, QStringLiteral("mnuFileReview"),
+                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+                              &MainWindow::OnFileReviewChanges);
   fileMenu_->addSeparator();
   installPackAction_ =
       AddMenuItem(fileMenu_, QStringLiteral("mnuFileInstallPack"),
@@ -178,6 +184,8 @@ void MainWindow::ApplyLanguage() {
   fileMenu_->setTitle(GetLangText(u"[mnuFile]"));
   openAction_->setText(GetLangText(u"[mnuFileOpen]"));
   saveAction_->setText(GetLangText(u"[mnuFileSave]"));
+  saveCopyAction_->setText(GetLangText(u"[mnuFileSaveCopy]"));
+  reviewAction_->setText(GetLangText(u"[mnuFileReview]"));
   installPackAction_->setText(GetLangText(u"[mnuFileInstallPack]"));
   installFolderAction_->setText(GetLangText(u"[mnuFileInstallFolder]"));
   exportAction_->setText(GetLangText(u"[mnuFileExport]"));
@@ -252,7 +260,12 @@ void MainWindow::OpenInstall(const QString& path) {
 }
 
 void MainWindow::ReloadDocument() {
-  ShowDocument(std::make_unique<GameDocument>(LoadMapList(document_->Folders())));
+  // One step of the history, so that an undo gives back the list as it was here.
+  DocumentEdit reload = document_->Reload();
+  changeElsewhereNoticed_ = false;
+  PushChange(MapCommand::Kind::Reload, {}, SelectedRow(), std::move(reload));
+  // Said once more here, should the map index read anew break off.
+  ShowMapNames();
 }
 
 void MainWindow::ShowDocument(std::unique_ptr<GameDocument> opened) {
@@ -471,41 +484,16 @@ void MainWindow::OnOptionsCheckMaps() {
 
 bool MainWindow::MaybeSave() {
   if (!document_ || !document_->IsModified()) return true;
-  switch (AskSaveChanges(this)) {
+  switch (AskSaveChanges(this, [this](QWidget* parent) { ReviewChanges(parent); })) {
     case SaveChoice::Save:
       return SaveDocument();
     case SaveChoice::Discard:
       return true;
     case SaveChoice::Cancel:
+    case SaveChoice::Review:
       break;
   }
   return false;
-}
-
-bool MainWindow::SaveDocument() {
-  bool saved = false;
-  RunCommand(this, [&] {
-    try {
-      document_->Save();
-      saved = true;
-    } catch (const FileChangedElsewhere&) {
-      switch (AskChangedFileAtSave(this)) {
-        case ChangedFileChoice::Overwrite:
-          document_->Save(GameDocument::SaveMode::Overwrite);
-          saved = true;
-          break;
-        case ChangedFileChoice::Reload:
-          ReloadDocument();
-          saved = true;  // nothing is left unsaved
-          break;
-        case ChangedFileChoice::Cancel:
-          break;
-      }
-    }
-    if (saved) changeElsewhereNoticed_ = false;
-  });
-  ShowModified();
-  return saved;
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -552,8 +540,9 @@ void MainWindow::ShowUndoTexts() {
 }
 
 QList<QAction*> MainWindow::DocumentActions() const {
-  return {saveAction_,      installPackAction_, installFolderAction_, exportAction_,  addAction_,
-          deleteAction_,    findAction_,        findNextAction_,      checkAction_,   packsAction_,
+  return {saveAction_,      installPackAction_, installFolderAction_, exportAction_,
+          addAction_,       deleteAction_,      findAction_,          findNextAction_,
+          checkAction_,     packsAction_,       saveCopyAction_,      reviewAction_,
           duplicateAction_, renameAction_,      moveUpAction_,        moveDownAction_};
 }
 

@@ -78,6 +78,8 @@ class MainWindow : public QMainWindow {
 
   void OnFileOpen();
   void OnFileSave();
+  void OnFileSaveCopy();
+  void OnFileReviewChanges();
   void OnFileInstallPack();
   void OnFileInstallFolder();
   void OnFileExport();
@@ -168,7 +170,16 @@ class MainWindow : public QMainWindow {
   void FindNextMap();
   // Asks about unsaved changes; true when the command that asked may go on.
   bool MaybeSave();
+  // Saves the document, asking what to do with a map list changed elsewhere or read-only, and
+  // offering a copy when the save fails; true when it saved.
   bool SaveDocument();
+  // Shows what a save would change, over parent.
+  void ReviewChanges(QWidget* parent);
+  // Before a step that saves the map list itself: a read-only map list is replaced only when the
+  // user says so; true when the step may go on.
+  bool MayReplaceReadOnlyMapList(QWidget* parent);
+  // Writes the map list as shown to a file the user chooses, leaving the install as it is.
+  void SaveCopyOfDocument(QWidget* parent);
   void ShowModified();
   void ShowUndoTexts();
   void EnableDocumentCommands();
@@ -186,6 +197,8 @@ class MainWindow : public QMainWindow {
   QMenu* fileMenu_ = nullptr;
   QAction* openAction_ = nullptr;
   QAction* saveAction_ = nullptr;
+  QAction* saveCopyAction_ = nullptr;
+  QAction* reviewAction_ = nullptr;
   QAction* installPackAction_ = nullptr;
   QAction* installFolderAction_ = nullptr;
   QAction* exportAction_ = nullptr;
@@ -214,6 +227,8 @@ class MainWindow : public QMainWindow {
   OpenDialogState openDialog_;
   // Where the last map pack was chosen or exported.
   QString packFolder_;
+  // Where the last copy of the map list was saved.
+  QString copyFolder_;
   SettingsStore settings_;
   std::unique_ptr<GameDocument> document_;
   bool changeElsewhereNoticed_ = false;

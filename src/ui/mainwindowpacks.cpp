@@ -94,6 +94,7 @@ void MainWindow::OnFileInstallFolder() {
 }
 
 bool MainWindow::SaveBeforePackStep(QWidget* parent) {
+  if (!MayReplaceReadOnlyMapList(parent)) return false;
   if (!document_->IsModified()) return true;
   if (AskSaveFirst(parent, u"[PackSave text]") != SaveChoice::Save) return false;
   return SaveDocument() && !document_->IsModified();

@@ -41,6 +41,9 @@ void MapCommand::ApplyLanguage() {
     case Kind::EditSeveral:
       setText(GetLangText(u"[Undo Edit several]").arg(mapCount_));
       break;
+    case Kind::Reload:
+      setText(GetLangText(u"[Undo Reload]"));
+      break;
   }
 }
 
@@ -60,6 +63,9 @@ void MapCommand::redo() {
     case Kind::EditSeveral:
       shown_.model->ForgetAllFields();
       return;
+    case Kind::Reload:
+      ListAllNames();
+      break;
   }
   SelectNear(row_);
 }
@@ -83,8 +89,21 @@ void MapCommand::undo() {
     case Kind::EditSeveral:
       shown_.model->ForgetAllFields();
       return;
+    case Kind::Reload:
+      ListAllNames();
+      break;
   }
   SelectNear(row_);
+}
+
+void MapCommand::ListAllNames() const {
+  std::vector<std::string> names;
+  try {
+    shown_.document->ListMapNames([&](std::string_view name) { names.emplace_back(name); });
+  } catch (const Error&) {
+    // The names before the break are listed; the reload or the command before it told why.
+  }
+  shown_.model->Reset(std::move(names));
 }
 
 void MapCommand::RemoveRowsOfName() {

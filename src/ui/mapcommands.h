@@ -29,13 +29,14 @@ class WordedCommand : public QUndoCommand {
   virtual void ApplyLanguage() = 0;
 };
 
-// One change of the document in the undo history: an added, a deleted or an edited map. It
-// is made before it is pushed; the push only shows it in the list.
+// One change of the document in the undo history: an added, a deleted or an edited map, or the
+// map list read anew. It is made before it is pushed; the push only shows it in the list.
 class MapCommand : public WordedCommand {
  public:
-  enum class Kind { Add, Delete, Edit, EditSeveral };
+  enum class Kind { Add, Delete, Edit, EditSeveral, Reload };
 
-  // row is where the map stands in the list: after the add, before the delete, at the edit.
+  // row is where the map stands in the list: after the add, before the delete, at the edit;
+  // for a reload, the row selected before it.
   MapCommand(Kind kind, std::string name, int row, DocumentEdit edit, ShownDocument shown);
   // An edit of several maps together; it leaves the list's selection as it is.
   MapCommand(std::size_t mapCount, DocumentEdit edit, ShownDocument shown);
@@ -48,6 +49,9 @@ class MapCommand : public WordedCommand {
  private:
   // Takes every row of the deleted name out of the list, noting where each stood.
   void RemoveRowsOfName();
+  // Lists every name of the document afresh, as far as its map index can be read: the command
+  // that read the index first said why it cannot be read further.
+  void ListAllNames() const;
   // Selects the map at row, or the last one when row is past the end, and shows it.
   void SelectNear(int row) const;
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -109,22 +110,39 @@ void ShowInvalidFolder(QWidget* parent, const QString& text) {
   ShowMessage(parent, QMessageBox::NoIcon, ApplicationTitle(), text);
 }
 
-SaveChoice AskSaveChanges(QWidget* parent) {
+namespace {
+
+// The question about unsaved changes, asked once: Review only when review is offered.
+SaveChoice AskSaveChangesOnce(QWidget* parent, bool offerReview) {
   const QString caption = GetLangText(u"[SaveChanges title]");
   const QString text = GetLangText(u"[SaveChanges text]");
   if (DialogScript* script = DialogScript::Innermost()) {
-    return script->AnswerSaveQuestion({caption, text, QMessageBox::Question});
+    const SaveChoice choice = script->AnswerSaveQuestion({caption, text, QMessageBox::Question});
+    return choice == SaveChoice::Review && !offerReview ? SaveChoice::Cancel : choice;
   }
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
   QPushButton* save = box.addButton(GetLangText(u"[butSave]"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(GetLangText(u"[butDiscard]"), QMessageBox::DestructiveRole);
+  QPushButton* review =
+      offerReview ? box.addButton(GetLangText(u"[butReview]"), QMessageBox::ActionRole) : nullptr;
   QPushButton* cancel = box.addButton(GetLangText(u"[butCancel]"), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);
   box.exec();
   if (box.clickedButton() == save) return SaveChoice::Save;
   if (box.clickedButton() == discard) return SaveChoice::Discard;
+  if (review && box.clickedButton() == review) return SaveChoice::Review;
   return SaveChoice::Cancel;
+}
+
+}  // namespace
+
+SaveChoice AskSaveChanges(QWidget* parent, const std::function<void(QWidget*)>& review) {
+  for (;;) {
+    const SaveChoice choice = AskSaveChangesOnce(parent, bool(review));
+    if (choice != SaveChoice::Review) return choice;
+    review(parent);
+  }
 }
 
 namespace {
@@ -185,6 +203,25 @@ ChangedFileChoice AskChangedFileAtSave(QWidget* parent) {
   return kChoices[AskWithButtons(
       parent, caption, text,
       {GetLangText(u"[butCancel]"), GetLangText(u"[butReload]"), GetLangText(u"[butOverwrite]")})];
+}
+
+bool OfferCopyAfterFailedSave(QWidget* parent, const QString& message) {
+  const QString text = FailureText(message);
+  if (DialogScript* script = DialogScript::Innermost())
+    return script->AnswerGoOnQuestion({ApplicationTitle(), text, QMessageBox::Critical});
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::NoButton, parent);
+  QPushButton* copy = box.addButton(GetLangText(u"[butSaveCopy]"), QMessageBox::ActionRole);
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+  return box.clickedButton() == copy;
+}
+
+bool AskReplaceReadOnly(QWidget* parent, const QString& path) {
+  return AskToGoOn(parent, GetLangText(u"[ReadOnlyFile title]"),
+                   GetLangText(u"[ReadOnlyFile text]").arg(QDir::toNativeSeparators(path)),
+                   GetLangText(u"[butReplace]"));
 }
 
 bool AskReloadChangedFile(QWidget* parent) {

@@ -36,8 +36,10 @@ void ShowNotice(QWidget* parent, const QString& text);
 // and no icon.
 void ShowInvalidFolder(QWidget* parent, const QString& text);
 
-// Asks whether unsaved changes are to be saved, discarded, or the command cancelled.
-SaveChoice AskSaveChanges(QWidget* parent);
+// Asks whether unsaved changes are to be saved, discarded, or the command cancelled. Given
+// review, it offers to show what a save would change, which review does over the question's
+// parent, and then asks again.
+SaveChoice AskSaveChanges(QWidget* parent, const std::function<void(QWidget*)>& review = {});
 // Asks whether unsaved changes are to be saved before a command that saves the map list itself
 // (textKey says which): Save or Cancel.
 SaveChoice AskSaveFirst(QWidget* parent, QStringView textKey);
@@ -48,6 +50,12 @@ bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text, con
 // At a save, the map list file changed elsewhere since it was read: overwrite it with the
 // document, reload it (dropping the document's changes) or cancel the save.
 ChangedFileChoice AskChangedFileAtSave(QWidget* parent);
+// A save failed for the reason message: says so under the application title, and offers to save
+// a copy instead. True when the user chose the copy.
+bool OfferCopyAfterFailedSave(QWidget* parent, const QString& message);
+// At a save, the map list file at path is read-only: whether to replace it all the same, the
+// new file read-only as it was. Cancel is the default.
+bool AskReplaceReadOnly(QWidget* parent, const QString& path);
 // Noticed while the editor runs, with nothing unsaved: whether to reload it.
 bool AskReloadChangedFile(QWidget* parent);
 // Noticed while the editor runs, with unsaved changes: says so; the save will ask.

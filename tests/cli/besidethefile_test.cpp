@@ -33,6 +33,14 @@ class BesideTheFile : public SampleInstallTest {
   QString File() const { return InstallPath("data/tweak/scripts.xml"); }
   QString Bak() const { return File() + ".bak"; }
   QString Orig() const { return File() + ".orig"; }
+  // Gives the install's folders to user, so that the user may write in them.
+  void GiveFoldersTo(uid_t user) const {
+    const QString root = QFileInfo(Executable()).absolutePath();
+    for (const QString& path : {QFileInfo(root).absolutePath(), root, InstallPath("data"),
+                                InstallPath("data/tweak"), InstallPath("data/databanks")})
+      ASSERT_EQ(chown(QFile::encodeName(path).constData(), user, user), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(QFileInfo(root).absolutePath()).constData(), 0755), 0);
+  }
   // A file outside the install that a planted link points at.
   QString Outside(const QString& name) const { return outside_.filePath(name); }
   QString WriteSecret() const {
@@ -179,12 +187,7 @@ ProgramRun RunAsUser(const QStringList& command) {
 
 TEST_F(BesideTheFile, AMapListTheUserMayNotWriteIsNotReplaced) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  const QString root = QFileInfo(Executable()).absolutePath();
-  const QString tweak = InstallPath("data/tweak");
-  for (const QString& path : {QFileInfo(root).absolutePath(), root, InstallPath("data"), tweak,
-                              InstallPath("data/databanks")})
-    ASSERT_EQ(chown(QFile::encodeName(path).constData(), kUser, kUser), 0);
-  ASSERT_EQ(chmod(QFile::encodeName(QFileInfo(root).absolutePath()).constData(), 0755), 0);
+  GiveFoldersTo(kUser);
 
   struct Case {
     const char* label;
@@ -199,7 +202,8 @@ TEST_F(BesideTheFile, AMapListTheUserMayNotWriteIsNotReplaced) {
     const QByteArray before = MapListBytes();
     const ProgramRun run = RunAsUser({CliProgram(), "set", Executable(), "Tin", "Lock=1"});
     EXPECT_EQ(run.status, 1) << c.label << ": " << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("Permission denied")) << run.err.toStdString();
+    // The file the user may not write is read-only to them, which only an option overrules.
+    EXPECT_TRUE(run.err.contains("is read-only; nothing was saved")) << run.err.toStdString();
     struct stat after;
     ASSERT_EQ(stat(file.constData(), &after), 0);
     EXPECT_EQ(after.st_uid, c.owner) << c.label;
@@ -207,6 +211,26 @@ TEST_F(BesideTheFile, AMapListTheUserMayNotWriteIsNotReplaced) {
     EXPECT_EQ(MapListBytes(), before) << c.label;
     EXPECT_FALSE(QFileInfo::exists(Orig())) << c.label;
   }
+}
+
+// Told to, the user saves over their own read-only map list: the new file is theirs and
+// read-only as the old one was, and the backup holds the old bytes.
+TEST_F(BesideTheFile, AReadOnlyMapListOfTheUserIsReplacedWhenTheOptionSaysSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  GiveFoldersTo(kUser);
+  const QByteArray file = QFile::encodeName(File());
+  ASSERT_EQ(chown(file.constData(), kUser, kUser), 0);
+  ASSERT_EQ(chmod(file.constData(), 0444), 0);
+  const QByteArray before = MapListBytes();
+  const ProgramRun run =
+      RunAsUser({CliProgram(), "set", Executable(), "Tin", "Lock=1", "--replace-read-only"});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  struct stat after;
+  ASSERT_EQ(stat(file.constData(), &after), 0);
+  EXPECT_EQ(after.st_uid, kUser);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_NE(MapListBytes(), before);
+  EXPECT_EQ(rostrel::test::ReadBytes(Bak()), before.toStdString());
 }
 
 TEST_F(BesideTheFile, ALockThatCannotBeTakenSaysWhy) {

@@ -130,7 +130,8 @@ TEST_F(CliEdits, UsageErrors) {
         QStringList{"delete", "GAME", "--map", "Tin"},
         // With --map every argument after GAME is a Field=value.
         QStringList{"set", "GAME", "--map", "Tin", "Wild Tin", "Lock=1"},
-        QStringList{"set", "GAME", "--map", "Tin"}, QStringList{"check", "GAME", "--dry-run"}}) {
+        QStringList{"set", "GAME", "--map", "Tin"}, QStringList{"check", "GAME", "--dry-run"},
+        QStringList{"show", "GAME", "Tin", "--replace-read-only"}}) {
     EXPECT_EQ(Cli(command).status, 2) << command.join(' ').toStdString();
   }
 }

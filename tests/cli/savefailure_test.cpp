@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+
 #include <ostream>
 #include <utility>
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QFileInfo>
 
 #include "cliharness.h"
@@ -136,6 +139,51 @@ TEST_F(CliFileSizeLimit, ADatabankFileStoppedPartWayIsRemoved) {
   ASSERT_EQ(Cli({"add", "GAME", "Fresh"}).status, 0);
   EXPECT_GT(QFileInfo(InstallPath("data/databanks/Fresh.xml")).size(), 1024);
 }
+
+// A read-only map list is refused by every command that would write it, with exit status 1,
+// nothing written and no file of the command's own left; --replace-read-only saves over it, and
+// the new file is read-only as the old one was. A dry run writes nothing and is never refused.
+class CliReadOnlyMapList : public SampleInstallTest,
+                           public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(CliReadOnlyMapList, IsRefusedUnlessTheOptionSaysToReplaceIt) {
+  const QString file = InstallPath("data/tweak/scripts.xml");
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const QByteArray before = MapListBytes();
+  const QStringList databanks = DatabankFiles();
+
+  const ProgramRun refused = Cli(GetParam().arguments);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(
+      refused.err.contains("is read-only; nothing was saved (--replace-read-only saves "
+                           "over it)"))
+      << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains("scripts.xml")) << refused.err.toStdString();
+  EXPECT_EQ(MapListBytes(), before);
+  EXPECT_EQ(DatabankFiles(), databanks);
+  EXPECT_FALSE(QFileInfo::exists(InstallPath("data/tweak/scripts.xml.bak")));
+
+  const ProgramRun dryRun = Cli(GetParam().arguments + QStringList{"--dry-run"});
+  EXPECT_EQ(dryRun.status, 0) << dryRun.err.toStdString();
+  EXPECT_TRUE(dryRun.out.startsWith("--- ")) << dryRun.out.toStdString();
+
+  const ProgramRun replaced = Cli(GetParam().arguments + QStringList{"--replace-read-only"});
+  EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();
+  EXPECT_NE(MapListBytes(), before);
+  struct stat status {};
+  ASSERT_EQ(stat(QFile::encodeName(file).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444u);
+}
+
+const SaveCase kCommandsThatSave[] = {
+    {"Set", {"set", "GAME", "Tin", "Lock=1"}},
+    {"AddWithANewDatabankFile", {"add", "GAME", "Fresh"}},
+    {"Delete", {"delete", "GAME", "Tin"}},
+    {"Move", {"move", "GAME", "Tin", "--to", "1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliReadOnlyMapList, ::testing::ValuesIn(kCommandsThatSave),
+                         [](const auto& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace rostrel::cli::test

@@ -96,6 +96,18 @@ bool FaultSandbox::SetReadOnly(const std::string& folder, bool readOnly) {
   return mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
 }
 
+bool FaultSandbox::BindReadOnly(const std::string& folder) {
+  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+  if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
+    return true;
+  Unbind(folder);
+  return false;
+}
+
+void FaultSandbox::Unbind(const std::string& folder) {
+  umount2(folder.c_str(), MNT_DETACH);
+}
+
 bool FaultSandbox::SetOverridePermissions(bool allowed) {
   bool done = true;
   for (std::uint32_t capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})

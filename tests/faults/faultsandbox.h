@@ -21,6 +21,10 @@ class FaultSandbox {
   static void Unmount(const std::string& folder);
   // Remounts a tmpfs read-only or writable again; false when refused.
   static bool SetReadOnly(const std::string& folder, bool readOnly);
+  // Mounts a folder on itself read-only, so that nothing below it can be written whatever the
+  // permission bits say, and takes that mount away again; false when refused.
+  static bool BindReadOnly(const std::string& folder);
+  static void Unbind(const std::string& folder);
 
   // While false, this thread writes only where the permission bits let it.
   static bool SetOverridePermissions(bool allowed);

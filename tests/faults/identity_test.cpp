@@ -86,6 +86,11 @@ std::string MakeOwnerAndGroupOnly(const std::string& file) {
   return chmod(file.c_str(), 0640) == 0 ? "" : "chmod refused";
 }
 
+// Read-only to its owner, which root would write through all the same.
+std::string MakeReadOnly(const std::string& file) {
+  return chmod(file.c_str(), 0444) == 0 ? "" : "chmod refused";
+}
+
 std::string AddUserAttribute(const std::string& file) {
   if (setxattr(file.c_str(), "user.rostrel_test", "kept", 4, 0) == 0) return "";
   return std::string("the file system takes no user attribute: ") + std::strerror(errno);
@@ -111,7 +116,8 @@ TEST_P(SavedIdentity, KeptByTheSavedFileAndItsBackups) {
   const Identity before = IdentityOf(file);
   MapList list = LoadMapListFile(path);
   list.Insert(2, {"<!-- saved -->"});
-  SaveMapListFile(list, path);
+  // A read-only file is replaced here as the user who was asked told it to be.
+  SaveMapListFile(list, path, std::nullopt, std::nullopt, WrittenBytes::Lines, AtReadOnly::Replace);
   EXPECT_EQ(test::ReadBytes(path), list.ToBytes());
   EXPECT_EQ(IdentityOf(file), before);
   EXPECT_EQ(IdentityOf(BackupPath(path, Backup::Original).toStdString()), before);
@@ -121,6 +127,7 @@ TEST_P(SavedIdentity, KeptByTheSavedFileAndItsBackups) {
 INSTANTIATE_TEST_SUITE_P(Traits, SavedIdentity,
                          ::testing::Values(IdentityCase{"OwnedByAnotherUser", GiveToAnotherUser},
                                            IdentityCase{"Mode640", MakeOwnerAndGroupOnly},
+                                           IdentityCase{"ReadOnly", MakeReadOnly},
                                            IdentityCase{"UserAttribute", AddUserAttribute},
                                            IdentityCase{"Acl", AddAcl}),
                          [](const auto& info) { return std::string(info.param.name); });

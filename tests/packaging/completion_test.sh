@@ -48,11 +48,11 @@ expect "commands" "$(lines add check delete duplicate export install list move p
   restore set show uninstall)" "$cli" ""
 expect "a command by its start" "$(lines set show)" "$cli" s
 expect "options of list" "$(lines --help --json --version --wait)" "$cli" list --
-expect "options of restore" "$(lines --dry-run --help --original --previous --version --wait)" \
+expect "options of restore" "$(lines --dry-run --help --replace-read-only --original --previous --version --wait)" \
   "$cli" restore "$game" --
-expect "options of move" "$(lines --dry-run --help --to --version --wait)" "$cli" move "$game" \
+expect "options of move" "$(lines --dry-run --help --replace-read-only --to --version --wait)" "$cli" move "$game" \
   Tin --
-expect "options of set" "$(lines --dry-run --help --map --version --wait)" "$cli" set --
+expect "options of set" "$(lines --dry-run --help --replace-read-only --map --version --wait)" "$cli" set --
 expect "map names after --map" "$(lines "Café Chaos" CarpetCapers)" "$cli" set "$game" --map Ca
 expect "map names to move" "Tin" "$cli" move "$game" Ti
 expect "nothing after --to" "" "$cli" move "$game" Tin --to ""
@@ -63,7 +63,7 @@ expect "the game's executable and the folders beside it" "$(lines "$work/Skarrow
 expect "map names of the install" "$(lines "Café Chaos" CarpetCapers)" "$cli" show "$game" Ca
 expect "a map name with a blank" "Wild Tin" "$cli" --wait 5 delete "$game" W
 expect "options of install" \
-  "$(lines --dry-run --help --json --keep-files --replace-files --version --wait)" \
+  "$(lines --dry-run --help --replace-read-only --json --keep-files --replace-files --version --wait)" \
   "$cli" install "$game" --
 expect "maps to export, one after another" "$(lines "Café Chaos" CarpetCapers)" \
   "$cli" export "$game" Tin Ca

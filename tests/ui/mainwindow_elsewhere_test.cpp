@@ -104,6 +104,51 @@ class MainWindowElsewhereTest : public MainWindowTest {
     }
   }
 
+  // Reload at the save's question is one step of the history: its undo gives back the list with
+  // the change made here, and the next save asks again rather than overwrite what was read.
+  // Asked on the way out, the window stays, so that the list made here is one undo away.
+  void reloadAtTheSaveIsUndoable_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("File > Save") << false;
+    QTest::newRow("closing the window") << true;
+  }
+  void reloadAtTheSaveIsUndoable() {
+    QFETCH(bool, closing);
+    ShowActive(Window());
+    DeleteFirstMap(Window());
+    const QStringList edited = test::Captions(Maps(Window()));
+    AddMapElsewhere(Install());
+    const QByteArray changed = Install().Read(kMapList);
+
+    if (closing) Script().NextSaveChoice(SaveChoice::Save);
+    Script().NextChangedFileChoice(ChangedFileChoice::Reload);
+    if (closing) {
+      Window().close();
+    } else {
+      Action(Window(), "mnuFileSave")->trigger();
+    }
+    QVERIFY(Window().isVisible());
+    QVERIFY(test::Captions(Maps(Window())).contains(QStringLiteral("From Elsewhere")));
+    QVERIFY(!Window().isWindowModified());
+    QAction* undo = Action(Window(), "mnuEditUndo");
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->text(), GetLangText(u"[mnuEditUndo what]").arg(GetLangText(u"[Undo Reload]")));
+
+    undo->trigger();
+    QCOMPARE(test::Captions(Maps(Window())), edited);
+    QVERIFY(Window().isWindowModified());
+    const std::size_t asked = Script().Messages().size();
+    Script().NextChangedFileChoice(ChangedFileChoice::Cancel);
+    Action(Window(), "mnuFileSave")->trigger();
+    QCOMPARE(Script().Messages().size(), asked + 1);
+    QCOMPARE(Script().Messages().back().text, GetLangText(u"[ChangedFile save]"));
+    QCOMPARE(Install().Read(kMapList), changed);
+
+    Action(Window(), "mnuEditRedo")->trigger();
+    QVERIFY(test::Captions(Maps(Window())).contains(QStringLiteral("From Elsewhere")));
+    QVERIFY(!Window().isWindowModified());
+  }
+
   // Coming back to the window after another program changed the file: with nothing unsaved
   // it offers to reload; with unsaved changes it says so, once.
   void changeElsewhereNoticedOnActivation_data() {

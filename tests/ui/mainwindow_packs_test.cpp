@@ -300,6 +300,36 @@ class MainWindowPacksTest : public MainWindowTest {
     QVERIFY(Names().contains("Fresh") && Names().contains("Crag"));
   }
 
+  // A pack step saves over a read-only map list only once the user says so, and the list stays
+  // read-only; refused, the step does nothing.
+  void readOnlyMapListAsksBeforeAPackStep() {
+    const QString file = Install().Path(kMapList);
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const Files before = InstallFiles();
+    const QString pack = MakePack(HandMadePack());
+    Script().NextFile(pack);
+    Script().NextGoOn(false);
+    bool opened = false;
+    WhenModal<PackInstallDialog>([&](PackInstallDialog* dialog) {
+      opened = true;
+      dialog->reject();
+    });
+    Action(Window(), "mnuFileInstallPack")->trigger();
+    QCoreApplication::processEvents();
+    DropPendingModalActions();
+    QVERIFY(!opened);
+    QCOMPARE(Script().Messages().size(), 1u);
+    QCOMPARE(Script().Messages()[0].caption, GetLangText(u"[ReadOnlyFile title]"));
+    QCOMPARE(InstallFiles(), before);
+
+    Script().NextFile(pack);
+    Script().NextGoOn(true);
+    InstallShowing([&] { Action(Window(), "mnuFileInstallPack")->trigger(); });
+    QVERIFY(Names().contains("Isle"));
+    QCOMPARE(QFile::permissions(file) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+  }
+
   // A plan the core refuses is shown as its reason and opens no install window: a map name the
   // install has, an unsafe member.
   void refusedPacksSayWhy_data() {

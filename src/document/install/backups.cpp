@@ -159,7 +159,13 @@ class PendingBackup {
   std::optional<SafeWriter> copy_;
 };
 
-void RequireWritable(const QString& path, const QString& target, FileKind what) {
+// A read-only file says its owner wants it left as it is, which only the user can overrule.
+void RequireWritable(const QString& path, const QString& target, FileKind what,
+                     AtReadOnly atReadOnly) {
+  if (IsReadOnlyFile(target)) {
+    if (atReadOnly == AtReadOnly::Replace) return;
+    throw Error(Failure::FileReadOnly, {what, PathValue(path)});
+  }
   if (QString why = WhyNotWritable(target); !why.isEmpty()) throw WriteFailure(what, path, why);
 }
 
@@ -172,10 +178,10 @@ QString BackupPath(const QString& path, Backup which) {
 FileStamp SaveWithBackups(const QString& path, FileKind what,
                           const std::function<void(SafeWriter&)>& write,
                           const std::optional<FileStamp>& expected,
-                          std::optional<std::string_view> known) {
+                          std::optional<std::string_view> known, AtReadOnly atReadOnly) {
   const QString target = LinkedFile(path);
   const bool replaces = QFileInfo::exists(target);
-  if (replaces) RequireWritable(path, target, what);
+  if (replaces) RequireWritable(path, target, what, atReadOnly);
   SafeWriter writer(path, what, SafeWriter::AtLink::Follow);
   write(writer);
   if (!replaces) {

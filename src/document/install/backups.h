@@ -25,7 +25,12 @@ class FileChangedElsewhere : public Error {
   using Error::Error;
 };
 
-// Saves path through a SafeWriter handed to write. The new file is written and flushed first;
+// What a save does with a file that is read-only (see IsReadOnlyFile): refuses it, or replaces it
+// all the same by a new file that keeps its permissions, and so is read-only as it was.
+enum class AtReadOnly { Refuse, Replace };
+
+// Saves path through a SafeWriter handed to write. A read-only file is refused, replacing
+// nothing, unless atReadOnly says to replace it. The new file is written and flushed first;
 // then the file as it stands is checked against expected (its size and hash), when given, and
 // becomes path.bak, the same file under a second name where the file system allows it, else a
 // copy with its identity, and path.orig unless anything of that name exists, always a copy. Just
@@ -38,6 +43,7 @@ class FileChangedElsewhere : public Error {
 FileStamp SaveWithBackups(const QString& path, FileKind what,
                           const std::function<void(SafeWriter&)>& write,
                           const std::optional<FileStamp>& expected,
-                          std::optional<std::string_view> known = std::nullopt);
+                          std::optional<std::string_view> known = std::nullopt,
+                          AtReadOnly atReadOnly = AtReadOnly::Refuse);
 
 }  // namespace rostrel

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "document/error.h"
 #include "document/install/files.h"
@@ -91,10 +93,58 @@ MapList LoadMapListBackup(const QString& path, Backup which) {
 
 FileStamp SaveMapListFile(const MapList& maps, const QString& path,
                           const std::optional<FileStamp>& expected,
-                          std::optional<std::string_view> known, WrittenBytes which) {
+                          std::optional<std::string_view> known, WrittenBytes which,
+                          AtReadOnly atReadOnly) {
   return WithMemoryFor(Failure::NoMemoryToSaveMapList, {PathValue(path)}, [&] {
     return SaveWithBackups(
-        path, kWhat, [&](SafeWriter& writer) { Write(maps, which, writer); }, expected, known);
+        path, kWhat, [&](SafeWriter& writer) { Write(maps, which, writer); }, expected, known,
+        atReadOnly);
+  });
+}
+
+namespace {
+
+// The folder's path with every link resolved, or as given when it is not there.
+QString ResolvedFolder(const QString& folder) {
+  const QString resolved = QFileInfo(folder).canonicalFilePath();
+  return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : resolved;
+}
+
+// Whether name is one of the names a save of the file named stem writes or keeps: the file, its
+// backups, its lock, and the temporaries of each.
+bool IsNameKeptFor(const QString& stem, const QString& name) {
+  const auto is = [&](const QString& kept) {
+    return name.compare(kept, Qt::CaseInsensitive) == 0 ||
+           name.startsWith(kept + kTemporaryMark, Qt::CaseInsensitive);
+  };
+  return is(stem) || is(BackupPath(stem, Backup::Original)) ||
+         is(BackupPath(stem, Backup::Previous)) ||
+         name.compare(stem + QStringLiteral(".lock"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool IsMapListFileOrKept(const QString& mapListFile, const QString& path) {
+  const QFileInfo chosen(path);
+  const QString folder = ResolvedFolder(chosen.absolutePath());
+  // The backups stand beside the name the install gives the file; the file itself, its lock and
+  // its temporaries beside the file its links lead to.
+  for (const QString& file : {mapListFile, LinkedFile(mapListFile)}) {
+    const QFileInfo kept(file);
+    if (ResolvedFolder(kept.absolutePath()) == folder &&
+        IsNameKeptFor(kept.fileName(), chosen.fileName()))
+      return true;
+  }
+  return false;
+}
+
+void SaveMapListCopy(const MapList& maps, const QString& mapListFile, const QString& copy) {
+  if (IsMapListFileOrKept(mapListFile, copy))
+    throw Error(Failure::CopyOverInstallFile, {PathValue(copy)});
+  WithMemoryFor(Failure::NoMemoryToSaveMapList, {PathValue(copy)}, [&] {
+    SafeWriter writer(copy, FileKind::MapListCopy, SafeWriter::AtLink::Replace);
+    Write(maps, WrittenBytes::Lines, writer);
+    writer.Commit();
   });
 }
 

@@ -23,6 +23,10 @@ QString ReplaceFile(const QString& from, const QString& to);
 // Why the process may not write the file at path, empty when it may: the folder letting it
 // replace the file is not enough, since the file's owner made it read-only.
 QString WhyNotWritable(const QString& path);
+// Whether the file at path is read-only: its owner took every write permission away (which
+// an administrator's process would write through), or this process may not write it. A file
+// system mounted read-only makes no file read-only by this test: nothing replaces a file there.
+bool IsReadOnlyFile(const QString& path);
 // Flushes the folder's entries, so that a file just renamed into it stays after a power cut.
 QString SyncFolder(const QString& folder);
 // Gives the file at from a second name in the folder of stem: stem followed by six characters

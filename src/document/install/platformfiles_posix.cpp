@@ -116,6 +116,15 @@ QString WhyNotWritable(const QString& path) {
   return SystemMessage(errno);
 }
 
+bool IsReadOnlyFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status;
+  if (stat(name.constData(), &status) != 0) return false;
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 &&
+         (errno == EACCES || errno == EPERM);
+}
+
 QString SyncFolder(const QString& folder) {
   const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return SystemMessage(errno);
@@ -197,7 +206,12 @@ QString KeepOwnerOf(const QString& from, QFile& to) {
 QString KeepIdentity(const QString& from, QFile& to) {
   if (!QFileInfo::exists(from)) return GiveNewFilePermissions(to.handle());
   if (QString why = KeepOwner(from, to.handle()); !why.isEmpty()) return why;
-  if (!to.setPermissions(QFile::permissions(from))) return to.errorString();
+  // The bits as they stand: Qt's permissions mix in what this process may do, so that a file
+  // read-only to its owner would come back writable from a save as root.
+  struct stat original;
+  if (stat(QFile::encodeName(from).constData(), &original) != 0 ||
+      fchmod(to.handle(), original.st_mode & 07777) != 0)
+    return SystemMessage(errno);
 #ifdef Q_OS_LINUX
   return KeepAttributes(from, to.handle());
 #else

@@ -37,6 +37,11 @@ QString WhyNotWritable(const QString& path) {
   return QFileInfo(path).isWritable() ? QString() : SystemMessage(ERROR_ACCESS_DENIED);
 }
 
+bool IsReadOnlyFile(const QString& path) {
+  const QFileInfo file(path);
+  return file.exists() && !file.isWritable();
+}
+
 // Windows flushes a renamed entry with MOVEFILE_WRITE_THROUGH.
 QString SyncFolder(const QString&) {
   return {};
