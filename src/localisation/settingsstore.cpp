@@ -31,8 +31,8 @@ QString SettingsStore::NameOf(Value value) {
       return QStringLiteral("EditorGeometry");
     case Value::HelpGeometry:
       return QStringLiteral("HelpGeometry");
-    case Value::ReviewChangesSize:
-      return QStringLiteral("ReviewChangesSize");
+    case Value::ReviewChangesGeometry:
+      return QStringLiteral("ReviewChangesGeometry");
   }
   return {};
 }

@@ -20,7 +20,7 @@ class SettingsStore {
     MainWindowGeometry,
     EditorGeometry,
     HelpGeometry,
-    ReviewChangesSize,  // the review of changes' size, "WIDTHxHEIGHT"
+    ReviewChangesGeometry,
   };
 
   // Empty when the value is missing; throws when it is not a text.

@@ -9,16 +9,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSyntaxHighlighter>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "document/error.h"
 #include "document/install/paths.h"
 #include "document/text/textbytes.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"
+#include "ui/fixeddialog.h"
+#include "ui/windowplacement.h"
 
 namespace rostrel {
 
@@ -92,24 +92,6 @@ QString ShownLines(QString diff) {
   return diff;
 }
 
-// The size remembered as "WIDTHxHEIGHT", or the default; never more than the screen holds.
-QSize RememberedSize(const QWidget* dialog) {
-  QSize size = kDefaultSize;
-  try {
-    const QStringList parts =
-        SettingsStore().Read(SettingsStore::Value::ReviewChangesSize).split(u'x');
-    if (parts.size() == 2) {
-      const QSize stored(parts[0].toInt(), parts[1].toInt());
-      if (stored.isValid() && !stored.isEmpty()) size = stored;
-    }
-  } catch (const Error&) {
-    // A size that cannot be read leaves the default; the review itself is what counts.
-  }
-  if (const QScreen* screen = dialog->screen())
-    size = size.boundedTo(screen->availableGeometry().size());
-  return size;
-}
-
 }  // namespace
 
 ReviewChangesDialog::ReviewChangesDialog(std::string_view diff, const QString& mapListFile,
@@ -156,7 +138,12 @@ ReviewChangesDialog::ReviewChangesDialog(std::string_view diff, const QString& m
   layout->addWidget(summary_);
   layout->addWidget(diff_, 1);
   layout->addWidget(buttons);
-  resize(diff.empty() ? QSize(kDefaultSize.width(), sizeHint().height()) : RememberedSize(this));
+  if (diff.empty()) {
+    resize(kDefaultSize.width(), sizeHint().height());
+    CenterOnScreen(this);
+  } else {
+    PlaceWindow(this, SettingsStore::Value::ReviewChangesGeometry, kDefaultSize);
+  }
 }
 
 QString ReviewChangesDialog::ShownDiff() const {
@@ -164,15 +151,9 @@ QString ReviewChangesDialog::ShownDiff() const {
 }
 
 void ReviewChangesDialog::done(int result) {
-  // Only the size a diff was read at is kept: the short note of nothing to save has its own.
-  if (diff_->isVisibleTo(this)) {
-    try {
-      SettingsStore().Write(SettingsStore::Value::ReviewChangesSize,
-                            QStringLiteral("%1x%2").arg(width()).arg(height()));
-    } catch (const Error&) {
-      // A size not kept costs the user a drag next time; it is no reason to hold the dialog.
-    }
-  }
+  // Only the place a diff was read in is kept: the short note of nothing to save has its own.
+  if (diff_->isVisibleTo(this))
+    RememberPlacement(this, SettingsStore::Value::ReviewChangesGeometry);
   QDialog::done(result);
 }
 
