@@ -7,12 +7,9 @@
 #include <utility>
 
 #include <QApplication>
-#include <QDataStream>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -23,12 +20,12 @@
 #include "document/gamedocument.h"
 #include "document/text/textbytes.h"
 #include "localisation/texttable.h"
-#include "ui/fixeddialog.h"
 #include "ui/mainwindow.h"
 #include "ui/maplistmodel.h"
 #include "ui/mapnamedelegate.h"
 #include "ui/progresswindow.h"
 #include "ui/standarddialogs.h"
+#include "ui/windowplacement.h"
 
 namespace rostrel {
 
@@ -75,28 +72,6 @@ class ListChangeCommand : public WordedCommand {
   std::function<void()> undone_;
   bool made_ = true;  // the document holds the change already
 };
-
-// Where the window's frame stood when saveGeometry wrote geometry: the first of its values,
-// after its magic number and its version, in the stream version Qt writes it in.
-std::optional<QRect> SavedFrame(const QByteArray& geometry) {
-  QDataStream stream(geometry);
-  stream.setVersion(QDataStream::Qt_4_0);
-  constexpr quint32 kMagic = 0x1D9D0CB;
-  quint32 magic = 0;
-  quint16 major = 0;
-  quint16 minor = 0;
-  QRect frame;
-  stream >> magic >> major >> minor >> frame;
-  if (stream.status() != QDataStream::Ok || magic != kMagic) return std::nullopt;
-  return frame;
-}
-
-bool OnSomeScreen(const QRect& frame) {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-    return screen->availableGeometry().intersects(frame);
-  });
-}
 
 }  // namespace
 
@@ -229,25 +204,14 @@ void MainWindow::ShowCounts() {
 
 void MainWindow::RestoreWindowGeometry() {
   // The menu and status bars take what they need beside the client area.
-  resize(kStartClientSize.width(), kStartClientSize.height() + menuBar()->sizeHint().height() +
-                                       statusBar()->sizeHint().height());
-  CenterOnScreen(this);
-  // A setting that cannot be read leaves the window where it starts.
-  RunCommand(this, [this] {
-    const QByteArray stored =
-        QByteArray::fromBase64(settings_.Read(SettingsStore::Value::MainWindowGeometry).toLatin1());
-    // A place on a screen that is gone is not taken up again, nor is one Qt did not write.
-    const std::optional<QRect> frame = SavedFrame(stored);
-    if (frame && OnSomeScreen(*frame)) restoreGeometry(stored);
-  });
+  PlaceWindow(
+      this, SettingsStore::Value::MainWindowGeometry,
+      {kStartClientSize.width(), kStartClientSize.height() + menuBar()->sizeHint().height() +
+                                     statusBar()->sizeHint().height()});
 }
 
 void MainWindow::SaveWindowGeometry() {
-  // A window that cannot remember its place still closes.
-  RunCommand(this, [this] {
-    settings_.Write(SettingsStore::Value::MainWindowGeometry,
-                    QString::fromLatin1(saveGeometry().toBase64()));
-  });
+  RememberPlacement(this, SettingsStore::Value::MainWindowGeometry);
 }
 
 std::vector<std::string> MainWindow::SelectedNames() const {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windowplacement.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <QDataStream>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -12,6 +16,28 @@
 namespace rostrel {
 
 namespace {
+
+// Where the window's frame stood when saveGeometry wrote geometry: the first of its values,
+// after its magic number and its version, in the stream version Qt writes it in.
+std::optional<QRect> SavedFrame(const QByteArray& geometry) {
+  QDataStream stream(geometry);
+  stream.setVersion(QDataStream::Qt_4_0);
+  constexpr quint32 kMagic = 0x1D9D0CB;
+  quint32 magic = 0;
+  quint16 major = 0;
+  quint16 minor = 0;
+  QRect frame;
+  stream >> magic >> major >> minor >> frame;
+  if (stream.status() != QDataStream::Ok || magic != kMagic) return std::nullopt;
+  return frame;
+}
+
+bool OnSomeScreen(const QRect& frame) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+    return screen->availableGeometry().intersects(frame);
+  });
+}
 
 QRect FreeAreaOf(const QWidget* window) {
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -53,7 +79,10 @@ void PlaceWindow(QWidget* window, SettingsStore::Value value, QSize clientSize) 
   } catch (const Error&) {
     // A remembered size that cannot be read is as none: the window opens at its own size.
   }
-  if (!remembered.isEmpty() && window->restoreGeometry(remembered)) {
+  // A place on a screen that is gone is not taken up again, nor one Qt did not write: Qt
+  // would pull the window onto a screen at the size it had on the other.
+  const std::optional<QRect> frame = SavedFrame(remembered);
+  if (frame && OnSomeScreen(*frame) && window->restoreGeometry(remembered)) {
     // Remembered on a larger screen, or at a smaller scale, it is made to fit this one.
     const QSize fitted = FitToScreen(window, window->size());
     if (fitted == window->size()) return;
