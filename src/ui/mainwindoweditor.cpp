@@ -2,7 +2,6 @@
 // The main window's way into the map editor: the selected map, or several edited together.
 #include "ui/mainwindow.h"
 
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -15,9 +14,6 @@ namespace rostrel {
 
 void MainWindow::EditSelectedMaps() {
   if (!document_) return;
-  // Right after an install opens, its first map is current but not selected: Enter opens it.
-  if (!mapList_->selectionModel()->hasSelection() && mapList_->currentIndex().isValid())
-    mapList_->selectRow(mapList_->currentIndex().row());
   const std::vector<std::string> names = SelectedNames();
   if (names.size() < 2) {
     const int row = SelectedRow();

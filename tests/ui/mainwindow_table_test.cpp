@@ -105,21 +105,6 @@ class MainWindowTableTest : public MainWindowTest {
     QCOMPARE(table->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
   }
 
-  // Right after an install opens, Enter opens its current map, selected or not.
-  void enterOpensTheCurrentMapWithNoneSelected() {
-    QTableView* table = Table(Window());
-    table->selectionModel()->clearSelection();
-    table->setCurrentIndex(table->model()->index(2, MapListModel::NameColumn));
-    table->selectionModel()->clearSelection();
-    QString opened;
-    WhenModal<QDialog>([&](QDialog* editor) {
-      opened = editor->windowTitle();
-      editor->reject();
-    });
-    QTest::keyClick(table, Qt::Key_Return);
-    QVERIFY2(opened.endsWith(QStringLiteral("Wild Tin")), qPrintable(opened));
-  }
-
   // A map's fields shown in the table follow its editor's OK, for one map or several, and the
   // undo of each.
   void fieldsFollowTheEditorAndUndo() {
