@@ -116,6 +116,11 @@ QWidget* MainWindow::CreateMapTable(QWidget* parent) {
   // column further when a name is longer still.
   connect(mapModel_, &QAbstractItemModel::modelReset, this, [this, charWidth] {
     const QFontMetrics metrics = mapList_->fontMetrics();
+    // The place column holds the largest place whole, and one digit more for adds to come.
+    const QString largestPlace(QString::number(mapModel_->rowCount()).size() + 1, u'0');
+    mapList_->horizontalHeader()->resizeSection(
+        MapListModel::PlaceColumn,
+        std::max(charWidth * 8, metrics.horizontalAdvance(largestPlace) + 3 * charWidth));
     const int widest = mapModel_->WidestRow(metrics);
     if (widest < 0) return;
     const int room =

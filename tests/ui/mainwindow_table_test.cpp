@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -103,6 +105,20 @@ class MainWindowTableTest : public MainWindowTest {
     QCOMPARE(table->horizontalHeader()->logicalIndex(0), int(MapListModel::PlaceColumn));
     // One height for every row, so that 100,000 rows are placed without measuring any.
     QCOMPARE(table->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+  }
+
+  // The place column shows the largest place of a long list whole, not cut short.
+  void placeColumnHoldsTheLargestPlace() {
+    QTableView* table = Table(Window());
+    std::vector<std::string> names;
+    for (int i = 0; i < 123456; ++i) names.push_back("M" + std::to_string(i));
+    auto* model = qobject_cast<MapListModel*>(
+        qobject_cast<QSortFilterProxyModel*>(table->model())->sourceModel());
+    model->Reset(std::move(names));
+    const QString largest = QStringLiteral("123456");
+    QVERIFY(table->horizontalHeader()->sectionSize(MapListModel::PlaceColumn) >=
+            table->fontMetrics().horizontalAdvance(largest) +
+                2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2);
   }
 
   // A map's fields shown in the table follow its editor's OK, for one map or several, and the
