@@ -44,12 +44,19 @@ std::vector<std::string_view> NamesListedOn(std::string_view line) {
 
 void VisitMapIndex(const MapList& maps,
                    const std::function<void(std::size_t, std::string_view)>& onName) {
+  VisitIndexReferences(
+      maps, [&](std::size_t index, const ListedReference& listed) { onName(index, listed.name); });
+}
+
+void VisitIndexReferences(
+    const MapList& maps,
+    const std::function<void(std::size_t, const ListedReference&)>& onReference) {
   const std::size_t opening = maps.FindMarkedLine(kMapIndexHeader, 0);
   bool closed = false;
   maps.VisitLines(opening + 1, [&](std::size_t index, std::string_view line) {
     for (auto listed = ListedReferenceOn(line); listed;
          listed = ListedReferenceOn(line, listed->end))
-      onName(index, listed->name);
+      onReference(index, *listed);
     closed = Contains(line, kMapIndexFooter);
     return !closed;
   });
@@ -135,9 +142,12 @@ std::size_t FindBlockFooter(const MapList& maps, std::size_t header, const Block
                                        QuotedBytesValue(name), QuotedBytesValue(block.footer)});
 }
 
-ContainerLocation LocateContainer(const MapList& maps, std::string_view name) {
+namespace {
+
+ContainerLocation LocateContainer(const MapList& maps, std::string_view name,
+                                  const EntryLineFinder& findLine) {
   ContainerLocation at;
-  at.header = maps.FindEntryLine(kContainerHeader, name);
+  at.header = findLine(kContainerHeader, name);
   at.footer = FindBlockFooter(maps, at.header, kContainer, name);
   // The details id belongs to this block: a value line past its end is another map's.
   std::optional<std::string> detailsId;
@@ -152,13 +162,30 @@ ContainerLocation LocateContainer(const MapList& maps, std::string_view name) {
   return at;
 }
 
+EntryLineFinder SearchingFinder(const MapList& maps) {
+  return [&maps](std::string_view marker, std::string_view name) {
+    return maps.FindEntryLine(marker, name);
+  };
+}
+
+}  // namespace
+
+ContainerLocation LocateContainer(const MapList& maps, std::string_view name) {
+  return LocateContainer(maps, name, SearchingFinder(maps));
+}
+
 MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name) {
-  ContainerLocation container = LocateContainer(maps, name);
+  return LocateMapEntry(maps, name, SearchingFinder(maps));
+}
+
+MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name,
+                                const EntryLineFinder& findLine) {
+  ContainerLocation container = LocateContainer(maps, name, findLine);
   MapEntryLocation at;
   at.containerHeader = container.header;
   at.containerFooter = container.footer;
   at.detailsId = std::move(container.detailsId);
-  at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
+  at.recordHeader = findLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindBlockFooter(maps, at.recordHeader, kRecord, name);
   return at;
 }

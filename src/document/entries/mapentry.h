@@ -36,6 +36,10 @@ std::vector<std::string_view> NamesListedOn(std::string_view line);
 // file adds its path.
 void VisitMapIndex(const MapList& maps,
                    const std::function<void(std::size_t, std::string_view)>& onName);
+// The same with each reference as it stands on its line.
+void VisitIndexReferences(
+    const MapList& maps,
+    const std::function<void(std::size_t, const ListedReference&)>& onReference);
 // One reference of a map in the map index: its line and where it stands there.
 struct ReferenceAt {
   std::size_t line = 0;
@@ -97,6 +101,11 @@ struct MapEntryLocation {
 // Finds the map's container block, the details id its first value line names, and the record
 // of that id; throws when a piece is missing or never closes.
 MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name);
+// The line MapList::FindEntryLine finds for a block's marker and its id, or its failure.
+using EntryLineFinder = std::function<std::size_t(std::string_view marker, std::string_view name)>;
+// The same, with the blocks' header lines found by findLine.
+MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name,
+                                const EntryLineFinder& findLine);
 
 // Another listed map whose container block names the record of name's entry at, if any: the
 // record is that map's as much as name's.
