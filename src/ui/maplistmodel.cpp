@@ -270,7 +270,6 @@ bool MapListModel::ReadAllFields(
   // yet kept once the walk is over, since the table reads none meanwhile.
   std::vector<std::pair<std::string, ShownFields>> read;
   read.reserve(unread);
-  bool walked = false;
   const bool ended = runRead([&] {
     if (!document_) return;
     try {
@@ -281,16 +280,20 @@ bool MapListModel::ReadAllFields(
           read.emplace_back(std::string(name), record ? ShownFieldsOf(*record) : ShownFields{});
         return true;
       });
-      walked = !progress.cancelled;
     } catch (const Error&) {
-      // A map index that cannot be walked leaves its maps to be read one by one.
+      // A map index that cannot be walked to its end leaves the maps to be read one by one.
+      for (const std::string& name : names_) {
+        if (progress.cancelled) return;
+        if (!fields_.count(name)) read.emplace_back(name, ReadFields(name));
+      }
     }
   });
   for (auto& [name, fields] : read) fields_.emplace(std::move(name), std::move(fields));
-  if (ended && walked)
-    for (const std::string& name : names_)
-      if (!fields_.count(name)) fields_.emplace(name, ReadFields(name));
-  return ended && walked;
+  if (!ended || progress.cancelled) return false;
+  // A row whose name the walk did not meet is read on its own.
+  for (const std::string& name : names_)
+    if (!fields_.count(name)) fields_.emplace(name, ReadFields(name));
+  return true;
 }
 
 int MapListModel::RowOf(std::string_view name) const {

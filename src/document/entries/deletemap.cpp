@@ -152,6 +152,7 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
 }
 
 void DeleteMapEntries(MapList& maps, const std::vector<std::string>& names) {
+  if (names.empty()) return;
   const auto references = FindReferencesOfEach(maps, names);
   // Each entry is planned on the list as it stands: its lines are the same after the others
   // go, as long as no two entries share a line.
