@@ -78,12 +78,16 @@ bool Covers(const std::vector<Piece>& pieces, std::size_t line, const Piece& sel
 
 // The edits that delete the map's entry, whose references in the map index are given, from the
 // first line to the last; throws, changing nothing, when the entry cannot go.
+// The entry's blocks are found through entries where given, else by searching the lines.
 std::vector<LineEdit> PlanMapDelete(const MapList& maps, std::string_view name,
-                                    const std::vector<ReferenceAt>& references) {
+                                    const std::vector<ReferenceAt>& references,
+                                    const EntryIndex* entries = nullptr) {
   if (references.empty())
     throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(kReference), QuotedBytesValue(name)});
-  const MapEntryLocation at = LocateMapEntry(maps, name);
-  if (const std::optional<std::string> other = OtherMapOfRecord(maps, name, at))
+  const MapEntryLocation at =
+      entries ? LocateMapEntry(maps, name, entries->Finder()) : LocateMapEntry(maps, name);
+  if (const std::optional<std::string> other =
+          entries ? OtherMapOfRecord(maps, name, at, *entries) : OtherMapOfRecord(maps, name, at))
     throw Error(Failure::RecordOfAnotherMap,
                 {QuotedBytesValue(name), QuotedBytesValue(at.detailsId), QuotedBytesValue(*other)});
   const std::vector<ReferenceLine> referenceLines = LinesLessReferences(maps, references, name);
@@ -154,11 +158,12 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
 void DeleteMapEntries(MapList& maps, const std::vector<std::string>& names) {
   if (names.empty()) return;
   const auto references = FindReferencesOfEach(maps, names);
+  const EntryIndex entries(maps, EntryIndex::HeadersAndValues);
   // Each entry is planned on the list as it stands: its lines are the same after the others
   // go, as long as no two entries share a line.
   std::vector<LineEdit> edits;
   for (const std::string& name : names) {
-    std::vector<LineEdit> planned = PlanMapDelete(maps, name, references.at(name));
+    std::vector<LineEdit> planned = PlanMapDelete(maps, name, references.at(name), &entries);
     std::move(planned.begin(), planned.end(), std::back_inserter(edits));
   }
   std::sort(edits.begin(), edits.end(),

@@ -218,20 +218,69 @@ bool EntryTakesRecord(const MapList& maps, std::string_view name, std::string_vi
 
 }  // namespace
 
+namespace {
+
+// The name of another listed map whose container block holds the value line at index, naming
+// the record of name's entry at, and takes that record; nothing when there is none.
+std::optional<std::string> OtherOwner(const MapList& maps, std::string_view name,
+                                      const MapEntryLocation& at, std::size_t index) {
+  if (index > at.containerHeader && index <= at.containerFooter) return std::nullopt;
+  std::optional<std::string> owner = ContainerIdBefore(maps, index);
+  if (owner && *owner != name && !FindReferences(maps, *owner).empty() &&
+      EntryTakesRecord(maps, *owner, at.detailsId))
+    return owner;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
                                             const MapEntryLocation& at) {
   // Every other value line naming the record, found through the chunks that may hold it, is
   // looked at for the map whose container block it stands in.
   std::optional<std::string> other;
   maps.VisitLinesThatMayHold({at.detailsId}, [&](std::size_t index, std::string_view line) {
-    if (other || (index > at.containerHeader && index <= at.containerFooter)) return;
-    if (DetailsIdOn(line) != at.detailsId) return;
-    std::optional<std::string> owner = ContainerIdBefore(maps, index);
-    if (owner && *owner != name && !FindReferences(maps, *owner).empty() &&
-        EntryTakesRecord(maps, *owner, at.detailsId))
-      other = std::move(owner);
+    if (!other && DetailsIdOn(line) == at.detailsId) other = OtherOwner(maps, name, at, index);
   });
   return other;
+}
+
+std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
+                                            const MapEntryLocation& at, const EntryIndex& entries) {
+  for (const std::size_t index : entries.ValueLines(at.detailsId))
+    if (std::optional<std::string> other = OtherOwner(maps, name, at, index)) return other;
+  return std::nullopt;
+}
+
+EntryIndex::EntryIndex(const MapList& maps, Contents contents) {
+  maps.VisitLines(0, [&](std::size_t index, std::string_view line) {
+    for (auto [marker, firsts] :
+         {std::pair{kContainerHeader, &containers_}, std::pair{kRecordHeader, &records_}})
+      if (Contains(line, marker))
+        if (const std::string_view id = NamedValue(line, marker); !id.empty())
+          firsts->try_emplace(std::string(id), index);
+    if (contents == HeadersAndValues)
+      if (const auto id = DetailsIdOn(line)) values_[std::string(*id)].push_back(index);
+    return true;
+  });
+}
+
+std::size_t EntryIndex::FindLine(std::string_view marker, std::string_view name) const {
+  const auto& firsts = marker == kContainerHeader ? containers_ : records_;
+  const auto found = firsts.find(std::string(name));
+  if (found != firsts.end() && (marker == kContainerHeader || marker == kRecordHeader))
+    return found->second;
+  throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(marker), QuotedBytesValue(name)});
+}
+
+EntryLineFinder EntryIndex::Finder() const {
+  return [this](std::string_view marker, std::string_view name) { return FindLine(marker, name); };
+}
+
+const std::vector<std::size_t>& EntryIndex::ValueLines(std::string_view detailsId) const {
+  static const std::vector<std::size_t> kNone;
+  const auto found = values_.find(std::string(detailsId));
+  return found == values_.end() ? kNone : found->second;
 }
 
 }  // namespace rostrel

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/mapformat.h"
@@ -107,9 +108,32 @@ using EntryLineFinder = std::function<std::size_t(std::string_view marker, std::
 MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name,
                                 const EntryLineFinder& findLine);
 
+// The blocks of every entry as one walk of the lines finds them: the first header line of each
+// container and record id, as FindEntryLine finds them one by one, and, when asked for, the
+// lines of the value lines naming each details id. For work on many entries at once, while the
+// lines stay as they are.
+class EntryIndex {
+ public:
+  enum Contents { Headers, HeadersAndValues };
+  EntryIndex(const MapList& maps, Contents contents);
+  // The header line of the block marker opens for name, or FindEntryLine's failure.
+  std::size_t FindLine(std::string_view marker, std::string_view name) const;
+  EntryLineFinder Finder() const;
+  // The value lines naming detailsId, in file order.
+  const std::vector<std::size_t>& ValueLines(std::string_view detailsId) const;
+
+ private:
+  std::unordered_map<std::string, std::size_t> containers_;
+  std::unordered_map<std::string, std::size_t> records_;
+  std::unordered_map<std::string, std::vector<std::size_t>> values_;
+};
+
 // Another listed map whose container block names the record of name's entry at, if any: the
 // record is that map's as much as name's.
 std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
                                             const MapEntryLocation& at);
+// The same with the value lines found in entries.
+std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
+                                            const MapEntryLocation& at, const EntryIndex& entries);
 
 }  // namespace rostrel

@@ -2,10 +2,7 @@
 #include "document/entries/maprecord.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <unordered_map>
-#include <utility>
 
 #include "document/mapformat.h"
 #include "document/text/textbytes.h"
@@ -212,34 +209,6 @@ MapRecord ReadMapRecordAt(const MapList& maps, std::string_view name, const MapE
   return record;
 }
 
-// The first header line of each id of the containers and of the records, as FindEntryLine finds
-// them one by one.
-class BlockHeaders {
- public:
-  explicit BlockHeaders(const MapList& maps) {
-    maps.VisitLines(0, [&](std::size_t index, std::string_view line) {
-      for (auto& [marker, firsts] : kinds_)
-        if (Contains(line, marker))
-          if (const std::string_view id = NamedValue(line, marker); !id.empty())
-            firsts.try_emplace(std::string(id), index);
-      return true;
-    });
-  }
-
-  std::size_t Find(std::string_view marker, std::string_view name) const {
-    for (const auto& [kind, firsts] : kinds_) {
-      if (kind != marker) continue;
-      const auto found = firsts.find(std::string(name));
-      if (found != firsts.end()) return found->second;
-    }
-    throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(marker), QuotedBytesValue(name)});
-  }
-
- private:
-  std::array<std::pair<std::string_view, std::unordered_map<std::string, std::size_t>>, 2> kinds_{
-      {{kContainerHeader, {}}, {kRecordHeader, {}}}};
-};
-
 }  // namespace
 
 MapRecord ReadMapRecord(const MapList& maps, std::string_view name) {
@@ -251,10 +220,8 @@ void VisitMapRecords(
     const std::function<bool(std::string_view name, const MapRecord* record)>& onMap) {
   std::vector<std::string> names;
   VisitMapIndex(maps, [&](std::size_t, std::string_view name) { names.emplace_back(name); });
-  const BlockHeaders headers(maps);
-  const EntryLineFinder findLine = [&](std::string_view marker, std::string_view name) {
-    return headers.Find(marker, name);
-  };
+  const EntryIndex entries(maps, EntryIndex::Headers);
+  const EntryLineFinder findLine = entries.Finder();
   for (const std::string& name : names) {
     std::optional<MapRecord> record;
     try {
