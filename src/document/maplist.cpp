@@ -110,22 +110,31 @@ std::size_t MapList::ChunkOf(std::size_t index) const {
          1;
 }
 
+MapList::Cursor& MapList::CursorFor(std::size_t chunk) const {
+  if (cursors_[0].chunk != chunk) {
+    if (cursors_[1].chunk != chunk) cursors_[1] = {};
+    std::swap(cursors_[0], cursors_[1]);
+  }
+  return cursors_[0];
+}
+
 std::string_view MapList::LoadedLine(std::size_t chunk, std::size_t line) const {
   const std::string_view text = chunks_[chunk].text;
   // From the cursor on, back from it when that is shorter, else from the chunk's start.
-  const bool back = cursor_.chunk == chunk && cursor_.line > line;
-  if (cursor_.chunk != chunk || (back && cursor_.line - line > line))
-    cursor_ = {chunk, 0, 0, FindBreak(text, 0)};
-  for (; cursor_.line > line; --cursor_.line) {
-    const bool pair = cursor_.begin >= 2 && text.substr(cursor_.begin - 2, 2) == "\r\n";
-    cursor_.end = cursor_.begin - (pair ? 2 : 1);
-    cursor_.begin = LineStartBefore(text, cursor_.end);
+  Cursor& cursor = CursorFor(chunk);
+  const bool back = cursor.chunk == chunk && cursor.line > line;
+  if (cursor.chunk != chunk || (back && cursor.line - line > line))
+    cursor = {chunk, 0, 0, FindBreak(text, 0)};
+  for (; cursor.line > line; --cursor.line) {
+    const bool pair = cursor.begin >= 2 && text.substr(cursor.begin - 2, 2) == "\r\n";
+    cursor.end = cursor.begin - (pair ? 2 : 1);
+    cursor.begin = LineStartBefore(text, cursor.end);
   }
-  for (; cursor_.line < line; ++cursor_.line) {
-    cursor_.begin = AfterBreak(text, cursor_.end);
-    cursor_.end = FindBreak(text, cursor_.begin);
+  for (; cursor.line < line; ++cursor.line) {
+    cursor.begin = AfterBreak(text, cursor.end);
+    cursor.end = FindBreak(text, cursor.begin);
   }
-  return text.substr(cursor_.begin, cursor_.end - cursor_.begin);
+  return text.substr(cursor.begin, cursor.end - cursor.begin);
 }
 
 MapList::Chunk& MapList::Editable(std::size_t index) {
@@ -138,7 +147,7 @@ MapList::Chunk& MapList::Editable(std::size_t index) {
     chunk.bangs.reset();
     chunk.savedAsLoaded = false;
   }
-  cursor_ = {};
+  cursors_ = {};
   return chunk;
 }
 
@@ -366,7 +375,7 @@ std::size_t MapList::FindInChunk(std::size_t index, std::size_t start, std::stri
     state = StateAfter(text.substr(known, begin - known), state);
     const std::string_view found = text.substr(begin, FindBreak(text, at) - begin);
     if (test(line, LiveText(found, state, storage).markup)) {
-      cursor_ = {index, line, begin, begin + found.size()};
+      CursorFor(index) = {index, line, begin, begin + found.size()};
       return line;
     }
     known = from = begin + found.size();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -163,6 +164,8 @@ class MapList {
   static const std::pair<std::size_t, std::size_t>& Bangs(const Chunk& chunk);
   std::string_view ChunkLine(std::size_t chunk, std::size_t line) const;
   std::size_t ChunkOf(std::size_t index) const;
+  // The cursor of the chunk, a new one when neither cursor is there.
+  Cursor& CursorFor(std::size_t chunk) const;
   std::string_view LoadedLine(std::size_t chunk, std::size_t line) const;
   // Hands the loaded chunk's lines from index from on to visit, as VisitLiveLines does; false
   // once visit returned false.
@@ -188,7 +191,9 @@ class MapList {
   std::deque<std::string> inserted_;
   std::vector<Chunk> chunks_;
   std::vector<std::size_t> firsts_;  // each chunk's first index, then the number of lines
-  mutable Cursor cursor_;
+  // The cursors of the two chunks read last, the latest first: a walk that reads the map
+  // index and an entry in turn reads on in both.
+  mutable std::array<Cursor, 2> cursors_;
   std::optional<std::vector<LineChange>> changeLog_;
 };
 
