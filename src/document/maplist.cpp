@@ -453,7 +453,13 @@ void MapList::VisitLinesThatMayHold(
 }
 
 const std::pair<std::size_t, std::size_t>& MapList::Bangs(const Chunk& chunk) {
-  if (!chunk.bangs) chunk.bangs.emplace(chunk.text.find('!'), chunk.text.rfind('!'));
+  if (!chunk.bangs) {
+    const std::string_view text = chunk.text;
+    const void* last = memrchr(text.data(), '!', text.size());
+    chunk.bangs.emplace(
+        text.find('!'),
+        last ? std::size_t(static_cast<const char*>(last) - text.data()) : std::string_view::npos);
+  }
   return *chunk.bangs;
 }
 

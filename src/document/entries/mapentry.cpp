@@ -253,23 +253,34 @@ std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_vie
 }
 
 EntryIndex::EntryIndex(const MapList& maps, Contents contents) {
-  maps.VisitLines(0, [&](std::size_t index, std::string_view line) {
+  maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& live) {
+    const std::string_view line = live.markup;
+    // Every marker starts a tag.
+    if (line.find('<') == std::string_view::npos) return true;
     for (auto [marker, firsts] :
          {std::pair{kContainerHeader, &containers_}, std::pair{kRecordHeader, &records_}})
       if (Contains(line, marker))
-        if (const std::string_view id = NamedValue(line, marker); !id.empty())
-          firsts->try_emplace(std::string(id), index);
+        if (const std::string_view id = NamedValue(line, marker); !id.empty() && !firsts->count(id))
+          firsts->emplace(Kept(id, live), index);
     if (contents == HeadersAndValues)
-      if (const auto id = DetailsIdOn(line)) values_[std::string(*id)].push_back(index);
+      if (const auto id = DetailsIdOn(line)) {
+        const auto known = values_.find(*id);
+        (known != values_.end() ? known->second : values_[Kept(*id, live)]).push_back(index);
+      }
     return true;
   });
 }
 
+std::string_view EntryIndex::Kept(std::string_view id, const LiveViews& line) {
+  if (line.text.data() == line.markup.data()) return id;
+  return copies_.emplace_back(id);
+}
+
 std::size_t EntryIndex::FindLine(std::string_view marker, std::string_view name) const {
-  const auto& firsts = marker == kContainerHeader ? containers_ : records_;
-  const auto found = firsts.find(std::string(name));
-  if (found != firsts.end() && (marker == kContainerHeader || marker == kRecordHeader))
-    return found->second;
+  if (marker == kContainerHeader || marker == kRecordHeader) {
+    const auto& firsts = marker == kContainerHeader ? containers_ : records_;
+    if (const auto found = firsts.find(name); found != firsts.end()) return found->second;
+  }
   throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(marker), QuotedBytesValue(name)});
 }
 
@@ -279,7 +290,7 @@ EntryLineFinder EntryIndex::Finder() const {
 
 const std::vector<std::size_t>& EntryIndex::ValueLines(std::string_view detailsId) const {
   static const std::vector<std::size_t> kNone;
-  const auto found = values_.find(std::string(detailsId));
+  const auto found = values_.find(detailsId);
   return found == values_.end() ? kNone : found->second;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -123,9 +124,21 @@ class EntryIndex {
   const std::vector<std::size_t>& ValueLines(std::string_view detailsId) const;
 
  private:
-  std::unordered_map<std::string, std::size_t> containers_;
-  std::unordered_map<std::string, std::size_t> records_;
-  std::unordered_map<std::string, std::vector<std::size_t>> values_;
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+  };
+  template <typename Value>
+  using ById = std::unordered_map<std::string_view, Value, IdHash, std::equal_to<>>;
+
+  // The id as a view that lasts as long as the index: of the line itself, unless the line
+  // shares its text with a comment or a CDATA section, whose views the next line takes.
+  std::string_view Kept(std::string_view id, const LiveViews& line);
+
+  ById<std::size_t> containers_;
+  ById<std::size_t> records_;
+  ById<std::vector<std::size_t>> values_;
+  std::deque<std::string> copies_;
 };
 
 // Another listed map whose container block names the record of name's entry at, if any: the
