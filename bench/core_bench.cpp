@@ -160,6 +160,86 @@ void BM_DeleteMap(benchmark::State& state) {
   Finish(state);
 }
 
+// Every tenth map, as a selection of many maps spread over the list.
+std::vector<std::string> EveryTenthMap(std::size_t maps) {
+  std::vector<std::string> names;
+  for (std::size_t i = 5; i < maps; i += 10) names.push_back(GeneratedMapName(i));
+  return names;
+}
+
+// A delete of every tenth map in one step, as the main window's Delete of a selection makes
+// it, and its undo, each timed on a document of its own.
+void BM_DeleteTenth(benchmark::State& state) {
+  const QString path = PreparedMapList(Maps(state));
+  const std::vector<std::string> names = EveryTenthMap(Maps(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameDocument document({}, LoadMapListFile(path));
+    state.ResumeTiming();
+    const DocumentEdit edit = document.DeleteMaps(names);
+    benchmark::DoNotOptimize(edit.changes.size());
+  }
+  Finish(state);
+}
+
+void BM_UndoDeleteTenth(benchmark::State& state) {
+  const QString path = PreparedMapList(Maps(state));
+  const std::vector<std::string> names = EveryTenthMap(Maps(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameDocument document({}, LoadMapListFile(path));
+    const DocumentEdit edit = document.DeleteMaps(names);
+    state.ResumeTiming();
+    document.Undo(edit);
+    benchmark::DoNotOptimize(document.Maps().Count());
+  }
+  Finish(state);
+}
+
+// The same maps deleted one after another, as many single deletes make it: the figure the
+// one-step delete is measured against, at the sizes where it ends in reasonable time.
+void BM_DeleteTenthOneByOne(benchmark::State& state) {
+  const QString path = PreparedMapList(Maps(state));
+  const std::vector<std::string> names = EveryTenthMap(Maps(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    MapList list = LoadMapListFile(path);
+    state.ResumeTiming();
+    for (const std::string& name : names) DeleteMapEntry(list, name);
+  }
+  Finish(state);
+}
+
+// The fields of every map, as a sort of the table by a field reads them: in one walk, and
+// record by record, each from a freshly loaded document so that no chunk is searched before.
+void BM_ListMapRecords(benchmark::State& state) {
+  const QString path = PreparedMapList(Maps(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const GameDocument document({}, LoadMapListFile(path));
+    state.ResumeTiming();
+    std::size_t read = 0;
+    document.ListMapRecords([&](std::string_view, const MapRecord* record) {
+      read += record != nullptr;
+      return true;
+    });
+    if (read != Maps(state)) return state.SkipWithError("a generated record was not read");
+  }
+  Finish(state);
+}
+
+void BM_ReadEveryRecord(benchmark::State& state) {
+  const QString path = PreparedMapList(Maps(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const GameDocument document({}, LoadMapListFile(path));
+    const std::vector<std::string> names = document.MapNames();
+    state.ResumeTiming();
+    for (const std::string& name : names) benchmark::DoNotOptimize(document.ReadRecord(name));
+  }
+  Finish(state);
+}
+
 void BM_Save(benchmark::State& state) {
   const MapList& list = Loaded(Maps(state));
   const QString target = WorkDir() + QStringLiteral("/saved-%1.xml").arg(Maps(state));
@@ -199,6 +279,15 @@ BENCHMARK(BM_ReadRecord)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_WriteRecord)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_AddMap)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_DeleteMap)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_DeleteTenth)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_UndoDeleteTenth)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_DeleteTenthOneByOne)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_ListMapRecords)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_ReadEveryRecord)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Save)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CheckMaps)->Apply(Sizes)->UseRealTime();
 

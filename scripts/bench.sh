@@ -93,6 +93,19 @@ for op in ReadRecord WriteRecord AddMap DeleteMap; do
   printf '%-28s %10s ms  %6sx grep    (target 2x: %s)\n' "$op" "$t" "$r" "$(verdict "$r" 2)"
 done
 
+t=$(best DeleteTenth $maps)
+printf '%-28s %10s ms  10,000 of %s maps in one step (target well under 1 s, 500 ms: %s)\n' \
+  "delete every tenth map" "$t" "$maps" "$(verdict "$t" 500)"
+t=$(best UndoDeleteTenth $maps)
+printf '%-28s %10s ms  (target 500 ms: %s)\n' "undo of that delete" "$t" "$(verdict "$t" 500)"
+printf '%-28s %10s ms  the 1,000 of 10,000 maps one after another; %s ms in one step\n' \
+  "delete one by one" "$(best DeleteTenthOneByOne 10000)" "$(best DeleteTenth 10000)"
+t=$(best ListMapRecords $maps)
+printf '%-28s %10s ms  every record of %s maps in one walk (target well under 1 s, 500 ms: %s)\n' \
+  "read every record" "$t" "$maps" "$(verdict "$t" 500)"
+printf '%-28s %10s ms  the 10,000 maps record by record; %s ms in one walk\n' \
+  "read record by record" "$(best ReadEveryRecord 10000)" "$(best ListMapRecords 10000)"
+
 check=$(best CheckMaps 10000)
 printf '%-28s %10s ms  10,000 maps, folders listed (target well under 1 s, 500 ms: %s)\n' \
   "check maps" "$check" "$(verdict "$check" 500)"

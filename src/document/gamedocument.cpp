@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/gamedocument.h"
 
+#include <unordered_set>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +113,11 @@ MapRecord GameDocument::ReadRecord(std::string_view name) const {
                        [&] { return ReadMapRecord(maps_, name); });
 }
 
+void GameDocument::ListMapRecords(
+    const std::function<bool(std::string_view name, const MapRecord* record)>& onMap) const {
+  NamingMapListFile(folders_.MapListFile, [&] { VisitMapRecords(maps_, onMap); });
+}
+
 void GameDocument::RequireNewMapName(std::string_view name,
                                      const std::vector<std::string>& leaving) const {
   switch (leaving.empty() ? CheckNewMapName(name) : CheckNewMapName(name, leaving)) {
@@ -218,12 +225,11 @@ FailureValue FirstOf(const std::vector<std::string>& names) {
 DocumentEdit GameDocument::DeleteMaps(const std::vector<std::string>& names, AndSave save) {
   return WithMemoryFor(Failure::NoMemoryToDeleteMap, {FirstOf(names)}, [&] {
     std::vector<std::string> once;
+    std::unordered_set<std::string_view> seen;
     for (const std::string& name : names)
-      if (std::find(once.begin(), once.end(), name) == once.end()) once.push_back(name);
+      if (seen.insert(name).second) once.push_back(name);
     CreatedFiles made;
-    const DocumentEdit edit = Change([&] {
-      for (const std::string& name : once) DeleteMapEntry(maps_, name);
-    });
+    const DocumentEdit edit = Change([&] { DeleteMapEntries(maps_, once); });
     Finish(edit, save, made);
     return edit;
   });
@@ -439,8 +445,7 @@ void GameDocument::TakeKnown(const KnownFile& known) {
 
 void GameDocument::Undo(const DocumentEdit& edit) {
   WithMemoryFor(Failure::NoMemoryToUndo, {}, [&] {
-    for (auto change = edit.changes.rbegin(); change != edit.changes.rend(); ++change)
-      maps_.Revert(*change);
+    maps_.RevertAll(edit.changes);
     state_ = edit.before;
     // A save since the reload knows the file better than the reload did.
     if (edit.reread && reading_ == edit.reread->after.reading) TakeKnown(edit.reread->before);
@@ -449,7 +454,7 @@ void GameDocument::Undo(const DocumentEdit& edit) {
 
 void GameDocument::Redo(const DocumentEdit& edit) {
   WithMemoryFor(Failure::NoMemoryToRedo, {}, [&] {
-    for (const LineChange& change : edit.changes) maps_.Reapply(change);
+    maps_.ReapplyAll(edit.changes);
     state_ = edit.after;
     if (edit.reread && reading_ == edit.reread->before.reading) TakeKnown(edit.reread->after);
   });

@@ -85,6 +85,11 @@ class GameDocument {
   // it adds name).
   NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& leaving) const;
   MapRecord ReadRecord(std::string_view name) const;
+  // Hands each map of the map index to onMap in file order with its record, or null where
+  // ReadRecord would fail, until onMap returns false: one walk of the list, for what shows the
+  // fields of every map.
+  void ListMapRecords(
+      const std::function<bool(std::string_view name, const MapRecord* record)>& onMap) const;
 
   // The commands a user gives, each done whole or not at all, in one order: every check that
   // can refuse, then the files the command needs (the databank file of its map file name),

@@ -92,12 +92,12 @@ TextState MapList::EndState(const Chunk& chunk) const {
   return state;
 }
 
-void MapList::Restate(std::size_t from) {
+void MapList::Restate(std::size_t from, std::size_t through) {
   TextState state = from == 0 ? TextState::Markup : chunks_[from - 1].endsIn;
   for (std::size_t b = from; b < chunks_.size(); ++b) {
     Chunk& chunk = chunks_[b];
-    // Past the edited chunk, the state holds on once a chunk starts as it did.
-    if (b > from && chunk.startsIn == state) return;
+    // Past the edited chunks, the state holds on once a chunk starts as it did.
+    if (b > from && b > through && chunk.startsIn == state) return;
     chunk.startsIn = state;
     chunk.endsIn = state = EndState(chunk);
   }
@@ -110,22 +110,31 @@ std::size_t MapList::ChunkOf(std::size_t index) const {
          1;
 }
 
+MapList::Cursor& MapList::CursorFor(std::size_t chunk) const {
+  if (cursors_[0].chunk != chunk) {
+    if (cursors_[1].chunk != chunk) cursors_[1] = {};
+    std::swap(cursors_[0], cursors_[1]);
+  }
+  return cursors_[0];
+}
+
 std::string_view MapList::LoadedLine(std::size_t chunk, std::size_t line) const {
   const std::string_view text = chunks_[chunk].text;
   // From the cursor on, back from it when that is shorter, else from the chunk's start.
-  const bool back = cursor_.chunk == chunk && cursor_.line > line;
-  if (cursor_.chunk != chunk || (back && cursor_.line - line > line))
-    cursor_ = {chunk, 0, 0, FindBreak(text, 0)};
-  for (; cursor_.line > line; --cursor_.line) {
-    const bool pair = cursor_.begin >= 2 && text.substr(cursor_.begin - 2, 2) == "\r\n";
-    cursor_.end = cursor_.begin - (pair ? 2 : 1);
-    cursor_.begin = LineStartBefore(text, cursor_.end);
+  Cursor& cursor = CursorFor(chunk);
+  const bool back = cursor.chunk == chunk && cursor.line > line;
+  if (cursor.chunk != chunk || (back && cursor.line - line > line))
+    cursor = {chunk, 0, 0, FindBreak(text, 0)};
+  for (; cursor.line > line; --cursor.line) {
+    const bool pair = cursor.begin >= 2 && text.substr(cursor.begin - 2, 2) == "\r\n";
+    cursor.end = cursor.begin - (pair ? 2 : 1);
+    cursor.begin = LineStartBefore(text, cursor.end);
   }
-  for (; cursor_.line < line; ++cursor_.line) {
-    cursor_.begin = AfterBreak(text, cursor_.end);
-    cursor_.end = FindBreak(text, cursor_.begin);
+  for (; cursor.line < line; ++cursor.line) {
+    cursor.begin = AfterBreak(text, cursor.end);
+    cursor.end = FindBreak(text, cursor.begin);
   }
-  return text.substr(cursor_.begin, cursor_.end - cursor_.begin);
+  return text.substr(cursor.begin, cursor.end - cursor.begin);
 }
 
 MapList::Chunk& MapList::Editable(std::size_t index) {
@@ -135,9 +144,10 @@ MapList::Chunk& MapList::Editable(std::size_t index) {
     SplitLines(chunk.text, chunk.lines);
     chunk.text = {};
     chunk.quoted.reset();
+    chunk.bangs.reset();
     chunk.savedAsLoaded = false;
   }
-  cursor_ = {};
+  cursors_ = {};
   return chunk;
 }
 
@@ -186,28 +196,29 @@ std::vector<std::string> MapList::Lines(std::size_t first, std::size_t count) co
 void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
   if (lines.empty()) return;
   if (changeLog_) changeLog_->push_back({index, {}, lines});
-  std::vector<std::string_view> views;
-  views.reserve(lines.size());
-  for (std::string& line : lines) views.emplace_back(inserted_.emplace_back(std::move(line)));
-  if (chunks_.empty()) {
-    chunks_.emplace_back();
-    Renumber();
-  }
-  // A line inserted at the end joins the last chunk.
-  const std::size_t at = index == Count() ? chunks_.size() - 1 : ChunkOf(index);
-  Chunk& chunk = Editable(at);
-  chunk.lines.insert(chunk.lines.begin() + std::ptrdiff_t(index - firsts_[at]), views.begin(),
-                     views.end());
-  chunk.count = chunk.lines.size();
-  Renumber();
-  Restate(at);
+  std::size_t highest = 0;
+  const std::size_t lowest = Splice(index, 0, std::move(lines), highest);
+  Restate(lowest, highest);
 }
 
 void MapList::Erase(std::size_t first, std::size_t count) {
   if (first > Count() || count > Count() - first)
     throw Error(Failure::LinesOutOfRange,
                 {NumberValue(first + 1), NumberValue(first + count), NumberValue(Count())});
-  if (changeLog_ && count > 0) changeLog_->push_back({first, Lines(first, count), {}});
+  if (count == 0) return;
+  if (changeLog_) changeLog_->push_back({first, Lines(first, count), {}});
+  std::size_t highest = 0;
+  const std::size_t lowest = Splice(first, count, {}, highest);
+  Restate(lowest, highest);
+}
+
+std::size_t MapList::Splice(std::size_t first, std::size_t count, std::vector<std::string> lines,
+                            std::size_t& highest) {
+  std::size_t lowest = std::size_t(-1);
+  const auto touched = [&](std::size_t chunk) {
+    lowest = std::min(lowest, chunk);
+    highest = std::max(highest, chunk);
+  };
   while (count > 0) {
     const std::size_t at = ChunkOf(first);
     Chunk& chunk = Editable(at);
@@ -216,10 +227,94 @@ void MapList::Erase(std::size_t first, std::size_t count) {
     const auto begin = chunk.lines.begin() + std::ptrdiff_t(from);
     chunk.lines.erase(begin, begin + std::ptrdiff_t(taken));
     chunk.count = chunk.lines.size();
-    if (chunk.count == 0) chunks_.erase(chunks_.begin() + std::ptrdiff_t(at));
+    if (chunk.count == 0) {
+      chunks_.erase(chunks_.begin() + std::ptrdiff_t(at));
+      if (at < highest) --highest;
+    }
     count -= taken;
     Renumber();
-    Restate(at);
+    touched(at);
+  }
+  if (lines.empty()) return lowest;
+  std::vector<std::string_view> views;
+  views.reserve(lines.size());
+  for (std::string& line : lines) views.emplace_back(inserted_.emplace_back(std::move(line)));
+  if (chunks_.empty()) {
+    chunks_.emplace_back();
+    Renumber();
+  }
+  // A line inserted at the end joins the last chunk.
+  const std::size_t at = first == Count() ? chunks_.size() - 1 : ChunkOf(first);
+  Chunk& chunk = Editable(at);
+  chunk.lines.insert(chunk.lines.begin() + std::ptrdiff_t(first - firsts_[at]), views.begin(),
+                     views.end());
+  chunk.count = chunk.lines.size();
+  Renumber();
+  touched(at);
+  return lowest;
+}
+
+void MapList::Replace(std::vector<LineEdit> edits) {
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const LineEdit& edit = edits[i];
+    const std::size_t end = i + 1 < edits.size() ? edits[i + 1].first : Count();
+    if (edit.first > end || edit.count > end - edit.first)
+      throw Error(Failure::LinesOutOfRange,
+                  {NumberValue(edit.first + 1), NumberValue(edit.first + edit.count),
+                   NumberValue(Count())});
+  }
+  std::size_t lowest = std::size_t(-1);
+  std::size_t highest = 0;
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    if (edit->count == 0 && edit->lines.empty()) continue;
+    if (changeLog_)
+      changeLog_->push_back({edit->first, Lines(edit->first, edit->count), edit->lines});
+    lowest = std::min(lowest, Splice(edit->first, edit->count, std::move(edit->lines), highest));
+  }
+  if (lowest != std::size_t(-1)) Restate(lowest, highest);
+}
+
+namespace {
+
+// Whether later, made after earlier, stands wholly before it, so that the two can be made or
+// taken back in one pass.
+bool StandsBefore(const LineChange& later, const LineChange& earlier) {
+  return later.first + later.removed.size() <= earlier.first;
+}
+
+}  // namespace
+
+void MapList::RevertAll(std::span<const LineChange> changes) {
+  for (std::size_t end = changes.size(); end > 0;) {
+    std::size_t begin = end - 1;
+    while (begin > 0 && StandsBefore(changes[begin], changes[begin - 1])) --begin;
+    // The run stands from its last change to its first; each change's lines now stand moved
+    // by what the changes before it in the file put in and took out.
+    std::vector<LineEdit> edits;
+    edits.reserve(end - begin);
+    std::size_t moved = 0;
+    for (std::size_t i = end; i-- > begin;) {
+      const LineChange& change = changes[i];
+      edits.push_back({change.first + moved, change.inserted.size(), change.removed});
+      moved += change.inserted.size() - change.removed.size();
+    }
+    Replace(std::move(edits));
+    end = begin;
+  }
+}
+
+void MapList::ReapplyAll(std::span<const LineChange> changes) {
+  for (std::size_t begin = 0; begin < changes.size();) {
+    std::size_t end = begin + 1;
+    while (end < changes.size() && StandsBefore(changes[end], changes[end - 1])) ++end;
+    std::vector<LineEdit> edits;
+    edits.reserve(end - begin);
+    for (std::size_t i = end; i-- > begin;) {
+      const LineChange& change = changes[i];
+      edits.push_back({change.first, change.removed.size(), change.inserted});
+    }
+    Replace(std::move(edits));
+    begin = end;
   }
 }
 
@@ -280,7 +375,7 @@ std::size_t MapList::FindInChunk(std::size_t index, std::size_t start, std::stri
     state = StateAfter(text.substr(known, begin - known), state);
     const std::string_view found = text.substr(begin, FindBreak(text, at) - begin);
     if (test(line, LiveText(found, state, storage).markup)) {
-      cursor_ = {index, line, begin, begin + found.size()};
+      CursorFor(index) = {index, line, begin, begin + found.size()};
       return line;
     }
     known = from = begin + found.size();
@@ -357,12 +452,24 @@ void MapList::VisitLinesThatMayHold(
   });
 }
 
+const std::pair<std::size_t, std::size_t>& MapList::Bangs(const Chunk& chunk) {
+  if (!chunk.bangs) {
+    const std::string_view text = chunk.text;
+    const void* last = memrchr(text.data(), '!', text.size());
+    chunk.bangs.emplace(
+        text.find('!'),
+        last ? std::size_t(static_cast<const char*>(last) - text.data()) : std::string_view::npos);
+  }
+  return *chunk.bangs;
+}
+
 TextState MapList::StateAt(std::size_t index) const {
   const std::size_t chunk = ChunkOf(index);
   const Chunk& b = chunks_[chunk];
   const std::size_t line = index - firsts_[chunk];
   if (!b.text.empty()) {
     const std::size_t offset = std::size_t(LoadedLine(chunk, line).data() - b.text.data());
+    if (b.startsIn == TextState::Markup && offset <= Bangs(b).first) return TextState::Markup;
     return StateAfter(b.text.substr(0, offset), b.startsIn);
   }
   TextState state = b.startsIn;
@@ -408,8 +515,9 @@ bool MapList::VisitLoadedLines(
           : std::size_t(LoadedLine(chunk, from - firsts_[chunk]).data() - text.data());
   // Text without a "!" opens no comment and no CDATA section: from markup on, each of its lines
   // is its own views, with no look at them.
-  const bool plain = state == TextState::Markup &&
-                     std::memchr(text.data() + begin, '!', text.size() - begin) == nullptr;
+  const std::size_t lastBang = Bangs(chunks_[chunk]).second;
+  const bool plain =
+      state == TextState::Markup && (lastBang == std::string_view::npos || lastBang < begin);
   for (std::size_t i = from; i < firsts_[chunk + 1]; ++i) {
     const std::size_t end = FindBreak(text, begin);
     const std::string_view line = text.substr(begin, end - begin);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/error.h"
@@ -25,6 +27,13 @@ struct LineChange {
   std::size_t first = 0;
   std::vector<std::string> removed;
   std::vector<std::string> inserted;
+};
+
+// Lines first to first + count replaced by lines.
+struct LineEdit {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  std::vector<std::string> lines;
 };
 
 // The map list held as an ordered list of 8-bit lines without their breaks.
@@ -71,6 +80,17 @@ class MapList {
   std::vector<LineChange> TakeChangeLog();
   void Revert(const LineChange& change);
   void Reapply(const LineChange& change);
+  // Makes edits, given from the first line to the last, each standing at or after the end of
+  // the one before, as if made from the last to the first (so an insertion at the place where
+  // the next edit starts goes before that edit's lines), in one pass: the lines move and the
+  // text state is carried on once, whatever the number of edits. Logged as that order of
+  // changes.
+  void Replace(std::vector<LineEdit> edits);
+  // Takes back changes in reverse order, or makes them again in order, as Revert and Reapply
+  // one by one would; a run of changes that each stand before the one made before them (as
+  // Replace logs them) is done in one pass.
+  void RevertAll(std::span<const LineChange> changes);
+  void ReapplyAll(std::span<const LineChange> changes);
 
   // The scans below see a line's markup only (its text outside comments and CDATA sections):
   // a commented-out entry is no entry, and a CDATA section's text is no markup.
@@ -109,6 +129,9 @@ class MapList {
     bool savedAsLoaded = false;                  // every line of text ends in CR LF
     std::vector<std::string_view> lines;         // an edited chunk's lines
     mutable std::optional<QuotedFilter> quoted;  // a loaded chunk's quoted values, once searched
+    // Where a loaded chunk's text holds its first and its last "!", once looked for: text
+    // without one opens no comment and no CDATA section.
+    mutable std::optional<std::pair<std::size_t, std::size_t>> bangs;
     TextState startsIn = TextState::Markup;
     TextState endsIn = TextState::Markup;
   };
@@ -129,11 +152,20 @@ class MapList {
   // Points the loaded chunks into the copy of their text at to.
   void MoveLoadedText(const char* from, const char* to);
   void Renumber();
-  // Carries the text state on from chunk from, after an edit there.
-  void Restate(std::size_t from);
+  // Carries the text state on from chunk from, after an edit there, as far as through chunk
+  // through and then until a chunk starts as it did.
+  void Restate(std::size_t from, std::size_t through = 0);
+  // The lines first to first + count replaced by lines, the chunks renumbered but the text state
+  // not carried on; returns the first chunk whose state is to be carried on, and lowers
+  // highest, the last chunk to restate, when a chunk before it goes.
+  std::size_t Splice(std::size_t first, std::size_t count, std::vector<std::string> lines,
+                     std::size_t& highest);
   TextState EndState(const Chunk& chunk) const;
+  static const std::pair<std::size_t, std::size_t>& Bangs(const Chunk& chunk);
   std::string_view ChunkLine(std::size_t chunk, std::size_t line) const;
   std::size_t ChunkOf(std::size_t index) const;
+  // The cursor of the chunk, a new one when neither cursor is there.
+  Cursor& CursorFor(std::size_t chunk) const;
   std::string_view LoadedLine(std::size_t chunk, std::size_t line) const;
   // Hands the loaded chunk's lines from index from on to visit, as VisitLiveLines does; false
   // once visit returned false.
@@ -159,7 +191,9 @@ class MapList {
   std::deque<std::string> inserted_;
   std::vector<Chunk> chunks_;
   std::vector<std::size_t> firsts_;  // each chunk's first index, then the number of lines
-  mutable Cursor cursor_;
+  // The cursors of the two chunks read last, the latest first: a walk that reads the map
+  // index and an entry in turn reads on in both.
+  mutable std::array<Cursor, 2> cursors_;
   std::optional<std::vector<LineChange>> changeLog_;
 };
 

@@ -252,34 +252,54 @@ MapListModel::ShownFields MapListModel::ReadFields(const std::string& name) cons
   // An entry that cannot be read shows no fields; the map check and the editor say why.
   if (!document_) return {};
   try {
-    const MapRecord record = document_->ReadRecord(name);
-    // As the game reads them: "&amp;" shows as "&".
-    return {TextFromBytes(DecodeXmlText(record[Field::Name])), TextFromBytes(MapFileName(record)),
-            TextFromBytes(DecodeXmlText(record[Field::Number]))};
+    return ShownFieldsOf(document_->ReadRecord(name));
   } catch (const Error&) {
     return {};
   }
 }
 
+MapListModel::ShownFields MapListModel::ShownFieldsOf(const MapRecord& record) {
+  // As the game reads them: "&amp;" shows as "&".
+  return {TextFromBytes(DecodeXmlText(record[Field::Name])), TextFromBytes(MapFileName(record)),
+          TextFromBytes(DecodeXmlText(record[Field::Number]))};
+}
+
 bool MapListModel::ReadAllFields(
     const std::function<bool(const std::function<void()>& read)>& runRead,
     FieldsProgress& progress) {
-  std::vector<std::string> unread;
+  std::size_t unread = 0;
   for (const std::string& name : names_)
-    if (!fields_.count(name)) unread.push_back(name);
-  if (unread.empty()) return true;
-  progress.total = unread.size();
-  std::vector<ShownFields> read;
-  read.reserve(unread.size());
+    if (!fields_.count(name)) ++unread;
+  if (unread == 0) return true;
+  progress.total = names_.size();
+  // Every map is read in one walk of the document, in file order, the fields of those not read
+  // yet kept once the walk is over, since the table reads none meanwhile.
+  std::vector<std::pair<std::string, ShownFields>> read;
+  read.reserve(unread);
   const bool ended = runRead([&] {
-    for (const std::string& name : unread) {
-      if (progress.cancelled) return;
-      read.push_back(ReadFields(name));
-      ++progress.done;
+    if (!document_) return;
+    try {
+      document_->ListMapRecords([&](std::string_view name, const MapRecord* record) {
+        if (progress.cancelled) return false;
+        ++progress.done;
+        if (!fields_.count(std::string(name)))
+          read.emplace_back(std::string(name), record ? ShownFieldsOf(*record) : ShownFields{});
+        return true;
+      });
+    } catch (const Error&) {
+      // A map index that cannot be walked to its end leaves the maps to be read one by one.
+      for (const std::string& name : names_) {
+        if (progress.cancelled) return;
+        if (!fields_.count(name)) read.emplace_back(name, ReadFields(name));
+      }
     }
   });
-  for (std::size_t i = 0; i < read.size(); ++i) fields_.emplace(unread[i], std::move(read[i]));
-  return ended && read.size() == unread.size();
+  for (auto& [name, fields] : read) fields_.emplace(std::move(name), std::move(fields));
+  if (!ended || progress.cancelled) return false;
+  // A row whose name the walk did not meet is read on its own.
+  for (const std::string& name : names_)
+    if (!fields_.count(name)) fields_.emplace(name, ReadFields(name));
+  return true;
 }
 
 int MapListModel::RowOf(std::string_view name) const {

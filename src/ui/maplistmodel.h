@@ -18,6 +18,7 @@ class QFontMetrics;
 namespace rostrel {
 
 class GameDocument;
+struct MapRecord;
 
 // The maps of the open document, in file order, for the main window's table: a row a listed
 // name, with a few fields of its record beside it. Each row keeps its name as the document's
@@ -108,6 +109,7 @@ class MapListModel : public QAbstractTableModel {
   };
   const ShownFields& FieldsOf(int row) const;
   ShownFields ReadFields(const std::string& name) const;
+  static ShownFields ShownFieldsOf(const MapRecord& record);
 
   std::vector<std::string> names_;
   const GameDocument* document_ = nullptr;

@@ -122,6 +122,75 @@ TEST(MapListEdit, EraseFromPastTheEndIsRefused) {
   EXPECT_EQ(LinesOf(list), (Lines{"a", "b"}));
 }
 
+struct ReplaceCase {
+  const char* name;
+  std::vector<rostrel::LineEdit> edits;
+};
+
+class ReplaceInOnePass : public ::testing::TestWithParam<ReplaceCase> {};
+
+// Edits made in one pass give the lines and the text states of the same edits made one by one
+// from the last to the first, in chunks small enough that the edits fall in different ones;
+// the changes it logs take it back and make it again.
+TEST_P(ReplaceInOnePass, IsTheEditsMadeOneByOne) {
+  Lines lines;
+  for (int i = 0; i < 40; ++i) lines.push_back("<line" + std::to_string(i) + "/>");
+  lines[30] = "<!-- a comment";
+  lines[32] = "-->";
+  const std::string before = ListOf(lines).ToBytes();
+  for (const std::size_t chunkBytes : {std::size_t(16), std::size_t(64), MapList::kChunkBytes}) {
+    SCOPED_TRACE(chunkBytes);
+    MapList oneByOne = MapList::FromBytes(before, chunkBytes);
+    for (auto edit = GetParam().edits.rbegin(); edit != GetParam().edits.rend(); ++edit) {
+      oneByOne.Erase(edit->first, edit->count);
+      oneByOne.Insert(edit->first, edit->lines);
+    }
+    MapList atOnce = MapList::FromBytes(before, chunkBytes);
+    atOnce.StartChangeLog();
+    atOnce.Replace(GetParam().edits);
+    const std::vector<rostrel::LineChange> changes = atOnce.TakeChangeLog();
+    const std::string after = oneByOne.ToBytes();
+    EXPECT_EQ(atOnce.ToBytes(), after);
+    const auto expectStatesOf = [&](const MapList& list, const std::string& bytes) {
+      const MapList fresh = MapList::FromBytes(bytes, chunkBytes);
+      for (std::size_t i = 0; i < fresh.Count(); ++i)
+        EXPECT_EQ(list.LiveLine(i), fresh.LiveLine(i)) << "line " << i;
+    };
+    expectStatesOf(atOnce, after);
+    atOnce.RevertAll(changes);
+    EXPECT_EQ(atOnce.ToBytes(), before);
+    expectStatesOf(atOnce, before);
+    atOnce.ReapplyAll(changes);
+    EXPECT_EQ(atOnce.ToBytes(), after);
+    expectStatesOf(atOnce, after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapListEdit, ReplaceInOnePass,
+    ::testing::Values(ReplaceCase{"Removals", {{2, 3, {}}, {10, 1, {}}, {20, 15, {}}, {39, 1, {}}}},
+                      ReplaceCase{"ReplacementsAndInsertions",
+                                  {{0, 0, {"<first/>"}},
+                                   {5, 2, {"<five/>"}},
+                                   {7, 0, {"<x/>", "<y/>"}},
+                                   {40, 0, {"<end/>"}}}},
+                      // A comment opened early runs on over the later edits' lines; the one closed
+                      // late ends where it did.
+                      ReplaceCase{"EarlyCommentOpened",
+                                  {{1, 1, {"<!--"}}, {12, 1, {"-->"}}, {25, 2, {"<!-- <open/>"}}}},
+                      ReplaceCase{"CommentClosedOnlyByALaterEdit",
+                                  {{3, 1, {"<ok/>"}}, {31, 2, {"<gone/>"}}}},
+                      ReplaceCase{"EverythingReplaced", {{0, 40, {"<only/>"}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MapListEdit, ReplaceRefusesEditsOutOfOrderOrRange) {
+  MapList list = ListOf({"a", "b", "c"});
+  EXPECT_THROW(list.Replace({{1, 1, {}}, {0, 1, {}}}), Error);
+  EXPECT_THROW(list.Replace({{0, 2, {}}, {1, 1, {}}}), Error);
+  EXPECT_THROW(list.Replace({{2, 2, {}}}), Error);
+  EXPECT_EQ(LinesOf(list), (Lines{"a", "b", "c"}));
+}
+
 TEST(MapListEdit, InsertedLinesSurviveMovingTheDocument) {
   MapList list = ListOf({"a"});
   list.Insert(1, {"short", std::string(100, 'y')});

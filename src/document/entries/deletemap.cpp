@@ -2,7 +2,10 @@
 #include "document/entries/deletemap.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/entries/mapentry.h"
@@ -73,15 +76,18 @@ bool Covers(const std::vector<Piece>& pieces, std::size_t line, const Piece& sel
   });
 }
 
-}  // namespace
-
-void DeleteMapEntry(MapList& maps, std::string_view name) {
-  // Every reference of the name goes, so that none is left listing a map that is gone.
-  const std::vector<ReferenceAt> references = FindReferences(maps, name);
+// The edits that delete the map's entry, whose references in the map index are given, from the
+// first line to the last; throws, changing nothing, when the entry cannot go.
+// The entry's blocks are found through entries where given, else by searching the lines.
+std::vector<LineEdit> PlanMapDelete(const MapList& maps, std::string_view name,
+                                    const std::vector<ReferenceAt>& references,
+                                    const EntryIndex* entries = nullptr) {
   if (references.empty())
     throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(kReference), QuotedBytesValue(name)});
-  const MapEntryLocation at = LocateMapEntry(maps, name);
-  if (const std::optional<std::string> other = OtherMapOfRecord(maps, name, at))
+  const MapEntryLocation at =
+      entries ? LocateMapEntry(maps, name, entries->Finder()) : LocateMapEntry(maps, name);
+  if (const std::optional<std::string> other =
+          entries ? OtherMapOfRecord(maps, name, at, *entries) : OtherMapOfRecord(maps, name, at))
     throw Error(Failure::RecordOfAnotherMap,
                 {QuotedBytesValue(name), QuotedBytesValue(at.detailsId), QuotedBytesValue(*other)});
   const std::vector<ReferenceLine> referenceLines = LinesLessReferences(maps, references, name);
@@ -122,8 +128,53 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
     if (!removed) edits.push_back({line.index, 1, {*line.rest}});
   }
   std::sort(edits.begin(), edits.end(),
-            [](const LineEdit& a, const LineEdit& b) { return a.first > b.first; });
-  ApplyLineEdits(maps, edits);
+            [](const LineEdit& a, const LineEdit& b) { return a.first < b.first; });
+  return edits;
+}
+
+// The references in the map index of each of names, found in one walk of the index.
+std::unordered_map<std::string_view, std::vector<ReferenceAt>> FindReferencesOfEach(
+    const MapList& maps, const std::vector<std::string>& names) {
+  std::unordered_map<std::string_view, std::vector<ReferenceAt>> found;
+  for (const std::string& name : names) found[name];
+  // The index's bounds are looked for as a delete of one map looks for them, so that a list
+  // without them fails as that delete does.
+  const std::size_t opening = maps.FindMarkedLine(kMapIndexHeader, 0);
+  maps.FindMarkedLine(kMapIndexFooter, opening + 1);
+  VisitIndexReferences(maps, [&](std::size_t index, const ListedReference& listed) {
+    if (const auto wanted = found.find(listed.name); wanted != found.end())
+      wanted->second.push_back({index, listed.start, listed.end, listed.closes});
+  });
+  return found;
+}
+
+}  // namespace
+
+void DeleteMapEntry(MapList& maps, std::string_view name) {
+  // Every reference of the name goes, so that none is left listing a map that is gone.
+  maps.Replace(PlanMapDelete(maps, name, FindReferences(maps, name)));
+}
+
+void DeleteMapEntries(MapList& maps, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  const auto references = FindReferencesOfEach(maps, names);
+  const EntryIndex entries(maps, EntryIndex::HeadersAndValues);
+  // Each entry is planned on the list as it stands: its lines are the same after the others
+  // go, as long as no two entries share a line.
+  std::vector<LineEdit> edits;
+  for (const std::string& name : names) {
+    std::vector<LineEdit> planned = PlanMapDelete(maps, name, references.at(name), &entries);
+    std::move(planned.begin(), planned.end(), std::back_inserter(edits));
+  }
+  std::sort(edits.begin(), edits.end(),
+            [](const LineEdit& a, const LineEdit& b) { return a.first < b.first; });
+  const auto overlaps = std::adjacent_find(
+      edits.begin(), edits.end(),
+      [](const LineEdit& a, const LineEdit& b) { return a.first + a.count > b.first; });
+  if (overlaps == edits.end()) return maps.Replace(std::move(edits));
+  // Entries that share a line (references of several on one line of the index) are deleted
+  // one after another, each planned on what the one before left.
+  for (const std::string& name : names) DeleteMapEntry(maps, name);
 }
 
 }  // namespace rostrel

@@ -44,12 +44,19 @@ std::vector<std::string_view> NamesListedOn(std::string_view line) {
 
 void VisitMapIndex(const MapList& maps,
                    const std::function<void(std::size_t, std::string_view)>& onName) {
+  VisitIndexReferences(
+      maps, [&](std::size_t index, const ListedReference& listed) { onName(index, listed.name); });
+}
+
+void VisitIndexReferences(
+    const MapList& maps,
+    const std::function<void(std::size_t, const ListedReference&)>& onReference) {
   const std::size_t opening = maps.FindMarkedLine(kMapIndexHeader, 0);
   bool closed = false;
   maps.VisitLines(opening + 1, [&](std::size_t index, std::string_view line) {
     for (auto listed = ListedReferenceOn(line); listed;
          listed = ListedReferenceOn(line, listed->end))
-      onName(index, listed->name);
+      onReference(index, *listed);
     closed = Contains(line, kMapIndexFooter);
     return !closed;
   });
@@ -135,9 +142,12 @@ std::size_t FindBlockFooter(const MapList& maps, std::size_t header, const Block
                                        QuotedBytesValue(name), QuotedBytesValue(block.footer)});
 }
 
-ContainerLocation LocateContainer(const MapList& maps, std::string_view name) {
+namespace {
+
+ContainerLocation LocateContainer(const MapList& maps, std::string_view name,
+                                  const EntryLineFinder& findLine) {
   ContainerLocation at;
-  at.header = maps.FindEntryLine(kContainerHeader, name);
+  at.header = findLine(kContainerHeader, name);
   at.footer = FindBlockFooter(maps, at.header, kContainer, name);
   // The details id belongs to this block: a value line past its end is another map's.
   std::optional<std::string> detailsId;
@@ -152,13 +162,30 @@ ContainerLocation LocateContainer(const MapList& maps, std::string_view name) {
   return at;
 }
 
+EntryLineFinder SearchingFinder(const MapList& maps) {
+  return [&maps](std::string_view marker, std::string_view name) {
+    return maps.FindEntryLine(marker, name);
+  };
+}
+
+}  // namespace
+
+ContainerLocation LocateContainer(const MapList& maps, std::string_view name) {
+  return LocateContainer(maps, name, SearchingFinder(maps));
+}
+
 MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name) {
-  ContainerLocation container = LocateContainer(maps, name);
+  return LocateMapEntry(maps, name, SearchingFinder(maps));
+}
+
+MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name,
+                                const EntryLineFinder& findLine) {
+  ContainerLocation container = LocateContainer(maps, name, findLine);
   MapEntryLocation at;
   at.containerHeader = container.header;
   at.containerFooter = container.footer;
   at.detailsId = std::move(container.detailsId);
-  at.recordHeader = maps.FindEntryLine(kRecordHeader, at.detailsId);
+  at.recordHeader = findLine(kRecordHeader, at.detailsId);
   at.recordFooter = FindBlockFooter(maps, at.recordHeader, kRecord, name);
   return at;
 }
@@ -191,20 +218,80 @@ bool EntryTakesRecord(const MapList& maps, std::string_view name, std::string_vi
 
 }  // namespace
 
+namespace {
+
+// The name of another listed map whose container block holds the value line at index, naming
+// the record of name's entry at, and takes that record; nothing when there is none.
+std::optional<std::string> OtherOwner(const MapList& maps, std::string_view name,
+                                      const MapEntryLocation& at, std::size_t index) {
+  if (index > at.containerHeader && index <= at.containerFooter) return std::nullopt;
+  std::optional<std::string> owner = ContainerIdBefore(maps, index);
+  if (owner && *owner != name && !FindReferences(maps, *owner).empty() &&
+      EntryTakesRecord(maps, *owner, at.detailsId))
+    return owner;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
                                             const MapEntryLocation& at) {
   // Every other value line naming the record, found through the chunks that may hold it, is
   // looked at for the map whose container block it stands in.
   std::optional<std::string> other;
   maps.VisitLinesThatMayHold({at.detailsId}, [&](std::size_t index, std::string_view line) {
-    if (other || (index > at.containerHeader && index <= at.containerFooter)) return;
-    if (DetailsIdOn(line) != at.detailsId) return;
-    std::optional<std::string> owner = ContainerIdBefore(maps, index);
-    if (owner && *owner != name && !FindReferences(maps, *owner).empty() &&
-        EntryTakesRecord(maps, *owner, at.detailsId))
-      other = std::move(owner);
+    if (!other && DetailsIdOn(line) == at.detailsId) other = OtherOwner(maps, name, at, index);
   });
   return other;
+}
+
+std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
+                                            const MapEntryLocation& at, const EntryIndex& entries) {
+  for (const std::size_t index : entries.ValueLines(at.detailsId))
+    if (std::optional<std::string> other = OtherOwner(maps, name, at, index)) return other;
+  return std::nullopt;
+}
+
+EntryIndex::EntryIndex(const MapList& maps, Contents contents) {
+  maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& live) {
+    const std::string_view line = live.markup;
+    // Every marker starts a tag.
+    if (line.find('<') == std::string_view::npos) return true;
+    for (auto [marker, firsts] :
+         {std::pair{kContainerHeader, &containers_}, std::pair{kRecordHeader, &records_}})
+      if (Contains(line, marker))
+        if (const std::string_view id = NamedValue(line, marker); !id.empty() && !firsts->count(id))
+          firsts->emplace(Kept(id, live), index);
+    if (contents == HeadersAndValues)
+      if (const auto id = DetailsIdOn(line)) {
+        const auto known = values_.find(*id);
+        (known != values_.end() ? known->second : values_[Kept(*id, live)]).push_back(index);
+      }
+    return true;
+  });
+}
+
+std::string_view EntryIndex::Kept(std::string_view id, const LiveViews& line) {
+  if (line.text.data() == line.markup.data()) return id;
+  return copies_.emplace_back(id);
+}
+
+std::size_t EntryIndex::FindLine(std::string_view marker, std::string_view name) const {
+  if (marker == kContainerHeader || marker == kRecordHeader) {
+    const auto& firsts = marker == kContainerHeader ? containers_ : records_;
+    if (const auto found = firsts.find(name); found != firsts.end()) return found->second;
+  }
+  throw Error(Failure::EntryLineNotFound, {QuotedBytesValue(marker), QuotedBytesValue(name)});
+}
+
+EntryLineFinder EntryIndex::Finder() const {
+  return [this](std::string_view marker, std::string_view name) { return FindLine(marker, name); };
+}
+
+const std::vector<std::size_t>& EntryIndex::ValueLines(std::string_view detailsId) const {
+  static const std::vector<std::size_t> kNone;
+  const auto found = values_.find(detailsId);
+  return found == values_.end() ? kNone : found->second;
 }
 
 }  // namespace rostrel

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/mapformat.h"
@@ -36,6 +38,10 @@ std::vector<std::string_view> NamesListedOn(std::string_view line);
 // file adds its path.
 void VisitMapIndex(const MapList& maps,
                    const std::function<void(std::size_t, std::string_view)>& onName);
+// The same with each reference as it stands on its line.
+void VisitIndexReferences(
+    const MapList& maps,
+    const std::function<void(std::size_t, const ListedReference&)>& onReference);
 // One reference of a map in the map index: its line and where it stands there.
 struct ReferenceAt {
   std::size_t line = 0;
@@ -97,10 +103,50 @@ struct MapEntryLocation {
 // Finds the map's container block, the details id its first value line names, and the record
 // of that id; throws when a piece is missing or never closes.
 MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name);
+// The line MapList::FindEntryLine finds for a block's marker and its id, or its failure.
+using EntryLineFinder = std::function<std::size_t(std::string_view marker, std::string_view name)>;
+// The same, with the blocks' header lines found by findLine.
+MapEntryLocation LocateMapEntry(const MapList& maps, std::string_view name,
+                                const EntryLineFinder& findLine);
+
+// The blocks of every entry as one walk of the lines finds them: the first header line of each
+// container and record id, as FindEntryLine finds them one by one, and, when asked for, the
+// lines of the value lines naming each details id. For work on many entries at once, while the
+// lines stay as they are.
+class EntryIndex {
+ public:
+  enum Contents { Headers, HeadersAndValues };
+  EntryIndex(const MapList& maps, Contents contents);
+  // The header line of the block marker opens for name, or FindEntryLine's failure.
+  std::size_t FindLine(std::string_view marker, std::string_view name) const;
+  EntryLineFinder Finder() const;
+  // The value lines naming detailsId, in file order.
+  const std::vector<std::size_t>& ValueLines(std::string_view detailsId) const;
+
+ private:
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+  };
+  template <typename Value>
+  using ById = std::unordered_map<std::string_view, Value, IdHash, std::equal_to<>>;
+
+  // The id as a view that lasts as long as the index: of the line itself, unless the line
+  // shares its text with a comment or a CDATA section, whose views the next line takes.
+  std::string_view Kept(std::string_view id, const LiveViews& line);
+
+  ById<std::size_t> containers_;
+  ById<std::size_t> records_;
+  ById<std::vector<std::size_t>> values_;
+  std::deque<std::string> copies_;
+};
 
 // Another listed map whose container block names the record of name's entry at, if any: the
 // record is that map's as much as name's.
 std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
                                             const MapEntryLocation& at);
+// The same with the value lines found in entries.
+std::optional<std::string> OtherMapOfRecord(const MapList& maps, std::string_view name,
+                                            const MapEntryLocation& at, const EntryIndex& entries);
 
 }  // namespace rostrel

@@ -202,14 +202,35 @@ LineEdit ExpandOneLineRecord(const MapList& maps, const MapEntryLocation& at,
   return edit;
 }
 
-}  // namespace
-
-MapRecord ReadMapRecord(const MapList& maps, std::string_view name) {
-  const MapEntryLocation at = LocateMapEntry(maps, name);
+MapRecord ReadMapRecordAt(const MapList& maps, std::string_view name, const MapEntryLocation& at) {
   const FieldLines lines = ReadFieldLines(maps, at, name);
   MapRecord record;
   for (Field field : kFields) record[field] = CurrentText(lines[field]);
   return record;
+}
+
+}  // namespace
+
+MapRecord ReadMapRecord(const MapList& maps, std::string_view name) {
+  return ReadMapRecordAt(maps, name, LocateMapEntry(maps, name));
+}
+
+void VisitMapRecords(
+    const MapList& maps,
+    const std::function<bool(std::string_view name, const MapRecord* record)>& onMap) {
+  std::vector<std::string> names;
+  VisitMapIndex(maps, [&](std::size_t, std::string_view name) { names.emplace_back(name); });
+  const EntryIndex entries(maps, EntryIndex::Headers);
+  const EntryLineFinder findLine = entries.Finder();
+  for (const std::string& name : names) {
+    std::optional<MapRecord> record;
+    try {
+      record = ReadMapRecordAt(maps, name, LocateMapEntry(maps, name, findLine));
+    } catch (const Error&) {
+      // A map whose entry cannot be read is handed on without its record.
+    }
+    if (!onMap(name, record ? &*record : nullptr)) return;
+  }
 }
 
 std::vector<LineEdit> PlanRecordWrite(const MapList& maps, std::string_view name,

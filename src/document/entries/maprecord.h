@@ -3,6 +3,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ namespace rostrel {
 // closing around plain text (or closing itself). Any other form is shown as it stands and a
 // change to it refused.
 MapRecord ReadMapRecord(const MapList& maps, std::string_view name);
+// Hands each map the map index lists to onMap in file order with its record as ReadMapRecord
+// reads it, or null where that read fails, until onMap returns false. Every block's header is
+// found in one walk of the lines, so the cost is that of reading the list once. Throws as the
+// map index's walk does.
+void VisitMapRecords(
+    const MapList& maps,
+    const std::function<bool(std::string_view name, const MapRecord* record)>& onMap);
 
 // One line of a record on which a field's element opens.
 struct FieldLineRead {
@@ -53,12 +61,6 @@ std::optional<FieldLineRead> ReadFieldLine(std::size_t index, const LiveViews& l
 // element's text: it holds "<" or a line break.
 void RequireWritableRecord(const MapRecord& record, std::string_view name);
 
-// Lines first to first + count replaced by lines.
-struct LineEdit {
-  std::size_t first = 0;
-  std::size_t count = 0;
-  std::vector<std::string> lines;
-};
 // The edits that make the record hold record, from the last line to the first, changing only
 // the fields whose text differs: a changed field on its line, its earlier lines removed, a
 // missing one inserted before the footer. Throws, planning nothing, when a changed field

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -223,3 +224,99 @@ INSTANTIATE_TEST_SUITE_P(
                            "</XContainerResourceDetails>", "<WXFE_LevelDetails id='M-0'>",
                            "<Lock>0</Lock>"}})}),
     [](const auto& info) { return info.param.first; });
+
+namespace {
+
+// The lines of a list holding several maps in layouts a hand-edited file has: a comment, blank
+// lines and odd spacing between blocks, a record on one line, a container no name lists, and
+// two references on one line of the index.
+Lines SeveralMaps() {
+  return Concat({{"<xomArchive>", "  <XDataBank>", "    <ContainerResources href='A'/>",
+                  "\t<ContainerResources  href='B'/>   ", "    <ContainerResources href='C'/>",
+                  "  <ContainerResources href='D'/> <ContainerResources href='E'/>",
+                  "    <ContainerResources href='F'/>", "  </XDataBank>", "<!-- A's old copy",
+                  "<XContainerResourceDetails id='A'>", "-->", ""},
+                 Entry("A", "A-0"),
+                 {"", "   "},
+                 Entry("B", "B-0"),
+                 {"<XContainerResourceDetails id='C'>", "  <Value href='C-0'/>",
+                  "</XContainerResourceDetails>", "<WXFE_LevelDetails id='C-0'/>",
+                  "<XContainerResourceDetails id='Gone'>", "<Value href='B-0'/>",
+                  "</XContainerResourceDetails>"},
+                 Entry("D", "D-0"),
+                 Entry("E", "E-0"),
+                 Entry("F", "F-0"),
+                 {"</xomArchive>"}});
+}
+
+struct SeveralCase {
+  const char* name;
+  Lines names;
+};
+
+}  // namespace
+
+class DeleteSeveral : public ::testing::TestWithParam<SeveralCase> {};
+
+// Deleting several maps at once gives the bytes of deleting them one after another, in chunks
+// small enough that the edits cross them, and its logged changes take it back and make it
+// again byte for byte.
+TEST_P(DeleteSeveral, GivesTheBytesOfDeletingOneAfterAnother) {
+  for (const std::size_t chunkBytes : {std::size_t(7), std::size_t(64), MapList::kChunkBytes}) {
+    SCOPED_TRACE(chunkBytes);
+    const std::string before = ListOf(SeveralMaps()).ToBytes();
+    MapList oneByOne = MapList::FromBytes(before, chunkBytes);
+    for (const std::string& name : GetParam().names) DeleteMapEntry(oneByOne, name);
+    MapList atOnce = MapList::FromBytes(before, chunkBytes);
+    atOnce.StartChangeLog();
+    DeleteMapEntries(atOnce, GetParam().names);
+    const std::vector<LineChange> changes = atOnce.TakeChangeLog();
+    EXPECT_EQ(atOnce.ToBytes(), oneByOne.ToBytes());
+    atOnce.RevertAll(changes);
+    EXPECT_EQ(atOnce.ToBytes(), before);
+    atOnce.ReapplyAll(changes);
+    EXPECT_EQ(atOnce.ToBytes(), oneByOne.ToBytes());
+    // The text state after the edits is that of the same text loaded afresh.
+    const MapList fresh = MapList::FromBytes(atOnce.ToBytes(), chunkBytes);
+    for (std::size_t i = 0; i < fresh.Count(); ++i)
+      EXPECT_EQ(atOnce.LiveLine(i), fresh.LiveLine(i));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeleteMap, DeleteSeveral,
+                         ::testing::Values(SeveralCase{"One", {"B"}},
+                                           SeveralCase{"Spread", {"F", "A", "C"}},
+                                           SeveralCase{"Neighbours", {"D", "E"}},
+                                           SeveralCase{"OneOfTwoOnALine", {"A", "E", "F"}},
+                                           SeveralCase{"All", {"A", "B", "C", "D", "E", "F"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One map that cannot go stops the delete of all before any line changes, with the failure a
+// delete of that map alone gives.
+TEST(DeleteMap, SeveralWithOneRefusedChangeNothing) {
+  Lines shared = SeveralMaps();
+  // D's container names E's record too.
+  std::replace(shared.begin(), shared.end(), std::string("<Value href='D-0'/>"),
+               std::string("<Value href='E-0'/>"));
+  for (const auto& [lines, names, kind] :
+       {std::tuple{SeveralMaps(), Lines{"A", "Nowhere", "F"}, Failure::EntryLineNotFound},
+        std::tuple{shared, Lines{"A", "E", "F"}, Failure::RecordOfAnotherMap},
+        std::tuple{shared, Lines{"D", "E"}, Failure::RecordOfAnotherMap}}) {
+    MapList alone = ListOf(lines);
+    Failure aloneKind{};
+    try {
+      for (const std::string& name : names) DeleteMapEntry(alone, name);
+    } catch (const Error& failure) {
+      aloneKind = failure.Kind();
+    }
+    EXPECT_EQ(aloneKind, kind);
+    MapList maps = ListOf(lines);
+    try {
+      DeleteMapEntries(maps, names);
+      ADD_FAILURE() << "the delete was made";
+    } catch (const Error& failure) {
+      EXPECT_EQ(failure.Kind(), kind);
+    }
+    EXPECT_EQ(LinesOf(maps), lines);
+  }
+}

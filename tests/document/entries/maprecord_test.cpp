@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "document/entries/addmap.h"
@@ -324,4 +326,67 @@ TEST(MapRecord, MapFileNameIsTheFieldAsTheGameReadsIt) {
   EXPECT_EQ(MapFileName(record), "M");
   record[Field::MapFile] = "Tom&amp;Jerry";
   EXPECT_EQ(MapFileName(record), "Tom&Jerry");
+}
+
+// The walk over every record reads what ReadMapRecord reads of each listed map, and fails
+// where it fails: entries in a comment, twice, on one line, shared, missing or unclosed.
+TEST(MapRecord, WalkOverEveryRecordReadsWhatEachReadReads) {
+  const Lines lines = {"<xomArchive>",
+                       "<XDataBank>",
+                       "<ContainerResources href='A'/>",
+                       "<ContainerResources href='B'/> <ContainerResources href='C'/>",
+                       "<ContainerResources href='Missing'/>",
+                       "<ContainerResources href='Open'/>",
+                       "<ContainerResources href='A'/>",
+                       "<ContainerResources href='Shared'/>",
+                       "</XDataBank>",
+                       "<!--",
+                       "<XContainerResourceDetails id='A'><Value href='Old-0'/>",
+                       "-->",
+                       "<XContainerResourceDetails id='A'>",
+                       "<Value href='A-0'/>",
+                       "</XContainerResourceDetails>",
+                       "<WXFE_LevelDetails id='A-0'>",
+                       "  <Frontend_Name>First</Frontend_Name>",
+                       "  <Frontend_Name>Second &amp; last</Frontend_Name>",
+                       "<!-- <Level_FileName>x</Level_FileName> -->",
+                       "</WXFE_LevelDetails>",
+                       "<WXFE_LevelDetails id='A-0'>",
+                       "<Frontend_Name>Later copy</Frontend_Name>",
+                       "</WXFE_LevelDetails>",
+                       "<XContainerResourceDetails id=\"B\"><Value href=\"B-0\"/>",
+                       "</XContainerResourceDetails>",
+                       "<WXFE_LevelDetails id=\"B-0\"/>",
+                       "<XContainerResourceDetails id='C'>",
+                       "<Value href='A-0'/>",
+                       "</XContainerResourceDetails>",
+                       "<XContainerResourceDetails id='Shared'>",
+                       "<Value href='A-0'/>",
+                       "</XContainerResourceDetails>",
+                       "<XContainerResourceDetails id='Open'>",
+                       "<Value href='Open-0'/>",
+                       "<WXFE_LevelDetails id='Open-0'>",
+                       "</WXFE_LevelDetails>",
+                       "</xomArchive>"};
+  for (const std::size_t chunkBytes : {std::size_t(16), MapList::kChunkBytes}) {
+    const MapList maps = MapList::FromBytes(ListOf(lines).ToBytes(), chunkBytes);
+    std::vector<std::string> walked;
+    VisitMapRecords(maps, [&](std::string_view name, const MapRecord* record) {
+      walked.emplace_back(name);
+      std::optional<MapRecord> alone;
+      try {
+        alone = ReadMapRecord(maps, name);
+      } catch (const Error&) {
+      }
+      EXPECT_EQ(record != nullptr, alone.has_value()) << name;
+      if (record && alone) {
+        EXPECT_EQ(*record, *alone) << name;
+      }
+      return true;
+    });
+    EXPECT_EQ(walked, (Lines{"A", "B", "C", "Missing", "Open", "A", "Shared"}));
+    std::size_t handed = 0;
+    VisitMapRecords(maps, [&](std::string_view, const MapRecord*) { return ++handed < 2; });
+    EXPECT_EQ(handed, 2u);
+  }
 }
