@@ -92,15 +92,16 @@ TextState MapList::EndState(const Chunk& chunk) const {
   return state;
 }
 
-void MapList::Restate(std::size_t from, std::size_t through) {
+std::size_t MapList::Restate(std::size_t from) {
   TextState state = from == 0 ? TextState::Markup : chunks_[from - 1].endsIn;
   for (std::size_t b = from; b < chunks_.size(); ++b) {
     Chunk& chunk = chunks_[b];
-    // Past the edited chunks, the state holds on once a chunk starts as it did.
-    if (b > from && b > through && chunk.startsIn == state) return;
+    // Past the edited chunk, the state holds on once a chunk starts as it did.
+    if (b > from && chunk.startsIn == state) return b;
     chunk.startsIn = state;
     chunk.endsIn = state = EndState(chunk);
   }
+  return chunks_.size();
 }
 
 std::size_t MapList::ChunkOf(std::size_t index) const {
@@ -196,9 +197,9 @@ std::vector<std::string> MapList::Lines(std::size_t first, std::size_t count) co
 void MapList::Insert(std::size_t index, std::vector<std::string> lines) {
   if (lines.empty()) return;
   if (changeLog_) changeLog_->push_back({index, {}, lines});
-  std::size_t highest = 0;
-  const std::size_t lowest = Splice(index, 0, std::move(lines), highest);
-  Restate(lowest, highest);
+  std::vector<std::size_t> touched;
+  Splice(index, 0, std::move(lines), touched);
+  RestateTouched(touched);
 }
 
 void MapList::Erase(std::size_t first, std::size_t count) {
@@ -207,18 +208,13 @@ void MapList::Erase(std::size_t first, std::size_t count) {
                 {NumberValue(first + 1), NumberValue(first + count), NumberValue(Count())});
   if (count == 0) return;
   if (changeLog_) changeLog_->push_back({first, Lines(first, count), {}});
-  std::size_t highest = 0;
-  const std::size_t lowest = Splice(first, count, {}, highest);
-  Restate(lowest, highest);
+  std::vector<std::size_t> touched;
+  Splice(first, count, {}, touched);
+  RestateTouched(touched);
 }
 
-std::size_t MapList::Splice(std::size_t first, std::size_t count, std::vector<std::string> lines,
-                            std::size_t& highest) {
-  std::size_t lowest = std::size_t(-1);
-  const auto touched = [&](std::size_t chunk) {
-    lowest = std::min(lowest, chunk);
-    highest = std::max(highest, chunk);
-  };
+void MapList::Splice(std::size_t first, std::size_t count, std::vector<std::string> lines,
+                     std::vector<std::size_t>& touched) {
   while (count > 0) {
     const std::size_t at = ChunkOf(first);
     Chunk& chunk = Editable(at);
@@ -229,13 +225,14 @@ std::size_t MapList::Splice(std::size_t first, std::size_t count, std::vector<st
     chunk.count = chunk.lines.size();
     if (chunk.count == 0) {
       chunks_.erase(chunks_.begin() + std::ptrdiff_t(at));
-      if (at < highest) --highest;
+      for (std::size_t& later : touched)
+        if (later > at) --later;
     }
     count -= taken;
     Renumber();
-    touched(at);
+    touched.push_back(at);
   }
-  if (lines.empty()) return lowest;
+  if (lines.empty()) return;
   std::vector<std::string_view> views;
   views.reserve(lines.size());
   for (std::string& line : lines) views.emplace_back(inserted_.emplace_back(std::move(line)));
@@ -250,8 +247,15 @@ std::size_t MapList::Splice(std::size_t first, std::size_t count, std::vector<st
                      views.end());
   chunk.count = chunk.lines.size();
   Renumber();
-  touched(at);
-  return lowest;
+  touched.push_back(at);
+}
+
+void MapList::RestateTouched(std::vector<std::size_t>& touched) {
+  std::sort(touched.begin(), touched.end());
+  // Each chunk's state is carried on in file order, from a chunk whose start is known right.
+  std::size_t settled = 0;
+  for (const std::size_t chunk : touched)
+    if (chunk >= settled && chunk < chunks_.size()) settled = Restate(chunk);
 }
 
 void MapList::Replace(std::vector<LineEdit> edits) {
@@ -263,15 +267,14 @@ void MapList::Replace(std::vector<LineEdit> edits) {
                   {NumberValue(edit.first + 1), NumberValue(edit.first + edit.count),
                    NumberValue(Count())});
   }
-  std::size_t lowest = std::size_t(-1);
-  std::size_t highest = 0;
+  std::vector<std::size_t> touched;
   for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
     if (edit->count == 0 && edit->lines.empty()) continue;
     if (changeLog_)
       changeLog_->push_back({edit->first, Lines(edit->first, edit->count), edit->lines});
-    lowest = std::min(lowest, Splice(edit->first, edit->count, std::move(edit->lines), highest));
+    Splice(edit->first, edit->count, std::move(edit->lines), touched);
   }
-  if (lowest != std::size_t(-1)) Restate(lowest, highest);
+  RestateTouched(touched);
 }
 
 namespace {

@@ -152,14 +152,16 @@ class MapList {
   // Points the loaded chunks into the copy of their text at to.
   void MoveLoadedText(const char* from, const char* to);
   void Renumber();
-  // Carries the text state on from chunk from, after an edit there, as far as through chunk
-  // through and then until a chunk starts as it did.
-  void Restate(std::size_t from, std::size_t through = 0);
+  // Carries the text state on from chunk from, after an edit there, until a chunk starts as it
+  // did; returns that chunk (or the count of chunks).
+  std::size_t Restate(std::size_t from);
+  // Carries the text state on through the chunks touched by edits.
+  void RestateTouched(std::vector<std::size_t>& touched);
   // The lines first to first + count replaced by lines, the chunks renumbered but the text state
-  // not carried on; returns the first chunk whose state is to be carried on, and lowers
-  // highest, the last chunk to restate, when a chunk before it goes.
-  std::size_t Splice(std::size_t first, std::size_t count, std::vector<std::string> lines,
-                     std::size_t& highest);
+  // not carried on; the chunks it edits are added to touched, whose later chunks move down when
+  // a chunk goes.
+  void Splice(std::size_t first, std::size_t count, std::vector<std::string> lines,
+              std::vector<std::size_t>& touched);
   TextState EndState(const Chunk& chunk) const;
   static const std::pair<std::size_t, std::size_t>& Bangs(const Chunk& chunk);
   std::string_view ChunkLine(std::size_t chunk, std::size_t line) const;
