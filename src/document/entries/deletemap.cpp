@@ -157,6 +157,8 @@ void DeleteMapEntry(MapList& maps, std::string_view name) {
 
 void DeleteMapEntries(MapList& maps, const std::vector<std::string>& names) {
   if (names.empty()) return;
+  // One map's lines are found quicker by themselves than by an index of every entry.
+  if (names.size() == 1) return DeleteMapEntry(maps, names.front());
   const auto references = FindReferencesOfEach(maps, names);
   const EntryIndex entries(maps, EntryIndex::HeadersAndValues);
   // Each entry is planned on the list as it stands: its lines are the same after the others
