@@ -79,7 +79,7 @@ class GameDocument {
   bool Lists(std::string_view name) const;
   // Checks every listed map's entry, fields and files, listing the install's folders first.
   MapCheck CheckMaps(CheckProgress* progress = nullptr) const;
-  // Whether name can become a new map: new to the listed names and to every entry's ids.
+  // Whether name can become a new map: new to the listed names and to every element's id.
   NameCheck CheckNewMapName(std::string_view name) const;
   // The same as if the maps and entries named leaving were gone (those a step takes out before
   // it adds name).
@@ -199,7 +199,7 @@ class GameDocument {
   // Replaces the map list file by maps, refusing a file changed since this document last saw
   // it unless told to overwrite it, and takes the new stamp; the lock is held.
   void ReplaceFile(const MapList& maps, SaveMode mode, WrittenBytes which);
-  // The listed names and the entries' names that may equal name as Windows compares names:
+  // The listed names and the elements' ids that may equal name as Windows compares names:
   // every one for a name outside ASCII, else those on the few lines that may hold it.
   std::vector<std::string> NamesThatMayTake(std::string_view name) const;
   // Throws, saying why, unless name can become a new map (with the maps named leaving gone).

@@ -37,11 +37,6 @@ struct BlockMarkers {
 inline constexpr BlockMarkers kContainer{kContainerHeader, kContainerFooter};
 inline constexpr BlockMarkers kRecord{kRecordHeader, kRecordFooter};
 
-// What the container and record headers have in common, so one pass finds both.
-inline constexpr std::string_view kHeadersInCommon = "Details";
-static_assert(kContainerHeader.ends_with(kHeadersInCommon) &&
-              kRecordHeader.ends_with(kHeadersInCommon));
-
 // Markers that no block of a map holds: a block's closing line is looked for only up to the
 // next of these (another block's header, a reference or the end of the map index), or the end
 // of the objects.

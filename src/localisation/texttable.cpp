@@ -201,6 +201,9 @@ constexpr DefaultText kDefaults[] = {
     {"[CheckMaps caseTwin]",
      "The name listed on line %1 equals the listed name \"%2\" when letter case is folded"},
     {"[CheckMaps listedTwice]", "The name is listed again on line %1"},
+    {"[CheckMaps idHeldTwice]",
+     "The element on line %1 has the id of an earlier element, \"%2\", when letter case is "
+     "folded: the game finds only one of them by it"},
     {"[CheckMaps noMapFile]", "No map file \"%2\" below the maps folder"},
     {"[CheckMaps noImage]", "No image \"%2\" below the levels folder"},
     {"[CheckMaps noScript]", "No script \"%2\" below the scripts folder"},

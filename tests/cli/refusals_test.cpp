@@ -54,6 +54,11 @@ const FailureCase kRefusals[] = {
     {"AddNameWithQuote", {"add", "GAME", "Bad'Name"}, "Bad'Name"},
     {"AddNameWithSeparator", {"add", "GAME", "sub/outside"}, "sub/outside"},
     {"AddEmptyName", {"add", "GAME", ""}, "name"},
+    // The sample's FE.Version is a string resource and id-0 its map index: an id names one
+    // object of the whole file.
+    {"AddIdOfAStringResource", {"add", "GAME", "FE.Version"}, "FE.Version"},
+    {"AddNameWhoseRecordIdIsTheMapIndexs", {"add", "GAME", "id"}, "id"},
+    {"RenameOntoAnIdOfAnotherElement", {"rename", "GAME", "Tin", "id-0"}, "id-0"},
     {"SetMapFileOutsideDatabanks", {"set", "GAME", "Tin", "Level_FileName=../outside"}, "outside"},
     {"AddMapFileOutsideDatabanks",
      {"add", "GAME", "Fresh", "Level_FileName=../outside"},

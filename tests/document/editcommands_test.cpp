@@ -88,6 +88,23 @@ TEST_F(EditCommands, RenameRefusesATakenNameButTakesItsOwnInOtherLetters) {
   EXPECT_EQ(document_->MapNames()[3], "TIN");
 }
 
+// The game finds every object of the file by its id, whatever its element: a new map's
+// container (NAME) or record (NAME-0) may take no id that the map index, a string resource or
+// any other element holds, letter case aside. The sample's FE.Version is a string resource,
+// id-0 its map index.
+TEST_F(EditCommands, AddDuplicateAndRenameRefuseAnIdAnyElementHolds) {
+  for (const char* taken : {"FE.Version", "fe.version", "id-0", "ID", "Id-0"}) {
+    EXPECT_EQ(KindOf([&] { document_->AddMap(taken); }), Failure::MapNameTaken) << taken;
+    EXPECT_EQ(KindOf([&] { document_->DuplicateMap("Tin", taken); }), Failure::MapNameTaken)
+        << taken;
+    EXPECT_EQ(KindOf([&] { document_->RenameMap("Tin", taken); }), Failure::MapNameTaken) << taken;
+  }
+  EXPECT_EQ(document_->Maps().ToBytes(), before_);
+  // A name that only starts or ends like one of them is free.
+  document_->AddMap("FE.Version2");
+  document_->AddMap("id-00");
+}
+
 TEST_F(EditCommands, DeleteOfSeveralIsOneEditOrNothing) {
   EXPECT_EQ(KindOf([&] {
               document_->DeleteMaps({"Tin", "CarpetCapers", "Nowhere"});

@@ -243,3 +243,19 @@ TEST(GameDocument, NewNameIsCheckedAgainstEveryPartOfALargeList) {
           << c.name << " in blocks of " << chunkBytes;
   }
 }
+
+// A name beyond ASCII is checked against every id of the file, however it is spelled.
+TEST(GameDocument, NewNameBeyondAsciiIsCheckedAgainstEveryElementsId) {
+  const std::string text =
+      "<xomObjects>\r\n<XDataBank id='id-0'>\r\n</XDataBank>\r\n"
+      "<XStringResourceDetails id='Caf\xc3\xa9.Text'>\r\n</XStringResourceDetails>\r\n"
+      "<XStringResourceDetails id=\"\xc3\x84rger-0\"/>\r\n"
+      "<!-- <XStringResourceDetails id='Gr\xc3\xbcn'/> -->\r\n</xomObjects>\r\n";
+  const GameDocument document(FolderSet{}, MapList::FromBytes(text));
+  for (const auto& [name, check] :
+       std::vector<std::pair<std::string, NameCheck>>{{"CAF\xc3\x89.TEXT", NameCheck::Taken},
+                                                      {"\xc3\xa4rger", NameCheck::Taken},
+                                                      {"Gr\xc3\xbcn", NameCheck::Accepted},
+                                                      {"Caf\xc3\xa9", NameCheck::Accepted}})
+    EXPECT_EQ(document.CheckNewMapName(name), check) << name;
+}

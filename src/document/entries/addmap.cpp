@@ -7,6 +7,7 @@
 #include "document/install/databank.h"
 #include "document/install/paths.h"
 #include "document/mapformat.h"
+#include "document/text/linevalues.h"
 #include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
 
@@ -47,20 +48,19 @@ std::string NewDetailsId(std::string_view name) {
 }
 
 void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names) {
-  // A new map's blocks get the ids NAME and NAME-0, so a block's id takes both the name it
-  // is and, ending in the suffix, the name it would be made for.
-  for (const BlockMarkers& block : {kContainer, kRecord}) {
-    const auto id = HeaderId(line, block);
-    if (!id) continue;
-    names.emplace_back(*id);
-    if (id->ends_with(kNewDetailsSuffix))
-      names.emplace_back(id->substr(0, id->size() - kNewDetailsSuffix.size()));
-  }
+  // A new map's blocks get the ids NAME and NAME-0, and the game finds every object of the
+  // file by its id, whatever its element: so an element's id takes both the name it is and,
+  // ending in the suffix, the name it would be made for.
+  VisitIdsOn(line, [&](std::string_view id) {
+    names.emplace_back(id);
+    if (id.ends_with(kNewDetailsSuffix))
+      names.emplace_back(id.substr(0, id.size() - kNewDetailsSuffix.size()));
+  });
 }
 
 std::vector<std::string> NamesInEntries(const MapList& maps) {
   std::vector<std::string> names;
-  maps.VisitMarkedLines(kHeadersInCommon,
+  maps.VisitMarkedLines(kId,
                         [&](std::size_t, std::string_view line) { AddEntryNamesOn(line, names); });
   return names;
 }

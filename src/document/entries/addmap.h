@@ -17,13 +17,14 @@ enum class NameCheck { Accepted, Empty, Taken, Unsafe };
 // when writing it would break the file's lines or the databank file's name.
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken);
 bool IsSafeMapName(std::string_view name);
-// The names an entry of the file already holds besides the listed ones: those whose new
-// blocks' ids (NAME and NAME-0) a container block or a record has already, either way round.
-// So every block's id, and every one that ends as a new record's ("NAME-0") less its suffix.
+// The names the file already holds besides the listed ones: those whose new blocks' ids (NAME
+// and NAME-0) an element of the file has already, either way round, since an id names one
+// object in the whole file. So every element's id, and every one that ends as a new record's
+// ("NAME-0") less its suffix.
 std::vector<std::string> NamesInEntries(const MapList& maps);
 // The id of a new map's record: "NAME-0".
 std::string NewDetailsId(std::string_view name);
-// Adds the names an entry's header on line holds, as NamesInEntries takes them.
+// Adds the names the ids of the elements on line hold, as NamesInEntries takes them.
 void AddEntryNamesOn(std::string_view line, std::vector<std::string>& names);
 
 // The line that closes the map index, where a new entry goes; throws when there is

@@ -62,6 +62,12 @@ struct BlockSeen {
   bool reached = false;
 };
 
+// An element's id and the line its element opens on.
+struct IdSeen {
+  std::string_view id;
+  LineIndex line = 0;
+};
+
 struct ContainerSeen : BlockSeen {
   // The first value line and the details id it names.
   LineIndex valueLine = kNoLine;
@@ -287,6 +293,7 @@ class EntryScan {
     for (auto* blocks : {&containers_.firsts, &records_.firsts}) blocks->Reserve(listedNames);
     containers_.blocks.reserve(listedNames);
     records_.blocks.reserve(listedNames);
+    ids_.reserve(2 * listedNames);
     maps.VisitLiveLines(0, [&](std::size_t index, const LiveViews& line) {
       steps.Step();
       Visit(index, line);
@@ -300,6 +307,8 @@ class EntryScan {
   RecordSeen* Record(std::string_view id) { return Find(records_, id); }
   const LargeArray<ContainerSeen>& Containers() const { return containers_.blocks; }
   const LargeArray<RecordSeen>& Records() const { return records_.blocks; }
+  // Every element's id, in file order.
+  const LargeArray<IdSeen>& Ids() const { return ids_; }
   std::span<const FieldFinding> Findings(const RecordSeen& record) const {
     return std::span(findings_).subspan(record.firstFinding, record.findings);
   }
@@ -339,6 +348,10 @@ class EntryScan {
     const std::string_view line = live.markup;
     const LineTags tags = TagsOn(line);
     if (!tags.any) return;
+    if (Contains(line, kId))
+      VisitIdsOn(line, [&](std::string_view id) {
+        ids_.push_back({Kept(id, live), LineIndex(index)});
+      });
     // Each open block's search goes on; those that end here, at their closing line or at a
     // bound, leave.
     if (!open_.empty())
@@ -439,6 +452,7 @@ class EntryScan {
   Blocks<ContainerSeen> containers_;
   Blocks<RecordSeen> records_;
   std::vector<FieldFinding> findings_;
+  LargeArray<IdSeen> ids_;
   // The texts of lines whose views do not last, which few lines are.
   std::deque<std::string> copies_;
   std::vector<OpenBlock> open_;
@@ -493,6 +507,7 @@ class Checker {
     steps_.Flush();
     ReportLeftOvers(scan_.Containers(), ProblemKind::LeftOverContainer);
     ReportLeftOvers(scan_.Records(), ProblemKind::LeftOverRecord);
+    ReportIdsHeldTwice(scan_.Ids());
   }
 
   MapCheck Result() && { return std::move(check_); }
@@ -637,6 +652,30 @@ class Checker {
     }
   }
 
+  // Every id an earlier element holds already, letter case folded as the game folds it: the
+  // game finds one object by it, whichever the other is.
+  void ReportIdsHeldTwice(const LargeArray<IdSeen>& ids) {
+    std::string keys;
+    std::size_t idBytes = 0;
+    for (const IdSeen& seen : ids) idBytes += seen.id.size();
+    keys.reserve(idBytes);
+    LargeArray<KeyAt> keyAt(ids.size());
+    IndexByKey firsts;
+    firsts.Reserve(ids.size());
+    const auto keyOf = [&](std::size_t index) {
+      return std::string_view(keys).substr(keyAt[index].start, keyAt[index].size);
+    };
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      steps_.Poll();
+      const std::size_t start = keys.size();
+      keys_.AppendKey(keys, ids[i].id);
+      keyAt[i] = {std::uint32_t(start), std::uint32_t(keys.size() - start)};
+      if (const std::size_t first = firsts.Add(i, keyOf); first != i)
+        Report(NameIndex(ids[i].id), ProblemKind::IdHeldTwice, ids[i].line,
+               std::string(ids[first].id));
+    }
+  }
+
   MapCheck check_;
   const InstallFiles& files_;
   Steps steps_;
@@ -678,6 +717,8 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "caseTwin";
     case ProblemKind::ListedTwice:
       return "listedTwice";
+    case ProblemKind::IdHeldTwice:
+      return "idHeldTwice";
     case ProblemKind::NoMapFile:
       return "noMapFile";
     case ProblemKind::NoImage:

@@ -33,6 +33,7 @@ enum class ProblemKind : std::uint8_t {
   LeftOverRecord,
   CaseTwin,
   ListedTwice,
+  IdHeldTwice,
   // The files.
   NoMapFile,
   NoImage,
@@ -60,7 +61,7 @@ struct MapProblem {
   Severity severity = Severity::Error;
   ProblemKind kind = ProblemKind::NoContainer;
   // What the problem names: the missing file, the field, the details id of a missing record,
-  // or the other listed name equal to this one.
+  // the other listed name equal to this one, or the earlier element's id equal to this one's.
   std::string detail;
 };
 

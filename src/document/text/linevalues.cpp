@@ -39,11 +39,11 @@ std::string_view QuotedValue(std::string_view line) {
   return line.substr(open + 1, close - open - 1);
 }
 
-std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view marker,
+namespace {
+
+// The value of the attribute among those that follow the element's name, which ends at at.
+std::optional<std::string_view> AttributeAfter(std::string_view line, std::size_t at,
                                                std::string_view attribute) {
-  const std::size_t element = line.find(marker);
-  if (element == std::string_view::npos) return std::nullopt;
-  std::size_t at = element + marker.size();
   // Attributes are name='value' pairs up to the end of the tag; anything else ends the walk.
   while (at < line.size()) {
     // Attributes stand apart from the element's name and from each other.
@@ -63,6 +63,24 @@ std::optional<std::string_view> AttributeValue(std::string_view line, std::strin
     at = close + 1;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view marker,
+                                               std::string_view attribute) {
+  const std::size_t element = line.find(marker);
+  if (element == std::string_view::npos) return std::nullopt;
+  return AttributeAfter(line, element + marker.size(), attribute);
+}
+
+std::optional<std::string_view> IdOfElementAt(std::string_view line, std::size_t at) {
+  // A closing tag, a comment's, a CDATA section's or a declaration's opening has no attributes.
+  if (at + 1 >= line.size() || EndsName(line[at + 1]) || line[at + 1] == '!' || line[at + 1] == '?')
+    return std::nullopt;
+  std::size_t nameEnd = at + 1;
+  while (nameEnd < line.size() && !EndsName(line[nameEnd])) ++nameEnd;
+  return AttributeAfter(line, nameEnd, format::kId);
 }
 
 std::string_view NamedValue(std::string_view line, std::string_view marker) {

@@ -23,6 +23,15 @@ std::string_view QuotedValue(std::string_view line);
 // element lacks it.
 std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view marker,
                                                std::string_view attribute);
+// The id attribute's value of the element whose opening tag starts at at ("<" there); none for
+// another tag or an element without one.
+std::optional<std::string_view> IdOfElementAt(std::string_view line, std::size_t at);
+// Hands the id of each element that opens on the line to onId, in order.
+template <typename OnId>
+void VisitIdsOn(std::string_view line, OnId&& onId) {
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1))
+    if (const std::optional<std::string_view> id = IdOfElementAt(line, at)) onId(*id);
+}
 // What a line with marker names: the value of the marker's naming attribute (href or id),
 // else the line's first quoted value.
 std::string_view NamedValue(std::string_view line, std::string_view marker);

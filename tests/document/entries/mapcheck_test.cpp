@@ -95,6 +95,8 @@ struct FaultCase {
   std::string name;
   std::function<void(const test::SampleInstall&)> make;
   Expected expected;
+  // What else the one thing wrong makes true, reported after it.
+  std::vector<Expected> following = {};
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -105,7 +107,9 @@ TEST_P(FaultyInstall, ReportsItsOneProblem) {
   test::SampleInstall install;
   GetParam().make(install);
   const MapCheck check = CheckInstall(install);
-  EXPECT_EQ(Found(check), std::vector<Expected>{GetParam().expected});
+  std::vector<Expected> expected{GetParam().expected};
+  expected.insert(expected.end(), GetParam().following.begin(), GetParam().following.end());
+  EXPECT_EQ(Found(check), expected);
 }
 
 const auto kEditLines = [](std::function<void(Lines&)> edit) {
@@ -180,20 +184,39 @@ INSTANTIATE_TEST_SUITE_P(
                                     InsertLine(l, 14, "      <Value href='Tin-0'/>");
                                     InsertLine(l, 15, "    </XContainerResourceDetails>");
                                   }),
-                                  {"Tin", K::LeftOverContainer, W, kTinContainer + 3, ""}},
+                                  {"Tin", K::LeftOverContainer, W, kTinContainer + 3, ""},
+                                  {{"Tin", K::IdHeldTwice, E, kTinContainer + 3, "Tin"}}},
                         // A complete entry whose files are the sample's own in another letter case.
-                        FaultCase{"NamesEqualWithCaseFolded",
-                                  [](const test::SampleInstall& install) {
-                                    MapList maps = LoadMapListFile(install.Path(kMapList));
-                                    AddMapEntry(maps, "TIN", StarterRecord("TIN"));
-                                    install.Write(kMapList,
-                                                  QByteArray::fromStdString(maps.ToBytes()));
-                                  },
-                                  {"TIN", K::CaseTwin, E, 12, "Tin"}},
+                        FaultCase{
+                            "NamesEqualWithCaseFolded",
+                            [](const test::SampleInstall& install) {
+                              MapList maps = LoadMapListFile(install.Path(kMapList));
+                              AddMapEntry(maps, "TIN", StarterRecord("TIN"));
+                              install.Write(kMapList, QByteArray::fromStdString(maps.ToBytes()));
+                            },
+                            {"TIN", K::CaseTwin, E, 12, "Tin"},
+                            // The new entry stands before Tin's: Tin's ids are the ones held again.
+                            {{"Tin", K::IdHeldTwice, E, kTinContainer + 20, "TIN"},
+                             {"Tin-0", K::IdHeldTwice, E, kTinRecord + 20, "TIN-0"}}},
+                        // The game finds every object by its id, whatever its element.
+                        FaultCase{"RecordIdHeldByAStringResource",
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        l[12] = "    <XStringResourceDetails id='TIN-0'>";
+                                      }),
+                                  {"Tin-0", K::IdHeldTwice, E, kTinRecord, "TIN-0"}},
+                        FaultCase{"MapIndexIdHeldAgain",
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        InsertLine(l, 13,
+                                                   "    <XStringResourceDetails id=\"id-0\"/>");
+                                      }),
+                                  {"id-0", K::IdHeldTwice, E, 13, "id-0"}},
                         FaultCase{"NameListedTwice",
-                                  kEditLines([](Lines& l) {
-                                    InsertLine(l, 12, "      <ContainerResources href='Tin'/>");
-                                  }),
+                                  kEditLines(
+                                      [](Lines& l) {
+                                        InsertLine(l, 12, "      <ContainerResources href='Tin'/>");
+                                      }),
                                   {"Tin", K::ListedTwice, W, 12, ""}},
                         FaultCase{"NoMapFile",
                                   kRemove("data/maps/Tin.xan"),
@@ -292,6 +315,15 @@ TEST_P(CleanVariant, ReportsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     MapCheck, CleanVariant,
     ::testing::Values(
+        // Only markup holds ids: a comment's or a CDATA section's text is none.
+        FaultCase{"IdAgainInACommentOrCdata",
+                  kEditLines([](Lines& l) {
+                    InsertLine(l, 13, "    <!-- <XStringResourceDetails id='Tin'/> -->");
+                    InsertLine(l, 14,
+                               "    <XStringResourceDetails id='S'><Value><![CDATA[<X "
+                               "id='Tin-0'/>]]></Value></XStringResourceDetails>");
+                  }),
+                  {}},
         FaultCase{"MapFileInOtherLetterCase",
                   [](const test::SampleInstall& install) {
                     MoveFile(install, "data/maps/Tin.xan", "data/maps/tIN.XAN");
