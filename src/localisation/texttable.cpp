@@ -433,6 +433,18 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure packMapNameTaken]",
      "The map pack %1 cannot be installed: its map %2 has the name of a map or entry the map list "
      "holds already (letter case aside)"},
+    {"[Failure packMapListedTwice]",
+     "The map pack %1 cannot be installed: its map list lists the map %2 twice (letter case "
+     "aside)"},
+    {"[Failure packMapsShareId]",
+     "The map pack %1 cannot be installed: its map %2 would take an id that another of its maps "
+     "takes (letter case aside)"},
+    {"[Failure packEntryBeyondItself]",
+     "The map pack %1 is refused: on line %3 of its map list, the entry of its map %2 holds "
+     "markup beyond its own elements"},
+    {"[Failure packEntryCharacterUnfit]",
+     "The map pack %1 is refused: on line %4 of its map list, the entry of its map %2 holds the "
+     "character %3, which no map list may hold"},
     {"[Failure packConflicts]",
      "The map pack %1 would replace %2 files of the install that hold other bytes, the first %3; "
      "choose to take the pack's files or to keep yours"},

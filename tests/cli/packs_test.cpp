@@ -130,6 +130,25 @@ TEST_F(CliPacks, AnUnsafePackIsRefusedWholeNamingTheMember) {
   EXPECT_EQ(Files(), before);
 }
 
+// A value line that ends the record and opens a second container Tin would go into the install
+// as it stands and break the install's own map Tin: the pack is refused, and Tin stays whole.
+TEST_F(CliPacks, APackEntryReachingBeyondItselfIsRefusedAndTheInstallsMapsStayWhole) {
+  const auto before = Files();
+  std::vector<ArchiveEntry> entries = HandMadePack();
+  std::string& mapList = entries[0].bytes;
+  const std::string field = "<Frontend_Name>Crag by hand</Frontend_Name>";
+  mapList.replace(mapList.find(field), field.size(),
+                  "<Frontend_Name>x</Frontend_Name></WXFE_LevelDetails>"
+                  "<XContainerResourceDetails id='Tin'><Value href='Tin-0'/></Frontend_Name>");
+  const ProgramRun run = Cli({"install", "GAME", MakePack(entries)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("Crag")) << run.err.toStdString();
+  EXPECT_EQ(Files(), before);
+  const ProgramRun show = Cli({"show", "GAME", "Tin"});
+  EXPECT_EQ(show.status, 0) << show.err.toStdString();
+  EXPECT_TRUE(show.out.contains("Level_FileName=Tin")) << show.out.toStdString();
+}
+
 TEST_F(CliPacks, ExportWritesAPackThatInstallsElsewhere) {
   const QString zip = dir_.filePath("tin.zip");
   const ProgramRun run = Cli({"export", "GAME", "Tin", "--output", zip});

@@ -42,6 +42,17 @@ std::vector<std::string_view> NamesListedOn(std::string_view line) {
   return names;
 }
 
+std::string NameOfReference(const MapList& maps, std::size_t index, const ListedReference& listed) {
+  std::string tag = maps.LiveLine(index).substr(listed.start);
+  if (TagEnd(tag, 0) != std::string_view::npos) return std::string(listed.name);
+  // A line break is a blank between attributes, as a space is.
+  maps.VisitLines(index + 1, [&](std::size_t, std::string_view line) {
+    tag.append(" ").append(line);
+    return TagEnd(tag, 0) == std::string_view::npos && !BoundsBlock(line);
+  });
+  return std::string(HrefValue(std::string_view(tag).substr(0, TagEnd(tag, 0))));
+}
+
 void VisitMapIndex(const MapList& maps,
                    const std::function<void(std::size_t, std::string_view)>& onName) {
   VisitIndexReferences(
@@ -127,6 +138,78 @@ bool HoldsFieldsOnHeaderLine(std::string_view line) {
   const OpeningTag tag = FindOpeningTag(line, kRecordHeader);
   if (!tag.Ends() || tag.selfClosing) return false;
   return !IsBlankText(line.substr(tag.end, line.find(kRecordFooter, tag.end) - tag.end));
+}
+
+namespace {
+
+bool IsBlankOrBreak(std::string_view text) {
+  return text.find_first_not_of(" \t\n") == std::string_view::npos;
+}
+
+// The name of the element whose tag's text (after its "<" or "</") starts text.
+std::string_view ElementName(std::string_view text) {
+  return text.substr(0, std::min(text.find_first_of(" \t\n/>"), text.size()));
+}
+
+constexpr std::string_view kProcessingOpen = "<?";
+constexpr std::string_view kProcessingClose = "?>";
+
+}  // namespace
+
+std::optional<std::size_t> LineBeyondBlock(const MapList& maps, std::size_t header,
+                                           std::size_t footer, const BlockMarkers& block) {
+  // The block's markup as one text, its lines joined by breaks, so that an element or a tag
+  // over lines is read as one.
+  std::string text;
+  std::vector<std::size_t> starts;
+  maps.VisitLines(header, [&](std::size_t index, std::string_view line) {
+    starts.push_back(text.size());
+    text.append(line).push_back('\n');
+    return index < footer;
+  });
+  const auto lineOf = [&](std::size_t at) {
+    return header +
+           std::size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+  };
+  const std::size_t first = text.find(block.header);
+  if (first == std::string::npos || !IsBlankText(std::string_view(text).substr(0, first)))
+    return header;
+  // The elements open at a place, the block's own first; once it closes, only blanks may follow.
+  std::vector<std::string_view> open;
+  bool closed = false;
+  std::size_t at = first;
+  for (std::size_t tag; (tag = text.find('<', at)) != std::string::npos;) {
+    const std::string_view rest = std::string_view(text).substr(tag);
+    if (closed) return lineOf(tag);
+    if (rest.starts_with(kCdataOpen)) {
+      // Its text is masked in the markup, and its end is text to the element around it.
+      at = tag + kCdataOpen.size();
+      continue;
+    }
+    if (rest.starts_with(kProcessingOpen)) {
+      const std::size_t end = text.find(kProcessingClose, tag);
+      if (end == std::string::npos) return lineOf(tag);
+      at = end + kProcessingClose.size();
+      continue;
+    }
+    const std::size_t end = TagEnd(text, tag);
+    if (end == std::string::npos || rest[1] == '!' ||
+        rest.substr(1, end - tag - 1).find('<') != std::string_view::npos)
+      return lineOf(tag);
+    if (rest[1] == '/') {
+      if (open.empty() || open.back() != ElementName(rest.substr(2))) return lineOf(tag);
+      open.pop_back();
+    } else if (const std::string_view name = ElementName(rest.substr(1)); name.empty()) {
+      return lineOf(tag);
+    } else if (text[end - 2] != '/') {
+      open.push_back(name);
+    }
+    closed = open.empty();
+    at = end;
+  }
+  if (!closed) return footer;
+  if (!IsBlankOrBreak(std::string_view(text).substr(at))) return lineOf(at);
+  return std::nullopt;
 }
 
 std::size_t FindBlockFooter(const MapList& maps, std::size_t header, const BlockMarkers& block,

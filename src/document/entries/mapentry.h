@@ -32,6 +32,9 @@ struct ListedReference {
 std::optional<ListedReference> ListedReferenceOn(std::string_view line, std::size_t from = 0);
 // Every map the line's markup lists, in order.
 std::vector<std::string_view> NamesListedOn(std::string_view line);
+// The map the reference listed on the line at index lists, its opening tag read on over the
+// lines after when it goes on there: a name of the map index, for what reads the index alone.
+std::string NameOfReference(const MapList& maps, std::size_t index, const ListedReference& listed);
 // Hands each map name of the map index to onName in file order, with the index of its
 // reference line; throws when the index or its closing line is missing, after handing on the
 // names found before. A missing closing line's failure names the marker; whoever knows the
@@ -71,6 +74,14 @@ std::size_t BlockEnd(std::string_view lastLine, bool oneLine, const format::Bloc
 // Whether a record header that closes on its line (its text outside comments) holds fields
 // on that line, which Rostrel cannot read.
 bool HoldsFieldsOnHeaderLine(std::string_view line);
+
+// The first line of the block from header to footer whose markup reaches beyond the block's
+// own elements: markup before its header or after its footer, a tag that closes an element the
+// block did not open or a "<" inside a tag, an element it opens and never closes, a
+// declaration; none when every element of the block opens and closes inside it. For a block
+// that goes into another map list as it stands, whose lines must not end or open another's.
+std::optional<std::size_t> LineBeyondBlock(const MapList& maps, std::size_t header,
+                                           std::size_t footer, const format::BlockMarkers& block);
 
 // The closing line of the block whose header is at header: the header itself when it closes
 // on its line, else the first later line with its footer. Throws when another block's header

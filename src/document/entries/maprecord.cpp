@@ -153,11 +153,6 @@ std::string_view CurrentText(const std::vector<FieldLineRead>& lines) {
   throw Error(why, std::move(values));
 }
 
-// A character is named by its code point, since a control character shows as nothing.
-QString CodePointText(char32_t character) {
-  return QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 void CheckWritable(Field field, std::string_view text, std::string_view name) {
   if (text.find_first_of("<\r\n") != std::string_view::npos)
     RefuseField(Failure::FieldTextUnfit, field, name);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <type_traits>
 
 #include <QDateTime>
@@ -95,6 +96,44 @@ std::string BaseName(const QString& path) {
   return QFileInfo(path).completeBaseName().toStdString();
 }
 
+// Refuses a pack whose map index lists a map twice, letter case aside.
+void RequireEachNameOnce(const PackSource& pack, const std::vector<std::string>& names) {
+  FoldedKeys keys;
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    std::string key;
+    keys.AppendKey(key, name);
+    if (!seen.insert(std::move(key)).second)
+      throw Error(Failure::PackMapListedTwice, {PathValue(pack.Path()), QuotedBytesValue(name)});
+  }
+}
+
+// Refuses a map's entry whose lines, going into the install's map list as they stand, would
+// reach beyond it: a block that opens or ends inside a comment would take the install's lines
+// with it, markup beyond the blocks' own elements would end them early or open others, and a
+// character no map list may hold would make the whole file unreadable.
+void RequireEntryOfItsOwn(const PackSource& pack, const MapList& list, const std::string& name,
+                          const MapEntryLocation& at) {
+  for (std::size_t line : {at.containerHeader, at.recordHeader})
+    if (list.StateAt(line) != TextState::Markup)
+      throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
+  for (std::size_t line : {at.containerFooter, at.recordFooter})
+    if (list.StateAfterLine(line) != TextState::Markup)
+      throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
+  for (const auto& [header, footer, block] :
+       {std::tuple{at.containerHeader, at.containerFooter, format::kContainer},
+        std::tuple{at.recordHeader, at.recordFooter, format::kRecord}}) {
+    for (std::size_t line = header; line <= footer; ++line)
+      if (const auto character = UnstorableCharacter(list.Line(line)))
+        throw Error(Failure::PackEntryCharacterUnfit,
+                    {PathValue(pack.Path()), QuotedBytesValue(name), CodePointText(*character),
+                     NumberValue(line + 1)});
+    if (const auto line = LineBeyondBlock(list, header, footer, block))
+      throw Error(Failure::PackEntryBeyondItself,
+                  {PathValue(pack.Path()), QuotedBytesValue(name), NumberValue(*line + 1)});
+  }
+}
+
 // The maps of a pack's own map list, each with its blocks' lines as the pack holds them.
 std::vector<PlannedMap> MapsOfMapList(const PackSource& pack, const PackMember& member,
                                       std::vector<std::string>& detailsIds,
@@ -103,27 +142,24 @@ std::vector<PlannedMap> MapsOfMapList(const PackSource& pack, const PackMember& 
   const MapList list = MapList::FromBytes(bytes);
   std::vector<std::string> names;
   try {
-    VisitMapIndex(list, [&](std::size_t, std::string_view name) { names.emplace_back(name); });
+    VisitIndexReferences(list, [&](std::size_t index, const ListedReference& listed) {
+      names.push_back(NameOfReference(list, index, listed));
+    });
   } catch (Error& failure) {
     if (failure.Kind() == Failure::MapIndexUnclosed)
       failure.Add(PathValue(pack.Path() + u'/' + kPackMapList));
     throw;
   }
+  RequireEachNameOnce(pack, names);
   std::vector<PlannedMap> maps;
   for (const std::string& name : names) {
     const MapEntryLocation at = LocateMapEntry(list, name);
+    RequireEntryOfItsOwn(pack, list, name, at);
     PlannedMap map{name, {}};
     for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
       map.lines.emplace_back(list.Line(line));
     for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
       map.lines.emplace_back(list.Line(line));
-    // A block that opens or ends inside a comment would take the install's lines with it.
-    for (std::size_t line : {at.containerHeader, at.recordHeader})
-      if (list.StateAt(line) != TextState::Markup)
-        throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
-    for (std::size_t line : {at.containerFooter, at.recordFooter})
-      if (list.StateAfterLine(line) != TextState::Markup)
-        throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
     detailsIds.push_back(at.detailsId);
     mapFiles.push_back(MapFileName(ReadMapRecord(list, name)));
     maps.push_back(std::move(map));
@@ -276,10 +312,10 @@ void CheckMapNames(const GameDocument& document, const InstallPlan& plan,
     std::vector<std::string> ids = {name};
     if (detailsIds[i] != NewDetailsId(name)) ids.push_back(detailsIds[i]);
     for (const std::string& id : ids) {
-      const NameCheck check = document.CheckNewMapName(id, leaving);
-      const bool repeated = CheckNewMapName(id, inPack) == NameCheck::Taken;
-      if (check == NameCheck::Taken || repeated)
+      if (document.CheckNewMapName(id, leaving) == NameCheck::Taken)
         throw Error(Failure::PackMapNameTaken, {plan.info.name, QuotedBytesValue(name)});
+      if (CheckNewMapName(id, inPack) == NameCheck::Taken)
+        throw Error(Failure::PackMapsShareId, {plan.info.name, QuotedBytesValue(name)});
     }
     inPack.insert(inPack.end(), ids.begin(), ids.end());
     inPack.push_back(NewDetailsId(name));

@@ -54,6 +54,10 @@ std::optional<char32_t> UnstorableCharacter(std::string_view text) {
   return std::nullopt;
 }
 
+QString CodePointText(char32_t character) {
+  return QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+}
+
 std::string EscapeXmlText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -24,6 +24,9 @@ std::string EscapeXmlText(std::string_view text);
 // The first character of text that no XML file may hold, as itself or as a reference (a control
 // character but tab and line breaks, DEL, U+FFFE, U+FFFF); nothing when there is none.
 std::optional<char32_t> UnstorableCharacter(std::string_view text);
+// A character as a failure names it, by its code point ("U+0000"), since a control character
+// shows as nothing.
+QString CodePointText(char32_t character);
 // The text an element's raw content stands for: entity and character references resolved.
 // Anything that is not a valid reference stays as it is.
 std::string DecodeXmlText(std::string_view raw);

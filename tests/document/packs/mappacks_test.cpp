@@ -211,6 +211,146 @@ TEST(MapPackInstall, RefusesAWholePackWhoseMapNameIsTaken) {
   EXPECT_EQ(InstallFiles(install), before);
 }
 
+// An id names one object in the whole map list: a pack's map or record may take none that an
+// element of the install holds already, a string resource or the map index among them.
+TEST(MapPackInstall, RefusesAPackWhoseContainerOrRecordIdAnyElementHolds) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  const auto withRecordId = [](const std::string& id) {
+    std::string list = PackMapList({"Reef"});
+    for (std::size_t at; (at = list.find("'Reef-0'")) != std::string::npos;)
+      list.replace(at, 8, "'" + id + "'");
+    return list;
+  };
+  for (const std::string& list :
+       {PackMapList({"FE.Version"}), PackMapList({"fe.version"}), PackMapList({"id"}),
+        PackMapList({"ID-0"}), withRecordId("FE.Version"), withRecordId("id-0")}) {
+    const Pack pack("taken", {{"data/tweak/scripts.xml", list}, {"data/maps/Reef.xan", "reef"}});
+    EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackMapNameTaken) << list;
+    EXPECT_EQ(InstallFiles(install), before);
+  }
+}
+
+// A pack that lists one of its maps twice, or gives two of its maps one id, is told so: the
+// install holds neither.
+TEST(MapPackInstall, APackThatListsAMapTwiceOrSharesAnIdIsToldSo) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  std::string twice = PackMapList({"Isle"});
+  twice.insert(twice.find("    </XDataBank>"), "      <ContainerResources href='ISLE'/>\r\n");
+  EXPECT_EQ(KindOf([&] {
+              Install(install, Pack("twice", {{"data/tweak/scripts.xml", twice}}));
+            }),
+            Failure::PackMapListedTwice);
+  // The second map's container takes the first one's record id.
+  EXPECT_EQ(KindOf([&] {
+              Install(install, Pack("shared",
+                                    {{"data/tweak/scripts.xml", PackMapList({"Isle", "Isle-0"})}}));
+            }),
+            Failure::PackMapsShareId);
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
+// The pack's map index is read for its names alone: a reference spread over lines lists its
+// map as one on a line of its own does.
+TEST(MapPackInstall, AReferenceSpreadOverLinesListsItsMap) {
+  test::SampleInstall install;
+  std::string list = PackMapList({"Isle", "Crag"});
+  for (const std::string name : {"Isle", "Crag"}) {
+    const std::string reference = "<ContainerResources href='" + name + "'/>";
+    list.replace(list.find(reference), reference.size(),
+                 name == "Isle" ? "<ContainerResources\r\n        href='Isle'/>"
+                                : "<ContainerResources href='Crag'\r\n      />");
+  }
+  const InstallPlan done = Install(install, Pack("spread", {{"data/tweak/scripts.xml", list}}));
+  ASSERT_EQ(done.maps.size(), 2u);
+  EXPECT_EQ(done.maps[0].name, "Isle");
+  const auto document = Open(install);
+  EXPECT_EQ(document->ReadRecord("Isle")[Field::Name], "The Isle");
+  EXPECT_EQ(document->ReadRecord("Crag")[Field::Name], "The Crag");
+}
+
+// The line of a pack's map list that stands in place of Isle's Frontend_Name field.
+std::string WithNameLine(const std::string& line) {
+  std::string list = PackMapList({"Isle"});
+  const std::string field = "      <Frontend_Name>The Isle</Frontend_Name>";
+  return list.replace(list.find(field), field.size(), line);
+}
+
+// An entry goes into the install's map list byte for byte, so one whose lines reach beyond its
+// own elements would end its blocks early and open others (a second container Tin before the
+// install's own) or leave the install's elements unclosed; and one holding a character no map
+// list may hold would make the whole file unreadable. Either is refused whole.
+TEST(MapPackInstall, AnEntryReachingBeyondItselfOrHoldingAnUnfitCharacterIsRefused) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  const std::string isle = PackMapList({"Isle"});
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string list = isle;
+    return list.replace(list.find(from), from.size(), to);
+  };
+  const std::pair<std::string, Failure> cases[] = {
+      {WithNameLine("<Frontend_Name>x</Frontend_Name></WXFE_LevelDetails>"
+                    "<XContainerResourceDetails id='Tin'><Value href='Tin-0'/></Frontend_Name>"),
+       Failure::PackEntryBeyondItself},
+      {WithNameLine("<Frontend_Name>x</Frontend_Name></XContainerResourceDetails>"),
+       Failure::PackEntryBeyondItself},
+      {WithNameLine("<Frontend_Name>x"), Failure::PackEntryBeyondItself},
+      {WithNameLine("<Frontend_Name>x</Frontend_Name><Lock>"), Failure::PackEntryBeyondItself},
+      {WithNameLine("<Frontend_Name a='</WXFE_LevelDetails>'>x</Frontend_Name>"),
+       Failure::PackEntryBeyondItself},
+      {WithNameLine("<Frontend_Name>x</Frontend_Name><!DOCTYPE x>"),
+       Failure::PackEntryBeyondItself},
+      {replaced("    </XDataBank>\r\n    <XContainerResourceDetails",
+                "    </XDataBank><XContainerResourceDetails"),
+       Failure::PackEntryBeyondItself},
+      {replaced("    </XContainerResourceDetails>",
+                "    </XContainerResourceDetails><XStringResourceDetails id='S'/>"),
+       Failure::PackEntryBeyondItself},
+      {replaced("    </WXFE_LevelDetails>", "    </WXFE_LevelDetails></xomObjects>"),
+       Failure::PackEntryBeyondItself},
+      {WithNameLine(std::string("<Frontend_Name>a\0b</Frontend_Name>", 34)),
+       Failure::PackEntryCharacterUnfit},
+      {WithNameLine("<Frontend_Name>a\x01</Frontend_Name>"), Failure::PackEntryCharacterUnfit},
+      {WithNameLine("<Frontend_Name>a\x7f</Frontend_Name>"), Failure::PackEntryCharacterUnfit},
+      {WithNameLine("<Frontend_Name>a\xef\xbf\xbf</Frontend_Name>"),
+       Failure::PackEntryCharacterUnfit},
+      {replaced("<Flags>80</Flags>", "<Flags mode='\x1b'>80</Flags>"),
+       Failure::PackEntryCharacterUnfit},
+      {replaced("<Flags>80</Flags>", "<Flags>80</Flags><!-- \x02 -->"),
+       Failure::PackEntryCharacterUnfit},
+  };
+  for (const auto& [list, failure] : cases) {
+    const Pack pack("beyond", {{"data/tweak/scripts.xml", list}, {"data/maps/Isle.xan", "isle"}});
+    EXPECT_EQ(KindOf([&] { Install(install, pack); }), failure) << list;
+    EXPECT_EQ(InstallFiles(install), before) << list;
+  }
+}
+
+// What an install's own entry may hold goes in from a pack too: comments, a CDATA section, an
+// element over lines or closing itself, tabs, attributes, references.
+TEST(MapPackInstall, AnEntryOfItsOwnElementsInstallsHoweverItIsLaidOut) {
+  for (const std::string& line :
+       {std::string("\t<Frontend_Name>The Isle</Frontend_Name>\t"),
+        std::string("<Frontend_Name lang=\"en\" note='a > b'>The Isle</Frontend_Name>"),
+        std::string("<Frontend_Name>The Isle</Frontend_Name> <!-- </WXFE_LevelDetails> -->"),
+        std::string("<!--\r\n<XContainerResourceDetails id='Tin'>\r\n-->"
+                    "<Frontend_Name>The Isle</Frontend_Name>"),
+        std::string("<Frontend_Name><![CDATA[The Isle</WXFE_LevelDetails>]]></Frontend_Name>"),
+        std::string("<Frontend_Name>The Isle</Frontend_Name><Weather wind='3'/>"
+                    "<Music>\r\n  Jungle &amp; Rain\r\n</Music><?game hint?>")}) {
+    test::SampleInstall install;
+    InstallPlan done;
+    EXPECT_NO_THROW(
+        done = Install(install, Pack("laid out", {{"data/tweak/scripts.xml", WithNameLine(line)}})))
+        << line;
+    const auto document = Open(install);
+    EXPECT_TRUE(document->Lists("Isle")) << line;
+    EXPECT_EQ(document->ReadRecord("Isle")[Field::MapFile], "Isle") << line;
+    EXPECT_EQ(document->ReadRecord("Tin")[Field::Name], "Tin") << line;
+  }
+}
+
 TEST(MapPackInstall, ALinkPlantedAsRostrelsFolderOfKeptFilesIsNotWrittenThrough) {
   test::SampleInstall install;
   QTemporaryDir outside;
