@@ -87,6 +87,7 @@ enum class Failure {
   PackTargetNotFile,
   PackTargetThroughLink,
   PackFileChanged,
+  PackKeptCopyChanged,
   PackMapListModified,
   PackUnfinished,
   ExportFileMissing,
