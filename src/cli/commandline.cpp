@@ -69,10 +69,11 @@ constexpr std::array<CommandSyntax, 14> kCommands{{
      "as one JSON document, the diff as its member \"diff\".",
      Operand::Pack, FieldArguments::None},
     {Command::Uninstall, "uninstall",
-     "Takes an installed map pack out: its maps, the files it wrote that are as it wrote them, "
-     "and puts back the files it replaced; files changed since, and files another pack or the "
-     "install before it holds, stay and are named. --dry-run prints the plan and the map list's "
-     "diff only.",
+     "Takes an installed map pack out: its maps and the files it wrote that are as it wrote "
+     "them, and puts back the files it replaced; maps and files changed since, the files a map "
+     "that stays names, and what another pack or the install before it holds, stay and are "
+     "named. A kept copy of a replaced file that is not as kept refuses it. --dry-run prints "
+     "the plan and the map list's diff only.",
      Operand::PackName, FieldArguments::None},
     {Command::Packs, "packs",
      "Prints the installed map packs, their maps and files (--json: one JSON document).",
@@ -340,7 +341,8 @@ Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>&
       request.pack = PathFromSystemBytes(QByteArray::fromStdString(positional.at(2)));
       break;
     case Operand::PackName:
-      request.pack = TextFromBytes(UnescapedArgument(positional.at(2), QStringLiteral("The pack name")));
+      request.pack =
+          TextFromBytes(UnescapedArgument(positional.at(2), QStringLiteral("The pack name")));
       break;
     case Operand::Maps:
       for (auto map = positional.begin() + 2; map != positional.end(); ++map)

@@ -390,7 +390,25 @@ QString ActionWord(PlannedRemoval::Action action) {
       return QStringLiteral("hand-over");
     case PlannedRemoval::Action::KeepChanged:
       return QStringLiteral("keep-changed");
+    case PlannedRemoval::Action::KeepUsed:
+      return QStringLiteral("keep-used");
     case PlannedRemoval::Action::Gone:
+      return QStringLiteral("gone");
+  }
+  return {};
+}
+
+QString MapActionWord(PlannedMapRemoval::Action action) {
+  switch (action) {
+    case PlannedMapRemoval::Action::Remove:
+      return QStringLiteral("remove");
+    case PlannedMapRemoval::Action::KeepChanged:
+      return QStringLiteral("keep-changed");
+    case PlannedMapRemoval::Action::KeepUnknown:
+      return QStringLiteral("keep-unknown");
+    case PlannedMapRemoval::Action::HandOver:
+      return QStringLiteral("hand-over");
+    case PlannedMapRemoval::Action::Gone:
       return QStringLiteral("gone");
   }
   return {};
@@ -436,13 +454,21 @@ QJsonObject InfoJson(const PackInfo& info) {
 }
 
 QJsonObject UninstallJson(const UninstallPlan& plan) {
+  QJsonArray maps;
+  for (const PlannedMapRemoval& removal : plan.maps) {
+    QJsonObject map{{"name", TextFromBytes(removal.name)},
+                    {"action", MapActionWord(removal.action)}};
+    if (!removal.nowNamed.empty()) map.insert("nowNamed", TextFromBytes(removal.nowNamed));
+    if (!removal.heir.isEmpty()) map.insert("heir", removal.heir);
+    maps.append(map);
+  }
   QJsonArray files;
   for (const PlannedRemoval& removal : plan.files) {
     QJsonObject file{{"path", removal.file.path}, {"action", ActionWord(removal.action)}};
     if (!removal.heir.isEmpty()) file.insert("heir", removal.heir);
     files.append(file);
   }
-  return {{"pack", InfoJson(plan.pack.info)}, {"maps", MapsJson(plan.pack.maps)}, {"files", files}};
+  return {{"pack", InfoJson(plan.pack.info)}, {"maps", maps}, {"files", files}};
 }
 
 QJsonObject InstallJson(const InstallPlan& plan) {
@@ -452,7 +478,8 @@ QJsonObject InstallJson(const InstallPlan& plan) {
   for (const PlannedFile& planned : plan.files) {
     QJsonObject file{{"path", planned.path}, {"state", KindWord(planned)}};
     if (!planned.member.empty()) file.insert("member", QString::fromStdString(planned.member));
-    if (planned.kind == PlannedFile::Kind::Conflict) file.insert("choice", ChoiceWord(planned.choice));
+    if (planned.kind == PlannedFile::Kind::Conflict)
+      file.insert("choice", ChoiceWord(planned.choice));
     files.append(file);
   }
   QJsonArray skipped;
@@ -478,12 +505,25 @@ QJsonObject WithDiff(QJsonObject plan, const std::string& diff) {
 
 void PrintUninstallPlan(const UninstallPlan& plan) {
   PrintWords({"uninstall", Bytes(plan.pack.info.name), Bytes(plan.pack.info.version)});
-  for (const std::string& map : plan.pack.maps) PrintWords({"map-out", map});
+  for (const PlannedMapRemoval& map : plan.maps) {
+    if (map.action == PlannedMapRemoval::Action::Remove) {
+      PrintWords({"map-out", map.name});
+      continue;
+    }
+    const std::string word = "map-" + Bytes(MapActionWord(map.action));
+    if (!map.nowNamed.empty())
+      PrintWords({word, map.name, map.nowNamed});
+    else if (!map.heir.isEmpty())
+      PrintWords({word, map.name, Bytes(map.heir)});
+    else
+      PrintWords({word, map.name});
+  }
   for (const PlannedRemoval& removal : plan.files) {
     if (removal.heir.isEmpty())
       PrintWords({Bytes(ActionWord(removal.action)), Bytes(removal.file.path)});
     else
-      PrintWords({Bytes(ActionWord(removal.action)), Bytes(removal.file.path), Bytes(removal.heir)});
+      PrintWords(
+          {Bytes(ActionWord(removal.action)), Bytes(removal.file.path), Bytes(removal.heir)});
   }
 }
 
@@ -534,10 +574,11 @@ ExitStatus InstallMapPack(const Request& request) {
     const auto first = std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
       return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
     });
-    PrintFailure(FailureText(Error(Failure::PackConflicts,
-                                   {plan.info.name, NumberValue(plan.Conflicts(ConflictChoice::Undecided)),
-                                    PathValue(document->Folders().GameDir + first->path)}),
-                             kEscapedValues));
+    PrintFailure(
+        FailureText(Error(Failure::PackConflicts,
+                          {plan.info.name, NumberValue(plan.Conflicts(ConflictChoice::Undecided)),
+                           PathValue(document->Folders().GameDir + first->path)}),
+                    kEscapedValues));
     return kRefused;
   }
   return kSuccess;
@@ -569,7 +610,8 @@ void ListPacks(const Request& request) {
       json.insert("maps", MapsJson(pack.maps));
       QJsonArray files;
       for (const PackFileRecord& file : pack.files)
-        files.append(QJsonObject{{"path", file.path}, {"role", RoleWord(file.role)}, {"size", double(file.size)}});
+        files.append(QJsonObject{
+            {"path", file.path}, {"role", RoleWord(file.role)}, {"size", double(file.size)}});
       json.insert("files", files);
       json.insert("keptByUser", QJsonArray::fromStringList(pack.keptByUser));
       packs.append(json);

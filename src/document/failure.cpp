@@ -84,6 +84,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packTargetNotFile",
     "packTargetThroughLink",
     "packFileChanged",
+    "packKeptCopyChanged",
     "packMapListModified",
     "packUnfinished",
     "exportFileMissing",

@@ -91,6 +91,7 @@ enum class Failure {
   PackTargetNotFile,
   PackTargetThroughLink,
   PackFileChanged,
+  PackKeptCopyChanged,
   PackMapListModified,
   PackUnfinished,
   ExportFileMissing,

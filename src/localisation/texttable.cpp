@@ -278,6 +278,8 @@ constexpr DefaultText kDefaults[] = {
     {"[Uninstall title]", "Uninstall map pack"},
     {"[Uninstall question]", "Uninstall the map pack %1 %2?"},
     {"[Uninstall maps]", "Its maps come out of the map list (%1):"},
+    {"[Uninstall mapsKept]",
+     "Its maps that stay, as they changed since the install or are not its own now (%1):"},
     {"[Uninstall removed]", "Files removed (%1):"},
     {"[Uninstall putBack]", "Your files it replaced, put back (%1):"},
     {"[Uninstall kept]", "Files kept, as something else holds them too (%1):"},
@@ -455,6 +457,9 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure packFileChanged]",
      "The file %1 changed while the map pack was being installed or uninstalled; nothing was "
      "changed"},
+    {"[Failure packKeptCopyChanged]",
+     "The copy %2 that Rostrel kept of %1, to put it back, is missing, changed or a link; "
+     "nothing was changed"},
     {"[Failure packMapListModified]",
      "The map list has unsaved changes; save them before a map pack is installed or uninstalled"},
     {"[Failure packUnfinished]",

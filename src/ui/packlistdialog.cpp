@@ -53,8 +53,21 @@ QString FileLines(QStringView key, const QStringList& paths) {
 }  // namespace
 
 QString UninstallQuestion(const UninstallPlan& plan) {
-  QStringList maps;
-  for (const std::string& map : plan.pack.maps) maps << TextFromBytes(map);
+  QStringList maps, mapsKept;
+  for (const PlannedMapRemoval& map : plan.maps) {
+    switch (map.action) {
+      case PlannedMapRemoval::Action::Remove:
+        maps << TextFromBytes(map.name);
+        break;
+      case PlannedMapRemoval::Action::KeepChanged:
+      case PlannedMapRemoval::Action::KeepUnknown:
+      case PlannedMapRemoval::Action::HandOver:
+        mapsKept << TextFromBytes(map.nowNamed.empty() ? map.name : map.nowNamed);
+        break;
+      case PlannedMapRemoval::Action::Gone:
+        break;
+    }
+  }
   QStringList removed, putBack, kept, changed;
   for (const PlannedRemoval& file : plan.files) {
     switch (file.action) {
@@ -66,6 +79,7 @@ QString UninstallQuestion(const UninstallPlan& plan) {
         break;
       case PlannedRemoval::Action::Keep:
       case PlannedRemoval::Action::HandOver:
+      case PlannedRemoval::Action::KeepUsed:
         kept << file.file.path;
         break;
       case PlannedRemoval::Action::KeepChanged:
@@ -77,10 +91,10 @@ QString UninstallQuestion(const UninstallPlan& plan) {
   }
   return FilledText(GetLangText(u"[Uninstall question]"),
                     {plan.pack.info.name, plan.pack.info.version}) +
-         FileLines(u"[Uninstall maps]", maps) + FileLines(u"[Uninstall removed]", removed) +
-         FileLines(u"[Uninstall putBack]", putBack) + FileLines(u"[Uninstall kept]", kept) +
-         FileLines(u"[Uninstall changed]", changed) + QStringLiteral("\n\n") +
-         GetLangText(u"[Uninstall note]");
+         FileLines(u"[Uninstall maps]", maps) + FileLines(u"[Uninstall mapsKept]", mapsKept) +
+         FileLines(u"[Uninstall removed]", removed) + FileLines(u"[Uninstall putBack]", putBack) +
+         FileLines(u"[Uninstall kept]", kept) + FileLines(u"[Uninstall changed]", changed) +
+         QStringLiteral("\n\n") + GetLangText(u"[Uninstall note]");
 }
 
 PackListDialog::PackListDialog(PackRecord record, Actions actions, QWidget* parent)

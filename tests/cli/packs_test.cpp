@@ -120,6 +120,53 @@ TEST_F(CliPacks, ADryRunPrintsThePlanAndChangesNothing) {
   EXPECT_EQ(Files().at("data/scripts/stdvs.lua"), before.at("data/scripts/stdvs.lua"));
 }
 
+// The dry run names each pack map the user changed, renamed or that is no longer there, and
+// the files a map that stays keeps; the uninstall then takes out only the pack's own.
+TEST_F(CliPacks, AnUninstallNamesTheMapsTheUserChangedAndKeepsThem) {
+  ASSERT_EQ(Cli({"install", "GAME", MakePack(HandMadePack())}).status, 0);
+  ASSERT_EQ(Cli({"set", "GAME", "Isle", "Frontend_Name=Mine now"}).status, 0);
+  ASSERT_EQ(Cli({"rename", "GAME", "Crag", "Rock"}).status, 0);
+  const ProgramRun plan = Cli({"uninstall", "GAME", "Islands", "--dry-run"});
+  ASSERT_EQ(plan.status, 0) << plan.err.toStdString();
+  EXPECT_TRUE(plan.out.contains("map-keep-changed\tIsle\n")) << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.contains("map-keep-changed\tCrag\tRock\n")) << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.contains("keep-used\tdata/maps/Isle.xan\n")) << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.contains("keep-used\tdata/maps/Crag.xan\n")) << plan.out.toStdString();
+  EXPECT_FALSE(plan.out.contains("map-out")) << plan.out.toStdString();
+  const ProgramRun json = Cli({"uninstall", "GAME", "Islands", "--dry-run", "--json"});
+  const QJsonArray maps = QJsonDocument::fromJson(json.out).object()["maps"].toArray();
+  ASSERT_EQ(maps.size(), 2) << json.out.toStdString();
+  EXPECT_EQ(maps[1]["action"], "keep-changed");
+  EXPECT_EQ(maps[1]["nowNamed"], "Rock");
+
+  ASSERT_EQ(Cli({"delete", "GAME", "Isle"}).status, 0);
+  const ProgramRun gone = Cli({"uninstall", "GAME", "Islands"});
+  ASSERT_EQ(gone.status, 0) << gone.err.toStdString();
+  EXPECT_TRUE(gone.out.contains("map-gone\tIsle\n")) << gone.out.toStdString();
+  EXPECT_TRUE(Cli({"show", "GAME", "Rock"}).out.contains("Frontend_Name=Crag by hand"));
+  EXPECT_TRUE(Files().contains("data/maps/Crag.xan"));
+  EXPECT_FALSE(Files().contains("data/maps/Isle.xan"));
+}
+
+// A kept copy of the user's file that is gone refuses the uninstall with nothing done, rather
+// than report the file put back.
+TEST_F(CliPacks, AnUninstallWhoseKeptCopyIsGoneFailsWithNothingDone) {
+  std::vector<ArchiveEntry> entries = HandMadePack();
+  entries.push_back({"Islands/data/scripts/stdvs.lua", "the pack's own stdvs"});
+  ASSERT_EQ(Cli({"install", "GAME", MakePack(entries), "--replace-files"}).status, 0);
+  const QString game = QFileInfo(Executable()).absolutePath();
+  QDirIterator kept(game + "/data/tweak/rostrel-packs/kept", QDir::Files);
+  ASSERT_TRUE(kept.hasNext());
+  ASSERT_TRUE(QFile::remove(kept.next()));
+  const auto before = Files();
+  const ProgramRun run = Cli({"uninstall", "GAME", "Islands"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(run.out.contains("put-back")) << run.out.toStdString();
+  EXPECT_TRUE(run.err.contains("stdvs.lua")) << run.err.toStdString();
+  EXPECT_EQ(Files(), before);
+  EXPECT_TRUE(Cli({"packs", "GAME"}).out.startsWith("pack\tIslands\t"));
+}
+
 TEST_F(CliPacks, AnUnsafePackIsRefusedWholeNamingTheMember) {
   const auto before = Files();
   std::vector<ArchiveEntry> entries = HandMadePack();

@@ -212,6 +212,33 @@ class MainWindowPacksTest : public MainWindowTest {
     QVERIFY(!Window().isWindowModified());
   }
 
+  // The question before an uninstall names a pack map the user changed among the maps that
+  // stay, and the files it names among those kept; declined, nothing changes.
+  void uninstallQuestionNamesAChangedMapThatStays() {
+    InstallShowing([&] { Drop(MakePack(HandMadePack())); });
+    OpenGameFolder(Install().Executable())
+        .document->StoreField({"Isle"}, Field::Name, "Mine now", GameDocument::AndSave::Yes);
+    Open(Install().Executable());
+    const Files before = InstallFiles();
+    Script().NextGoOn(false);
+    WhenModal<PackListDialog>([&](PackListDialog* packs) {
+      Button(packs, "butUninstall")->click();
+      Button(packs, "butClose")->click();
+    });
+    Action(Window(), "mnuOptionsPacks")->trigger();
+    QCOMPARE(Script().Messages().size(), 1u);
+    const QString question = Script().Messages()[0].text;
+    QVERIFY2(question.contains(FilledText(GetLangText(u"[Uninstall maps]"), {"1"}) + "\n  Crag\n"),
+             qPrintable(question));
+    QVERIFY2(
+        question.contains(FilledText(GetLangText(u"[Uninstall mapsKept]"), {"1"}) + "\n  Isle\n"),
+        qPrintable(question));
+    QVERIFY2(question.contains(FilledText(GetLangText(u"[Uninstall kept]"), {"3"}) +
+                               "\n  data/maps/Isle.xan\n"),
+             qPrintable(question));
+    QCOMPARE(InstallFiles(), before);
+  }
+
   // A pack with a file the install holds with other bytes shows the conflict and offers Install
   // only once it is chosen for; "keep mine" for all leaves the user's file as it was.
   void conflictKeepMineLeavesTheUsersFile() {

@@ -291,11 +291,10 @@ std::vector<std::string> LeavingNames(const GameDocument& document,
                                       const std::optional<UninstallPlan>& update) {
   std::vector<std::string> leaving;
   if (!update) return leaving;
-  for (const std::string& map : update->pack.maps) {
-    if (!document.Lists(map)) continue;
-    leaving.push_back(map);
-    const std::string id = LocateContainer(document.Maps(), map).detailsId;
-    leaving.push_back(id);
+  for (const PlannedMapRemoval& map : update->maps) {
+    if (map.action != PlannedMapRemoval::Action::Remove) continue;
+    leaving.push_back(map.name);
+    leaving.push_back(LocateContainer(document.Maps(), map.name).detailsId);
   }
   return leaving;
 }
@@ -337,10 +336,90 @@ QString NowText() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-// The name of the copy of a replaced file in Rostrel's folder, from the game folder.
-QString KeptName(const FolderSet& folders, std::uint64_t sequence, std::size_t index) {
-  return PackFolderPath(folders).mid(folders.GameDir.size()) +
-         QStringLiteral("kept/%1-%2").arg(sequence).arg(index);
+bool NamedAsKept(const PackRecord& record, const QString& name) {
+  for (const InstalledPack& pack : record.packs)
+    for (const PackFileRecord& file : pack.files)
+      if (file.role == FileRole::Replaced && SameFileName(file.kept, name)) return true;
+  return false;
+}
+
+// The name of a new copy of a replaced file in Rostrel's folder, from the game folder: one
+// that no pack of the record names and nothing on disk holds, so that no copy is ever written
+// over another, whatever the record's numbers say.
+QString FreeKeptName(const FolderSet& folders, const PackRecord& record, std::uint64_t sequence,
+                     std::size_t& index) {
+  for (;;) {
+    const QString name = PackFolderPath(folders).mid(folders.GameDir.size()) +
+                         QStringLiteral("kept/%1-%2").arg(sequence).arg(++index);
+    if (!AnythingAt(folders.GameDir + name) && !NamedAsKept(record, name)) return name;
+  }
+}
+
+// A kept copy is put back, or handed on to be put back later, only while it is as it was
+// kept: one missing, changed or a link would leave the pack's bytes where the user's belong.
+void RequireKeptCopy(const FolderSet& folders, const PackFileRecord& file) {
+  RequireKeptFolderOwn(folders);
+  if (BytesOfFile(folders.GameDir + file.kept) != FileBytes{file.keptSize, file.keptHash})
+    throw Error(Failure::PackKeptCopyChanged,
+                {PathValue(folders.GameDir + file.path), PathValue(folders.GameDir + file.kept)});
+}
+
+// Those of folders that a file or folder of the pack stands in and the pack does not list: a
+// pack that uses a folder another made takes it on, so that it goes with the last of them.
+QStringList FoldersHolding(const QStringList& folders, const InstalledPack& pack) {
+  QStringList holding;
+  for (const QString& folder : folders) {
+    const auto within = [&](const QString& path) { return StartsFolded(path, folder + u'/'); };
+    const bool listed = std::any_of(pack.folders.begin(), pack.folders.end(),
+                                    [&](const QString& f) { return SameFileName(f, folder); });
+    if (!listed && (std::any_of(pack.folders.begin(), pack.folders.end(), within) ||
+                    std::any_of(pack.files.begin(), pack.files.end(),
+                                [&](const PackFileRecord& file) { return within(file.path); })))
+      holding << folder;
+  }
+  return holding;
+}
+
+// An entry's hashes as the record keeps them, each line without its line break: of all its
+// lines and of its record's fields alone.
+PackMapRecord EntryAt(const MapList& maps, const std::string& name, const MapEntryLocation& at) {
+  ContentHasher all, fields;
+  const auto add = [](ContentHasher& hasher, std::string_view line) {
+    hasher.Add(line);
+    hasher.Add("\n");
+  };
+  for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
+    add(all, maps.Line(line));
+  for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line) {
+    add(all, maps.Line(line));
+    if (line != at.recordHeader && line != at.recordFooter) add(fields, maps.Line(line));
+  }
+  return {name, at.detailsId, all.Value(), fields.Value()};
+}
+
+PackMapRecord EntryNow(const MapList& maps, const std::string& name) {
+  return EntryAt(maps, name, LocateMapEntry(maps, name));
+}
+
+// The listed map, none of those named, whose record holds entry's fields: the pack's map under
+// a name the user gave it.
+std::optional<std::string> RenamedTo(const MapList& maps, const PackMapRecord& entry,
+                                     const std::set<std::string>& named) {
+  if (entry.fieldsHash == ContentHasher().Value()) return std::nullopt;  // no field to know it by
+  const EntryIndex index(maps, EntryIndex::Headers);
+  std::optional<std::string> found;
+  VisitMapIndex(maps, [&](std::size_t, std::string_view listed) {
+    const std::string name(listed);
+    if (found || named.contains(name)) return;
+    try {
+      if (EntryAt(maps, name, LocateMapEntry(maps, name, index.Finder())).fieldsHash ==
+          entry.fieldsHash)
+        found = name;
+    } catch (const Error&) {
+      // An entry that cannot be read whole is no pack's map.
+    }
+  });
+  return found;
 }
 
 void RequireDocumentSaved(const GameDocument& document) {
@@ -421,9 +500,9 @@ void RemovalSteps(const UninstallPlan& plan, const InstallPlan* taker, PackJourn
     journal.redo.push_back(Step(JournalStep::Op::RemoveFolder, *folder));
 }
 
-void DeletePackMaps(MapList& maps, const InstalledPack& pack) {
-  for (const std::string& map : pack.maps)
-    if (!FindReferences(maps, map).empty()) DeleteMapEntry(maps, map);
+void DeletePackMaps(MapList& maps, const UninstallPlan& plan) {
+  for (const PlannedMapRemoval& map : plan.maps)
+    if (map.action == PlannedMapRemoval::Action::Remove) DeleteMapEntry(maps, map.name);
 }
 
 // The files of one install folder by their names folded, found as the game finds them: in the
@@ -549,30 +628,99 @@ PackRecord InstalledPacks(const GameDocument& document) {
   return ReadPackRecord(PackRecordPath(document.Folders()));
 }
 
+namespace {
+
+bool ListsMap(const InstalledPack& pack, const std::string& map) {
+  return std::find(pack.maps.begin(), pack.maps.end(), map) != pack.maps.end();
+}
+
+// Whose the entry under the pack's map's name is now: the pack's as installed, changed, renamed,
+// another pack's, or none.
+PlannedMapRemoval MapRemoval(const GameDocument& document, const PackRecord& record,
+                             const UninstallPlan& plan, const std::string& name) {
+  using Action = PlannedMapRemoval::Action;
+  PlannedMapRemoval removal{name, {}, Action::Gone, {}};
+  const PackMapRecord* entry = plan.pack.EntryOf(name);
+  if (!document.Lists(name)) {
+    std::set<std::string> packMaps;
+    for (const InstalledPack& pack : record.packs)
+      packMaps.insert(pack.maps.begin(), pack.maps.end());
+    if (entry)
+      if (const auto renamed = RenamedTo(document.Maps(), *entry, packMaps)) {
+        removal.action = Action::KeepChanged;
+        removal.nowNamed = *renamed;
+      }
+    return removal;
+  }
+  for (const InstalledPack& other : plan.recordAfter.packs)
+    if (ListsMap(other, name)) {
+      removal.action = Action::HandOver;
+      removal.heir = other.info.name;
+      return removal;
+    }
+  if (!entry) {
+    removal.action = Action::KeepUnknown;
+    return removal;
+  }
+  try {
+    const PackMapRecord now = EntryNow(document.Maps(), name);
+    removal.action = now.recordId == entry->recordId && now.hash == entry->hash
+                         ? Action::Remove
+                         : Action::KeepChanged;
+  } catch (const Error&) {
+    // An entry that cannot be found whole is not as the pack wrote it.
+    removal.action = Action::KeepChanged;
+  }
+  return removal;
+}
+
+// The files that the pack's maps that stay name, where the install holds them.
+QStringList FilesOfStayingMaps(const GameDocument& document,
+                               const std::vector<PlannedMapRemoval>& maps) {
+  std::vector<std::string> staying;
+  for (const PlannedMapRemoval& map : maps)
+    if (map.action != PlannedMapRemoval::Action::Remove &&
+        map.action != PlannedMapRemoval::Action::Gone)
+      staying.push_back(map.nowNamed.empty() ? map.name : map.nowNamed);
+  QStringList files;
+  if (staying.empty()) return files;
+  for (const ExportPlan::File& file : PlanMapExport(document, staying).files)
+    files << QDir::cleanPath(file.source);
+  return files;
+}
+
+}  // namespace
+
 UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name) {
   const FolderSet& folders = document.Folders();
   const PackRecord record = InstalledPacks(document);
   const InstalledPack* found = record.Find(name);
   if (!found) throw Error(Failure::PackNotInstalled, {name});
-  UninstallPlan plan{*found, {}, {}, record};
-  std::erase_if(plan.recordAfter.packs,
-                [&](const InstalledPack& pack) { return pack.sequence == found->sequence; });
+  // The pack comes out of the record by its own place in it; the packs after it were
+  // installed later.
+  const auto place = found - record.packs.data();
+  UninstallPlan plan{*found, {}, {}, {}, record};
+  plan.recordAfter.packs.erase(plan.recordAfter.packs.begin() + place);
+  for (const std::string& map : found->maps)
+    plan.maps.push_back(MapRemoval(document, record, plan, map));
+  const QStringList usedByStayingMaps = FilesOfStayingMaps(document, plan.maps);
   for (const PackFileRecord& file : found->files) {
     PlannedRemoval removal{file, PlannedRemoval::Action::Keep, {}};
     // A pack installed later that holds the file too takes over how this one held it: what it
     // kept as replaced was this pack's file, and this pack's own base is the one to keep.
     PackFileRecord* later = nullptr;
     InstalledPack* heir = nullptr;
-    for (InstalledPack& pack : plan.recordAfter.packs)
-      if (pack.sequence > found->sequence)
-        for (PackFileRecord& theirs : pack.files)
-          if (!later && SameFileName(theirs.path, file.path)) {
-            later = &theirs;
-            heir = &pack;
-          }
+    for (auto pack = plan.recordAfter.packs.begin() + place; pack != plan.recordAfter.packs.end();
+         ++pack)
+      for (PackFileRecord& theirs : pack->files)
+        if (!later && SameFileName(theirs.path, file.path)) {
+          later = &theirs;
+          heir = &*pack;
+        }
     if (later) {
       removal.action = PlannedRemoval::Action::HandOver;
       removal.heir = heir->info.name;
+      if (file.role == FileRole::Replaced) RequireKeptCopy(folders, file);
       if (later->role == FileRole::Replaced)
         plan.dropped.push_back({later->kept, later->keptSize, later->keptHash});
       later->role = file.role;
@@ -586,12 +734,21 @@ UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& nam
                                                          : PlannedRemoval::Action::Gone;
       else if (*now != FileBytes{file.size, file.hash})
         removal.action = PlannedRemoval::Action::KeepChanged;
+      else if (file.role == FileRole::Replaced)
+        removal.action = PlannedRemoval::Action::PutBack;
+      else if (std::any_of(
+                   usedByStayingMaps.begin(), usedByStayingMaps.end(), [&](const QString& used) {
+                     return SameFileName(used, QDir::cleanPath(folders.GameDir + file.path));
+                   }))
+        removal.action = PlannedRemoval::Action::KeepUsed;
       else
-        removal.action = file.role == FileRole::Replaced ? PlannedRemoval::Action::PutBack
-                                                         : PlannedRemoval::Action::Remove;
+        removal.action = PlannedRemoval::Action::Remove;
+      if (removal.action == PlannedRemoval::Action::PutBack) RequireKeptCopy(folders, file);
     }
     plan.files.push_back(std::move(removal));
   }
+  for (InstalledPack& pack : plan.recordAfter.packs)
+    pack.folders = FoldersHolding(found->folders, pack) + pack.folders;
   return plan;
 }
 
@@ -666,10 +823,15 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       throw Error(Failure::PackConflicts,
                   {plan.info.name, NumberValue(open), PathValue(folders.GameDir + first->path)});
     }
-    PackRecord record = plan.update ? plan.update->recordAfter : InstalledPacks(document);
-    InstalledPack installed{plan.info, plan.source,           plan.sourceHash,
-                            NowText(), record.nextSequence++, {},
-                            {},        plan.folders,          {}};
+    const PackRecord before = InstalledPacks(document);
+    PackRecord record = plan.update ? plan.update->recordAfter : before;
+    InstalledPack installed;
+    installed.info = plan.info;
+    installed.source = plan.source;
+    installed.sourceHash = plan.sourceHash;
+    installed.installed = NowText();
+    installed.sequence = record.TakeSequence();
+    installed.folders = plan.folders;
     for (const PlannedMap& map : plan.maps) installed.maps.push_back(map.name);
 
     PackJournal journal;
@@ -693,7 +855,7 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       const PlannedRemoval* old = RemovalOf(plan.update, file.path);
       const bool onDisk = AnythingAt(folders.GameDir + file.path);
       if (onDisk) {
-        const QString copy = KeptName(folders, installed.sequence, ++copied);
+        const QString copy = FreeKeptName(folders, before, installed.sequence, copied);
         const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
         copies[file.path] = {copy, *now};
         journal.undo.push_back(Step(JournalStep::Op::PutBack, file.path, *now, copy));
@@ -720,9 +882,10 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       }
       installed.files.push_back(entry);
     }
-    if (plan.update) RemovalSteps(*plan.update, &plan, journal);
-    record.packs.push_back(installed);
-    journal.record = PackRecordBytes(record);
+    if (plan.update) {
+      RemovalSteps(*plan.update, &plan, journal);
+      installed.folders = FoldersHolding(plan.update->pack.folders, installed) + installed.folders;
+    }
 
     const auto writeFiles = [&] {
       for (const QString& folder : plan.folders)
@@ -732,6 +895,8 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
       // A file changed since it was planned for is nobody's to overwrite unseen.
       for (const auto& [path, copy] : copies) {
         RequireKeptFolderOwn(folders);
+        if (AnythingAt(folders.GameDir + copy.first))
+          throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + copy.first)});
         QDir().mkpath(QFileInfo(folders.GameDir + copy.first).absolutePath());
         if (CopyPackFile(folders.GameDir + path, folders.GameDir + copy.first,
                          folders.MapListFile) != copy.second)
@@ -783,25 +948,32 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
           if (progress) ++progress->done;
         }
     };
-    document.CommitChange([&](MapList& maps) { ChangeMapList(maps, plan); },
-                          [&](std::uint64_t before, std::uint64_t after) {
-                            journal.before = before;
-                            journal.after = after;
-                            WriteJournal(folders, journal);
-                            writeFiles();
-                          },
-                          [&] { FinishPackStep(folders, journal); });
+    document.CommitChange(
+        [&](MapList& maps) {
+          ChangeMapList(maps, plan);
+          for (const PlannedMap& map : plan.maps)
+            installed.mapEntries.push_back(EntryNow(maps, map.name));
+        },
+        [&](std::uint64_t hashBefore, std::uint64_t hashAfter) {
+          record.packs.push_back(installed);
+          journal.record = PackRecordBytes(record);
+          journal.before = hashBefore;
+          journal.after = hashAfter;
+          WriteJournal(folders, journal);
+          writeFiles();
+        },
+        [&] { FinishPackStep(folders, journal); });
     return plan;
   });
 }
 
 void ChangeMapList(MapList& maps, const InstallPlan& plan) {
-  if (plan.update) DeletePackMaps(maps, plan.update->pack);
+  if (plan.update) DeletePackMaps(maps, *plan.update);
   for (const PlannedMap& map : plan.maps) AddMapEntryLines(maps, map.name, map.lines);
 }
 
 void ChangeMapList(MapList& maps, const UninstallPlan& plan) {
-  DeletePackMaps(maps, plan.pack);
+  DeletePackMaps(maps, plan);
 }
 
 UninstallPlan UninstallPack(GameDocument& document, const QString& name,

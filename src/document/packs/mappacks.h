@@ -73,11 +73,28 @@ struct PlannedRemoval {
     Keep,         // shared with the install before the pack: it stays
     HandOver,     // a pack installed later holds it too and keeps it
     KeepChanged,  // changed since the install: it stays, and is named
+    KeepUsed,     // a map of the pack that stays names it: it stays with the map
     Gone          // no longer there
   };
   PackFileRecord file;
   Action action = Action::Remove;
   QString heir;  // the pack a file is handed over to
+};
+
+// What uninstalling does with one map a pack installed, found by its name and its entry.
+struct PlannedMapRemoval {
+  enum class Action {
+    Remove,       // its entry is as installed: it goes
+    KeepChanged,  // its entry changed since the install, by a set or a rename, or is another
+                  // of that name: it stays, and is named
+    KeepUnknown,  // the record keeps no entry of it (an earlier version wrote it): it stays
+    HandOver,     // a pack installed later holds a map of that name: it is that pack's
+    Gone          // no entry of it is in the map list
+  };
+  std::string name;      // as the pack installed it
+  std::string nowNamed;  // the name it stands under now, when that is another
+  Action action = Action::Remove;
+  QString heir;  // the pack it is handed over to
 };
 
 // A copy Rostrel keeps of a file a pack replaced, from the game folder.
@@ -89,6 +106,7 @@ struct KeptCopy {
 
 struct UninstallPlan {
   InstalledPack pack;
+  std::vector<PlannedMapRemoval> maps;
   std::vector<PlannedRemoval> files;
   // The copies of replaced files that are no longer needed once the pack is out.
   std::vector<KeptCopy> dropped;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/packs/packrecord.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,6 +87,11 @@ class RecordReader {
     return file;
   }
 
+  PackMapRecord MapEntry(const QJsonObject& object) const {
+    return {Text(object, "name").toStdString(), Text(object, "recordId").toStdString(),
+            Hash(object, "hash"), Hash(object, "fieldsHash")};
+  }
+
   InstalledPack Pack(const QJsonObject& object) const {
     InstalledPack pack;
     pack.info = {Text(object, "name"), OptionalText(object, "version"),
@@ -94,6 +101,12 @@ class RecordReader {
     pack.installed = Text(object, "installed");
     pack.sequence = Count(object, "sequence");
     for (const QString& map : Texts(object, "maps")) pack.maps.push_back(map.toStdString());
+    if (object.contains(QLatin1String("mapEntries")))
+      for (const QJsonValue& entry : Member(object, "mapEntries", QJsonValue::Array).toArray()) {
+        if (!entry.isObject())
+          Fail(QStringLiteral("\"mapEntries\" holds a value that is no entry"));
+        pack.mapEntries.push_back(MapEntry(entry.toObject()));
+      }
     for (const QJsonValue& file : Member(object, "files", QJsonValue::Array).toArray()) {
       if (!file.isObject()) Fail(QStringLiteral("\"files\" holds a value that is no file"));
       pack.files.push_back(File(file.toObject()));
@@ -138,9 +151,18 @@ QJsonObject FileObject(const PackFileRecord& file) {
   return object;
 }
 
+QJsonObject MapEntryObject(const PackMapRecord& entry) {
+  return {{"name", QString::fromStdString(entry.name)},
+          {"recordId", QString::fromStdString(entry.recordId)},
+          {"hash", HashText(entry.hash)},
+          {"fieldsHash", HashText(entry.fieldsHash)}};
+}
+
 QJsonObject PackObject(const InstalledPack& pack) {
   QJsonArray maps;
   for (const std::string& map : pack.maps) maps.append(QString::fromStdString(map));
+  QJsonArray mapEntries;
+  for (const PackMapRecord& entry : pack.mapEntries) mapEntries.append(MapEntryObject(entry));
   QJsonArray files;
   for (const PackFileRecord& file : pack.files) files.append(FileObject(file));
   return {{"name", pack.info.name},
@@ -152,6 +174,7 @@ QJsonObject PackObject(const InstalledPack& pack) {
           {"installed", pack.installed},
           {"sequence", double(pack.sequence)},
           {"maps", maps},
+          {"mapEntries", mapEntries},
           {"files", files},
           {"folders", QJsonArray::fromStringList(pack.folders)},
           {"keptByUser", QJsonArray::fromStringList(pack.keptByUser)}};
@@ -162,6 +185,17 @@ QJsonObject PackObject(const InstalledPack& pack) {
 const InstalledPack* PackRecord::Find(const QString& name) const {
   for (const InstalledPack& pack : packs)
     if (SameFileName(pack.info.name, name)) return &pack;
+  return nullptr;
+}
+
+std::uint64_t PackRecord::TakeSequence() {
+  for (const InstalledPack& pack : packs) nextSequence = std::max(nextSequence, pack.sequence + 1);
+  return nextSequence++;
+}
+
+const PackMapRecord* InstalledPack::EntryOf(std::string_view map) const {
+  for (const PackMapRecord& entry : mapEntries)
+    if (entry.name == map) return &entry;
   return nullptr;
 }
 

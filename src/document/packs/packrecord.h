@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -29,6 +30,17 @@ struct PackFileRecord {
   std::uint64_t keptHash = 0;
 };
 
+// One map of an installed pack as the install wrote its entry: the id of its record and the
+// hashes of its lines (its container block and record, each line without its line break), of
+// them all and of the record's fields alone, which a rename leaves as they are. Uninstall takes
+// out only an entry that is still this one.
+struct PackMapRecord {
+  std::string name;
+  std::string recordId;
+  std::uint64_t hash = 0;
+  std::uint64_t fieldsHash = 0;
+};
+
 // What the pack's own description says of it.
 struct PackInfo {
   QString name;
@@ -44,9 +56,15 @@ struct InstalledPack {
   QString installed;             // when, in UTC, as ISO 8601
   std::uint64_t sequence = 0;    // its place in the order of installs
   std::vector<std::string> maps;
+  // Its maps' entries as installed, in the order of maps; none in a record of a version that
+  // did not keep them, whose maps' entries are of unknown content.
+  std::vector<PackMapRecord> mapEntries;
   std::vector<PackFileRecord> files;
   QStringList folders;     // the folders the install made, made first listed first
   QStringList keptByUser;  // the pack's files not installed because the user kept their own
+
+  // The entry of its map of that name as installed; nullptr when the record does not know it.
+  const PackMapRecord* EntryOf(std::string_view map) const;
 };
 
 // The packs installed in an install, in the order they were installed.
@@ -56,6 +74,9 @@ struct PackRecord {
 
   // The pack of that name, letter case folded as in file names; nullptr when none.
   const InstalledPack* Find(const QString& name) const;
+  // The sequence of a pack installed now: past every pack's of the record, even where its
+  // nextSequence was set back, so that no two packs share one.
+  std::uint64_t TakeSequence();
 };
 
 // The record's file, beside the map list, and Rostrel's folder of the install beside it, which

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "document/error.h"
@@ -454,6 +457,186 @@ TEST(MapPackUninstall, KeepsAFileTheUserChangedAndNamesIt) {
   ASSERT_NE(crag, done.files.end());
   EXPECT_EQ(crag->action, PlannedRemoval::Action::KeepChanged);
   EXPECT_FALSE(QFile::exists(install.Path("data/maps/Isle.xan")));
+}
+
+// The bytes of a file of the install, or none when it is not there.
+std::string BytesIn(const test::SampleInstall& install, const QString& path) {
+  const Files files = InstallFiles(install);
+  const auto found = files.find(path);
+  return found == files.end() ? std::string() : found->second;
+}
+
+QJsonObject RecordOf(const test::SampleInstall& install) {
+  return QJsonDocument::fromJson(install.Read("data/tweak/rostrel-packs.json")).object();
+}
+
+void WriteRecord(const test::SampleInstall& install, const QJsonObject& record) {
+  install.Write("data/tweak/rostrel-packs.json", QJsonDocument(record).toJson());
+}
+
+// The user's work on a pack's maps, or another pack's map of the same name, outlives the
+// pack's uninstall, and a map that stays keeps the files it names; the pack's own map as it
+// installed it goes.
+TEST(MapPackUninstall, TakesOutOnlyTheMapsThatAreStillThePacksAsInstalled) {
+  struct Case {
+    const char* what;
+    std::function<void(const test::SampleInstall&)> change;
+    std::function<void(const test::SampleInstall&)> expect;
+  };
+  const Pack other("other", {{"data/tweak/scripts.xml", PackMapList({"Isle"})},
+                             {"data/maps/Isle.xan", "isle map isle"}});
+  const Case cases[] = {
+      {"the user's own map under a pack map's name",
+       [](const test::SampleInstall& install) {
+         const auto document = Open(install);
+         document->DeleteMap("Isle", GameDocument::AndSave::Yes);
+         MapRecord mine = StarterRecord("Isle");
+         mine[Field::Name] = "My own isle";
+         document->AddMap("Isle", mine, GameDocument::AndSave::Yes);
+       },
+       [](const test::SampleInstall& install) {
+         const auto document = Open(install);
+         ASSERT_TRUE(document->Lists("Isle"));
+         EXPECT_EQ(document->ReadRecord("Isle")[Field::Name], "My own isle");
+         EXPECT_EQ(BytesIn(install, "data/maps/Isle.xan"), "isle map isle");
+         EXPECT_FALSE(document->Lists("Crag"));
+       }},
+      {"a set on a pack map",
+       [](const test::SampleInstall& install) {
+         Open(install)->StoreField({"Isle"}, Field::Name, "Set by me", GameDocument::AndSave::Yes);
+       },
+       [](const test::SampleInstall& install) {
+         const auto document = Open(install);
+         ASSERT_TRUE(document->Lists("Isle"));
+         EXPECT_EQ(document->ReadRecord("Isle")[Field::Name], "Set by me");
+         EXPECT_EQ(BytesIn(install, "data/maps/Isle.xan"), "isle map isle");
+         EXPECT_EQ(BytesIn(install, "data/frontend/levels/Isle.tga"), "isle image");
+         EXPECT_FALSE(document->Lists("Crag"));
+         EXPECT_FALSE(QFile::exists(install.Path("data/maps/Crag.xan")));
+       }},
+      {"a renamed pack map",
+       [](const test::SampleInstall& install) {
+         Open(install)->RenameMap("Isle", "Reef", GameDocument::AndSave::Yes);
+       },
+       [](const test::SampleInstall& install) {
+         const auto document = Open(install);
+         ASSERT_TRUE(document->Lists("Reef"));
+         EXPECT_EQ(document->ReadRecord("Reef")[Field::Name], "The Isle");
+         EXPECT_EQ(BytesIn(install, "data/maps/Isle.xan"), "isle map isle");
+         EXPECT_TRUE(QFile::exists(install.Path("data/databanks/Isle.xml")));
+         EXPECT_FALSE(document->Lists("Crag"));
+       }},
+      {"another pack's map of that name, with the same entry",
+       [&](const test::SampleInstall& install) {
+         Open(install)->DeleteMap("Isle", GameDocument::AndSave::Yes);
+         Install(install, other);
+       },
+       [](const test::SampleInstall& install) {
+         EXPECT_TRUE(Open(install)->Lists("Isle"));
+         EXPECT_EQ(BytesIn(install, "data/maps/Isle.xan"), "isle map isle");
+         Uninstall(install, "other");
+         EXPECT_FALSE(Open(install)->Lists("Isle"));
+         EXPECT_FALSE(QFile::exists(install.Path("data/maps/Isle.xan")));
+       }},
+      {"a record of an earlier version, which kept no entries",
+       [](const test::SampleInstall& install) {
+         QJsonObject record = RecordOf(install);
+         QJsonArray packs = record["packs"].toArray();
+         QJsonObject pack = packs[0].toObject();
+         pack.remove("mapEntries");
+         packs[0] = pack;
+         record["packs"] = packs;
+         WriteRecord(install, record);
+       },
+       [](const test::SampleInstall& install) {
+         const auto document = Open(install);
+         EXPECT_TRUE(document->Lists("Isle") && document->Lists("Crag"));
+         EXPECT_EQ(BytesIn(install, "data/maps/Crag.xan"), "crag map");
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    test::SampleInstall install;
+    const Pack pack("islands", TwoMapPack());
+    Install(install, pack);
+    test.change(install);
+    Uninstall(install, "Islands");
+    EXPECT_EQ(InstalledPacks(*Open(install)).Find("Islands"), nullptr);
+    test.expect(install);
+  }
+}
+
+// A kept copy that is missing, changed or a link refuses the uninstall, and its update, before
+// anything changes: the user's file would not come back, whatever the plan said.
+TEST(MapPackUninstall, AKeptCopyThatIsNotAsKeptRefusesWithNothingDone) {
+  QTemporaryDir outside;
+  const std::function<void(const QString&, const QByteArray&)> tamperings[] = {
+      [](const QString& copy, const QByteArray&) { QFile::remove(copy); },
+      [](const QString& copy, const QByteArray&) { test::WriteBytes(copy, "other bytes"); },
+      [&](const QString& copy, const QByteArray& bytes) {
+        // A link to the very bytes kept: never read through, as the copy is not Rostrel's.
+        test::WriteBytes(outside.filePath("elsewhere"), bytes.toStdString());
+        QFile::remove(copy);
+        QFile::link(outside.filePath("elsewhere"), copy);
+      }};
+  for (const auto& tamper : tamperings) {
+    test::SampleInstall install;
+    const Pack pack("islands", TwoMapPack());
+    Install(install, pack);
+    QString kept;
+    for (const QJsonValue& file : RecordOf(install)["packs"][0]["files"].toArray())
+      if (file["role"] == "replaced") kept = install.Path(file["kept"].toString());
+    ASSERT_TRUE(QFile::exists(kept)) << kept.toStdString();
+    tamper(kept, QByteArray::fromStdString(test::ReadBytes(kept)));
+    const Files before = InstallFiles(install);
+    const QByteArray record = install.Read("data/tweak/rostrel-packs.json");
+    EXPECT_EQ(KindOf([&] { Uninstall(install, "Islands"); }), Failure::PackKeptCopyChanged);
+    EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackKeptCopyChanged);
+    EXPECT_EQ(InstallFiles(install), before);
+    EXPECT_EQ(install.Read("data/tweak/rostrel-packs.json"), record);
+  }
+}
+
+// A record whose nextSequence was set back gives the next pack no number another holds: its
+// kept copies go beside the other's, and each pack comes out alone.
+TEST(MapPackInstall, ALoweredNextSequenceNeverWritesOverAnotherPacksKeptCopy) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  const Pack first("first", {{"data/tweak/scripts.xml", PackMapList({"Isle"})},
+                             {"data/maps/Isle.xan", "isle"},
+                             {"data/scripts/stdvs.lua", "first's stdvs"}});
+  const Pack second("second", {{"data/tweak/scripts.xml", PackMapList({"Crag"})},
+                               {"data/maps/Crag.xan", "crag"},
+                               {"data/scripts/wormpot.lua", "second's wormpot"}});
+  Install(install, first);
+  QJsonObject record = RecordOf(install);
+  record["nextSequence"] = 1;
+  WriteRecord(install, record);
+  Install(install, second);
+  Uninstall(install, "second");
+  EXPECT_EQ(install.Read("data/scripts/wormpot.lua").toStdString(),
+            before.at("data/scripts/wormpot.lua"));
+  ASSERT_NE(InstalledPacks(*Open(install)).Find("first"), nullptr);
+  Uninstall(install, "first");
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
+// A folder two packs put files in goes with the last of them to go, whichever came first.
+TEST(MapPackUninstall, AFolderMadeForTwoPacksGoesWithTheLastInEitherOrder) {
+  for (bool firstOutFirst : {true, false}) {
+    SCOPED_TRACE(firstOutFirst ? "first out first" : "second out first");
+    test::SampleInstall install;
+    const Files before = InstallFiles(install);
+    const Pack first("first", {{"data/maps/far/Near.xan", "near"}});
+    const Pack second("second", {{"data/maps/far/Away.xan", "away"}});
+    Install(install, first);
+    Install(install, second);
+    Uninstall(install, firstOutFirst ? "first" : "second");
+    EXPECT_TRUE(QFileInfo(install.Path("data/maps/far")).isDir());
+    Uninstall(install, firstOutFirst ? "second" : "first");
+    EXPECT_FALSE(QFileInfo::exists(install.Path("data/maps/far")));
+    EXPECT_EQ(InstallFiles(install), before);
+  }
 }
 
 // A record or journal that cannot be read stops every pack command with its reason, and is
