@@ -82,6 +82,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packFileChanged",
     "packMapListModified",
     "packUnfinished",
+    "packStepPending",
     "exportFileMissing",
     "settingNotText",
     "settingNotStored",

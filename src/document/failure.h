@@ -89,6 +89,7 @@ enum class Failure {
   PackFileChanged,
   PackMapListModified,
   PackUnfinished,
+  PackStepPending,
   ExportFileMissing,
   SettingNotText,
   SettingNotStored,
