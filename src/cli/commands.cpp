@@ -36,15 +36,21 @@ namespace {
 constexpr ValueForm kEscapedValues{EscapedBytes, EscapedText};
 
 // The install of the request's GAME. A command that will save holds the install's lock from
-// before it reads the map list, and replaces a read-only map list only when told to.
+// before it reads the map list, and replaces a read-only map list only when told to. A dry run
+// leaves a stopped pack step as it is and says so: it changes no file, not even the lock.
 std::unique_ptr<GameDocument> OpenInstall(
     const Request& request, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
-  OpenedInstall opened = OpenGameFolder(request.executable, lockWait);
+  OpenedInstall opened = OpenGameFolder(
+      request.executable, lockWait, request.dryRun ? AtStoppedStep::Leave : AtStoppedStep::Settle);
   if (!opened.document) {
     throw Error(Failure::NotInInstall,
                 {PathValue(request.executable), PathValue(opened.missingPart),
                  InstallPartProblem(opened.missingPart)});
   }
+  if (opened.packStepLeft)
+    PrintFailure(FailureText(
+        Error(Failure::PackStepPending, {PathValue(PackJournalPath(opened.document->Folders()))}),
+        kEscapedValues));
   opened.document->SetAtReadOnly(request.replaceReadOnly ? AtReadOnly::Replace
                                                          : AtReadOnly::Refuse);
   return std::move(opened.document);

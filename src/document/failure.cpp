@@ -87,6 +87,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packKeptCopyChanged",
     "packMapListModified",
     "packUnfinished",
+    "packStepPending",
     "exportFileMissing",
     "settingNotText",
     "settingNotStored",

@@ -94,6 +94,7 @@ enum class Failure {
   PackKeptCopyChanged,
   PackMapListModified,
   PackUnfinished,
+  PackStepPending,
   ExportFileMissing,
   SettingNotText,
   SettingNotStored,

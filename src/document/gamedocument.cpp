@@ -574,7 +574,8 @@ GameDocument LoadMapList(FolderSet folders) {
 }
 
 OpenedInstall OpenGameFolder(const QString& executableOrFolder,
-                             std::optional<std::chrono::milliseconds> lockWait) {
+                             std::optional<std::chrono::milliseconds> lockWait,
+                             AtStoppedStep atStoppedStep) {
   // A folder's install is the one of an executable in it; only its folder counts, so the
   // name given it is any.
   const bool folder = QFileInfo(executableOrFolder).isDir();
@@ -585,11 +586,15 @@ OpenedInstall OpenGameFolder(const QString& executableOrFolder,
   if (!missing.isEmpty()) return {nullptr, std::move(missing)};
   InstallLock lock(folders.MapListFile);
   if (lockWait) lock.Acquire(*lockWait);
-  RemoveLeftoversWhileFree(lock, folders.MapListFile);
-  SettlePackStepWhileFree(lock, folders);
+  const bool leave = atStoppedStep == AtStoppedStep::Leave;
+  const bool packStepLeft = leave && PackStepStopped(folders);
+  if (!leave) {
+    RemoveLeftoversWhileFree(lock, folders.MapListFile);
+    SettlePackStepWhileFree(lock, folders);
+  }
   auto document = std::make_unique<GameDocument>(LoadMapList(std::move(folders)));
   if (lockWait) document->lock_ = std::move(lock);
-  return {std::move(document), {}};
+  return {std::move(document), {}, packStepLeft};
 }
 
 }  // namespace rostrel

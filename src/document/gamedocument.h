@@ -27,6 +27,11 @@ namespace rostrel {
 
 struct OpenedInstall;
 
+// What opening an install does with what a stopped step left (a pack step's journal, a save's
+// temporaries): settles it while no other Rostrel writes, or leaves every file as it is, for a
+// dry run, which changes nothing.
+enum class AtStoppedStep { Settle, Leave };
+
 // The map list file as a document knew it at one time: its stamp, and which reading or save of
 // the file that was, so that a stamp taken later is never mistaken for it.
 struct KnownFile {
@@ -192,7 +197,8 @@ class GameDocument {
   bool ChangedOnDisk() const;
 
  private:
-  friend OpenedInstall OpenGameFolder(const QString&, std::optional<std::chrono::milliseconds>);
+  friend OpenedInstall OpenGameFolder(const QString&, std::optional<std::chrono::milliseconds>,
+                                      AtStoppedStep);
 
   // Runs work under the install's lock, waiting up to lockWait for it.
   void UnderLock(std::chrono::milliseconds lockWait, const std::function<void()>& work);
@@ -252,13 +258,16 @@ class GameDocument {
 struct OpenedInstall {
   std::unique_ptr<GameDocument> document;
   QString missingPart;
+  // Left as asked: a stopped pack step's journal, which the next command that writes settles.
+  bool packStepLeft = false;
 };
 // Derives and checks the install of a game executable, or of the install folder it stands in;
 // throws when the map list cannot be
 // read. Given lockWait, the install's lock is taken before the map list is read and held by
 // the document, so that nobody saves in between.
 OpenedInstall OpenGameFolder(const QString& executableOrFolder,
-                             std::optional<std::chrono::milliseconds> lockWait = std::nullopt);
+                             std::optional<std::chrono::milliseconds> lockWait = std::nullopt,
+                             AtStoppedStep atStoppedStep = AtStoppedStep::Settle);
 GameDocument LoadMapList(FolderSet folders);
 
 }  // namespace rostrel

@@ -465,6 +465,9 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure packUnfinished]",
      "The map pack change is in place, but its last steps failed at %2 (%3); the next Rostrel "
      "command finishes them, as the journal %1 says"},
+    {"[Failure packStepPending]",
+     "A stopped map pack step is pending, as the journal %1 says; a dry run leaves it, and the "
+     "next command that writes finishes or undoes it first"},
     {"[Failure exportFileMissing]",
      "The map %1 names the file %2, which the install lacks; nothing was exported"},
     {"[Failure settingNotText]", "The setting %1 in %2 is not a text"},

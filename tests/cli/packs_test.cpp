@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -205,6 +208,58 @@ TEST_F(CliPacks, ExportWritesAPackThatInstallsElsewhere) {
   const ProgramRun again = Cli({"install", "GAME", zip, "--dry-run"});
   EXPECT_EQ(again.status, 1);
   EXPECT_TRUE(again.err.contains("Tin")) << again.err.toStdString();
+}
+
+// A journal, a record or a kept copy that is a FIFO is refused at once, never opened to wait
+// for a writer: the command reports it and returns, and the FIFO stays for the user to look at.
+TEST_F(CliPacks, AFifoAsTheJournalTheRecordOrAKeptCopyIsRefusedAtOnce) {
+  std::vector<ArchiveEntry> entries = HandMadePack();
+  entries.push_back({"Islands/data/scripts/stdvs.lua", "the pack's own stdvs"});
+  ASSERT_EQ(Cli({"install", "GAME", MakePack(entries), "--replace-files"}).status, 0);
+  const QString kept = InstallPath("data/tweak/rostrel-packs/kept/1-1");
+  ASSERT_TRUE(QFile::exists(kept));
+  const auto before = Files();
+  // Gives up on a command that blocks, which would otherwise hang the suite.
+  const auto runWithin = [&](const QStringList& arguments) {
+    QProcess process;
+    process.start(CliProgram(), WithExecutable(arguments));
+    if (!process.waitForFinished(20000)) {
+      process.kill();
+      process.waitForFinished();
+      return ProgramRun{-2, {}, "it did not return"};
+    }
+    return ProgramRun{process.exitCode(), process.readAllStandardOutput(),
+                      process.readAllStandardError()};
+  };
+  struct Case {
+    QString fifo;
+    QStringList command;
+  };
+  const Case cases[] = {
+      {InstallPath("data/tweak/rostrel-packs.journal"), {"list", "GAME"}},
+      {InstallPath("data/tweak/rostrel-packs.json"), {"packs", "GAME"}},
+      {InstallPath("data/tweak/rostrel-packs.json"), {"uninstall", "GAME", "Islands"}},
+      {kept, {"uninstall", "GAME", "Islands"}},
+  };
+  for (const Case& c : cases) {
+    const QString moved = c.fifo + ".test-aside";
+    const bool aside = QFile::exists(c.fifo);
+    if (aside) {
+      ASSERT_TRUE(QFile::rename(c.fifo, moved));
+    }
+    ASSERT_EQ(mkfifo(QFile::encodeName(c.fifo).constData(), 0644), 0);
+    const ProgramRun run = runWithin(c.command);
+    EXPECT_EQ(run.status, 1) << c.command.join(' ').toStdString() << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QFileInfo(c.fifo).fileName().toUtf8())) << run.err.toStdString();
+    EXPECT_EQ(Files(), before) << c.command.join(' ').toStdString();
+    struct stat status;
+    EXPECT_TRUE(lstat(QFile::encodeName(c.fifo).constData(), &status) == 0 &&
+                S_ISFIFO(status.st_mode));
+    ASSERT_TRUE(QFile::remove(c.fifo));
+    if (aside) {
+      ASSERT_TRUE(QFile::rename(moved, c.fifo));
+    }
+  }
 }
 
 TEST_F(CliPacks, UsageErrors) {

@@ -95,7 +95,7 @@ class PackStepFaultTest : public ::testing::Test {
 // install as it was or as the whole step leaves it.
 void KillAtEveryStep(const std::function<void(test::SampleInstall&)>& prepare,
                      const QStringList& command, const std::function<bool(const Files&)>& isAfter,
-                     bool recordedAfter) {
+                     const std::function<bool(const QByteArray& packs)>& recordSaysAfter) {
   test::SampleInstall reference;
   prepare(reference);
   const Files before = InstallFiles(reference);
@@ -117,17 +117,21 @@ void KillAtEveryStep(const std::function<void(test::SampleInstall&)>& prepare,
     const Files now = InstallFiles(install);
     const bool asAfter = now == after;
     EXPECT_TRUE(now == before || asAfter) << "a kill at step " << step << " left a third state";
-    const bool recorded = Cli(install, {"packs", "GAME"}).out.startsWith("pack\t");
-    EXPECT_EQ(recorded, asAfter == recordedAfter) << "the record disagrees at step " << step;
+    EXPECT_EQ(recordSaysAfter(Cli(install, {"packs", "GAME"}).out), asAfter)
+        << "the record disagrees at step " << step;
     EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
   }
   EXPECT_GT(killedAt, 10) << "the command was never caught on its way";
 }
 
+bool ListsAPack(const QByteArray& packs) {
+  return packs.startsWith("pack\t");
+}
+
 TEST_F(PackStepFaultTest, AnInstallKilledAtAnyStepIsUndoneOrFinished) {
   KillAtEveryStep([](test::SampleInstall&) {}, {"install", "GAME", Pack(), "--replace-files"},
                   [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 1; },
-                  true);
+                  ListsAPack);
 }
 
 TEST_F(PackStepFaultTest, AnUninstallKilledAtAnyStepIsUndoneOrFinished) {
@@ -137,7 +141,116 @@ TEST_F(PackStepFaultTest, AnUninstallKilledAtAnyStepIsUndoneOrFinished) {
         ASSERT_EQ(Cli(install, {"install", "GAME", pack, "--replace-files"}).status, 0);
       },
       {"uninstall", "GAME", QFileInfo(pack).fileName()},
-      [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 0; }, false);
+      [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 0; },
+      [](const QByteArray& packs) { return !ListsAPack(packs); });
+}
+
+// An update whose maps are byte for byte those installed changes only files: the map list's
+// bytes are the same before and after, so its hash cannot tell whether the step was committed.
+TEST_F(PackStepFaultTest, AnUpdateOfFilesOnlyKilledAtAnyStepIsUndoneOrFinished) {
+  const QString first = Pack();
+  QTemporaryDir second;
+  for (QDirIterator found(first, QDir::Files, QDirIterator::Subdirectories); found.hasNext();) {
+    const QString path = found.next();
+    const QString to = second.filePath(QFileInfo(first).fileName() + path.mid(first.size()));
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::copy(path, to);
+  }
+  const QString update = second.filePath(QFileInfo(first).fileName());
+  test::WriteBytes(update + "/data/maps/Isle.xan", "isle, second version");
+  test::WriteBytes(update + "/data/scripts/isle.lua", "a script of the second version");
+  QFile::remove(update + "/data/frontend/levels/Isle.tga");
+  QByteArray mapList;
+  KillAtEveryStep(
+      [&](test::SampleInstall& install) {
+        ASSERT_EQ(Cli(install, {"install", "GAME", first, "--replace-files"}).status, 0);
+        mapList = install.Read("data/tweak/scripts.xml");
+      },
+      {"install", "GAME", update, "--replace-files"},
+      [&](const Files& files) {
+        return files.count("data/scripts/isle.lua") == 1 &&
+               files.at("data/tweak/scripts.xml") == mapList.toStdString();
+      },
+      [&](const QByteArray& packs) { return packs.contains(update.toUtf8()); });
+}
+
+// An uninstall of a pack whose maps the user deleted and saved leaves the map list's bytes as
+// they are: only its files go.
+TEST_F(PackStepFaultTest, AnUninstallAfterTheMapsWereDeletedKilledAtAnyStepIsUndoneOrFinished) {
+  const QString pack = Pack();
+  QByteArray mapList;
+  KillAtEveryStep(
+      [&](test::SampleInstall& install) {
+        ASSERT_EQ(Cli(install, {"install", "GAME", pack, "--replace-files"}).status, 0);
+        ASSERT_EQ(Cli(install, {"delete", "GAME", "Isle", "Crag"}).status, 0);
+        mapList = install.Read("data/tweak/scripts.xml");
+      },
+      {"uninstall", "GAME", QFileInfo(pack).fileName()},
+      [&](const Files& files) {
+        return files.count("data/maps/far/Crag.xan") == 0 &&
+               files.at("data/tweak/scripts.xml") == mapList.toStdString();
+      },
+      [](const QByteArray& packs) { return !ListsAPack(packs); });
+}
+
+// Every file below the install's folder, Rostrel's own included (the lock, the journal, the
+// temporaries), as bytes; a FIFO or other special file by its kind alone.
+Files EveryFile(const test::SampleInstall& install) {
+  Files files;
+  const QString prefix = install.Root() + u'/';
+  for (QDirIterator found(prefix,
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+       found.hasNext();) {
+    const QString path = found.next();
+    const QFileInfo info = found.fileInfo();
+    files[path.mid(prefix.size())] = info.isSymLink()
+                                         ? "link to " + info.symLinkTarget().toStdString()
+                                     : info.isDir()  ? "folder"
+                                     : info.isFile() ? test::ReadBytes(path)
+                                                     : "special";
+  }
+  return files;
+}
+
+// The names whose entries differ between two snapshots, for a failure to show.
+std::string Differences(const Files& a, const Files& b) {
+  std::string names;
+  for (const Files* one : {&a, &b})
+    for (const auto& [path, bytes] : *one) {
+      const Files& other = one == &a ? b : a;
+      const auto found = other.find(path);
+      if ((found == other.end() || found->second != bytes) && (one == &a || !a.count(path)))
+        names += path.toStdString() + " ";
+    }
+  return names;
+}
+
+// A dry run shows what a command would do and changes nothing: a step a killed install left,
+// with its journal and its process's lock, stays as it is until a command that writes settles
+// it, and the dry run says that it is there.
+TEST_F(PackStepFaultTest, ADryRunLeavesAStoppedStepAsItIsLockIncluded) {
+  bool tried = false;
+  for (int step = 1; step < 400; ++step) {
+    test::SampleInstall install;
+    if (!Cli(install, {"install", "GAME", Pack(), "--replace-files"}, step).killed) break;
+    if (!QFile::exists(install.Path("data/tweak/rostrel-packs.journal"))) continue;
+    tried = true;
+    const Files stopped = EveryFile(install);
+    ASSERT_EQ(stopped.count("data/tweak/scripts.xml.lock"), 1u) << "at step " << step;
+    for (const QStringList& dryRun :
+         {QStringList{"install", "GAME", Pack(), "--replace-files", "--dry-run"},
+          QStringList{"set", "GAME", "Tin", "Lock=1", "--dry-run"},
+          QStringList{"uninstall", "GAME", QFileInfo(Pack()).fileName(), "--dry-run"}}) {
+      const faults::Run run = Cli(install, dryRun);
+      EXPECT_TRUE(run.out.contains("rostrel-packs.journal")) << run.out.toStdString();
+      EXPECT_EQ(Differences(EveryFile(install), stopped), "")
+          << dryRun.join(' ').toStdString() << " after a kill at step " << step;
+    }
+    ASSERT_EQ(Cli(install, {"list", "GAME"}).status, 0);
+    EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
+  }
+  EXPECT_TRUE(tried) << "no kill left a journal";
 }
 
 std::unique_ptr<GameDocument> Open(const test::SampleInstall& install) {

@@ -16,6 +16,16 @@ QByteArray ReadWholeFile(const QString& path, FileKind what) {
   return bytes;
 }
 
+QByteArray ReadWholeEntry(const QString& path, FileKind what) {
+  QFile file;
+  if (QString why = OpenEntryForReading(file, path); !why.isEmpty())
+    throw Error(Failure::CannotRead, {what, PathValue(path), why});
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw Error(Failure::CannotRead, {what, PathValue(path), file.errorString()});
+  return bytes;
+}
+
 Error ReadFailure(FileKind what, const QFile& file) {
   return Error(Failure::CannotRead, {what, PathValue(file.fileName()), file.errorString()});
 }

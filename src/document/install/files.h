@@ -15,6 +15,9 @@ namespace rostrel {
 // The whole content of the file at path, which holds what (a language file); throws when it
 // cannot be read.
 QByteArray ReadWholeFile(const QString& path, FileKind what);
+// The same for one of Rostrel's own files read back, which only a regular file may be: a link
+// or a FIFO planted in its place is refused at once, never followed or waited on.
+QByteArray ReadWholeEntry(const QString& path, FileKind what);
 // The failure to read file, which holds what.
 Error ReadFailure(FileKind what, const QFile& file);
 // The failure to write the file at path, which holds what, for the reason why.

@@ -25,6 +25,7 @@
 #include "document/install/paths.h"
 #include "document/install/safewriter.h"
 #include "document/packs/packjournal.h"
+#include "document/packs/packnames.h"
 #include "document/packs/packsource.h"
 #include "document/packs/packwriter.h"
 #include "document/text/namefolding.h"
@@ -203,27 +204,19 @@ std::uint64_t HashOfMembers(const PackSource& pack) {
   return hasher.Value();
 }
 
-// The folders that may be links: those the install's folder set names, which the user chose.
-bool IsChosenFolder(const FolderSet& folders, const QString& folder) {
-  for (const QString& chosen : {folders.GameDir, folders.MapsDir, folders.DatabanksDir,
-                                folders.TweakDir, folders.LevelsDir, folders.ScriptsDir})
-    if (QDir::cleanPath(chosen) == QDir::cleanPath(folder)) return true;
-  return false;
-}
-
 // Where a file of the pack goes, from the game folder as it stands on disk, with the folders
 // to make on the way; refuses a way through a link or onto something that is not a file.
 QString TargetOf(const FolderSet& folders, const QString& member, QStringList& newFolders) {
   const QString resolved = ResolveFolded(folders.GameDir, member).mid(folders.GameDir.size());
+  if (const QString link = LinkOnTheWay(folders, resolved); !link.isEmpty())
+    throw Error(Failure::PackTargetThroughLink,
+                {PathValue(folders.GameDir + resolved), PathValue(link)});
   const QStringList parts = resolved.split(u'/');
   QString walked;
   for (qsizetype i = 0; i < parts.size(); ++i) {
     walked += parts[i];
     const QFileInfo info(folders.GameDir + walked);
     const bool last = i + 1 == parts.size();
-    if (info.isSymLink() && (last || !IsChosenFolder(folders, info.filePath())))
-      throw Error(Failure::PackTargetThroughLink,
-                  {PathValue(folders.GameDir + resolved), PathValue(info.filePath())});
     if (!last && !info.exists()) {
       // Two files of the pack may spell a new folder in two letter cases: it is one folder.
       const auto planned = std::find_if(newFolders.begin(), newFolders.end(),
@@ -457,8 +450,15 @@ auto UnderPackLock(GameDocument& document, std::chrono::milliseconds lockWait, W
 }
 
 // After the commit, a failure of the last steps leaves the journal for the next command, which
-// finishes them; the change itself stands.
+// finishes them; the change itself stands. The journal is marked committed first: a step that
+// leaves the map list's bytes as they were and cannot mark it is taken back, as its failure
+// says, since nothing after the commit has run yet.
 void FinishPackStep(const FolderSet& folders, const PackJournal& journal) {
+  try {
+    MarkJournalCommitted(folders, journal);
+  } catch (const Error&) {
+    if (journal.before == journal.after) throw;
+  }
   try {
     FinishJournal(folders, journal);
   } catch (const Error& failure) {
@@ -625,7 +625,7 @@ std::size_t InstallPlan::Conflicts(ConflictChoice choice) const {
 }
 
 PackRecord InstalledPacks(const GameDocument& document) {
-  return ReadPackRecord(PackRecordPath(document.Folders()));
+  return ReadPackRecord(document.Folders());
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "document/install/leftovers.h"
 #include "document/install/platformfiles.h"
 #include "document/install/safewriter.h"
+#include "document/packs/packnames.h"
 #include "document/packs/packrecord.h"
 
 namespace rostrel {
@@ -48,7 +49,7 @@ QJsonArray StepArray(const std::vector<JournalStep>& steps) {
 
 class JournalReader {
  public:
-  explicit JournalReader(const QString& path) : path_(path) {}
+  JournalReader(const FolderSet& folders, const QString& path) : folders_(folders), path_(path) {}
 
   [[noreturn]] void Fail(const QString& why) const {
     throw Error(Failure::PackJournalUnreadable, {PathValue(path_), why});
@@ -68,11 +69,16 @@ class JournalReader {
     step.op = JournalStep::Op(known - std::begin(kOpNames));
     step.path = object.value("path").toString();
     step.from = object.value("from").toString();
-    if (step.path.isEmpty() || step.path.contains(QLatin1String("..")))
-      Fail(QStringLiteral("a step names no path of the install"));
+    // A dropped copy and the copy a file is put back from are Rostrel's kept copies.
+    const bool kept = step.op == JournalStep::Op::Drop;
+    Require((kept ? WhyNoKeptCopy : WhyNoInstallPath)(folders_, step.path));
+    if (step.op == JournalStep::Op::PutBack) Require(WhyNoKeptCopy(folders_, step.from));
     if (step.op != JournalStep::Op::RemoveFolder)
       step.bytes = {std::uint64_t(object.value("size").toDouble()), Hash(object, "hash")};
     return step;
+  }
+  void Require(const QString& why) const {
+    if (!why.isEmpty()) Fail(why);
   }
   std::vector<JournalStep> Steps(const QJsonObject& root, const char* key) const {
     if (!root.value(QLatin1String(key)).isArray())
@@ -97,10 +103,20 @@ class JournalReader {
     journal.redo = Steps(root, "redo");
     if (!root.value("record").isObject()) Fail(QStringLiteral("\"record\" is missing"));
     journal.record = QJsonDocument(root.value("record").toObject()).toJson(QJsonDocument::Indented);
+    journal.committed = root.value("committed").toBool();
     return journal;
+  }
+  // The record a finished step writes is read back as any record is, before it is written.
+  void RequireRecordReadable(const PackJournal& journal) const {
+    try {
+      PackRecordFromBytes(journal.record, folders_, path_);
+    } catch (const Error& failure) {
+      Fail(std::get<QString>(failure.Values().at(1)));
+    }
   }
 
  private:
+  const FolderSet& folders_;
   QString path_;
 };
 
@@ -162,6 +178,26 @@ void RequireStepsPossible(const FolderSet& folders, const std::vector<JournalSte
   }
 }
 
+void WriteJournalFile(const FolderSet& folders, const PackJournal& journal) {
+  QJsonObject root{{"format", kJournalFormat},
+                   {"before", HashText(journal.before)},
+                   {"after", HashText(journal.after)},
+                   {"undo", StepArray(journal.undo)},
+                   {"redo", StepArray(journal.redo)},
+                   {"record", QJsonDocument::fromJson(journal.record).object()}};
+  if (journal.committed) root.insert("committed", true);
+  WritePackFile(PackJournalPath(folders), QJsonDocument(root).toJson(QJsonDocument::Indented),
+                FileKind::PackJournal, folders.MapListFile);
+}
+
+// Whether the stopped step got past its commit: the map list is as after it, and either its
+// bytes changed with it or the journal was marked committed after the save. A journal of
+// a step that left the bytes as they were and holds no mark was stopped before its finishing
+// steps began, so taking it back is sound; so is it for a journal written before the mark.
+bool Committed(const PackJournal& journal, std::uint64_t mapList) {
+  return mapList == journal.after && (journal.before != journal.after || journal.committed);
+}
+
 std::uint64_t HashOfMapList(const FolderSet& folders) {
   const std::optional<FileBytes> bytes = BytesOfFile(LinkedFile(folders.MapListFile));
   return bytes ? bytes->hash : 0;
@@ -208,14 +244,13 @@ FileBytes CopyPackFile(const QString& from, const QString& path, const QString& 
 
 void WriteJournal(const FolderSet& folders, const PackJournal& journal) {
   RequireStepsPossible(folders, journal.redo);
-  const QJsonObject root{{"format", kJournalFormat},
-                         {"before", HashText(journal.before)},
-                         {"after", HashText(journal.after)},
-                         {"undo", StepArray(journal.undo)},
-                         {"redo", StepArray(journal.redo)},
-                         {"record", QJsonDocument::fromJson(journal.record).object()}};
-  WritePackFile(PackJournalPath(folders), QJsonDocument(root).toJson(QJsonDocument::Indented),
-                FileKind::PackJournal, folders.MapListFile);
+  WriteJournalFile(folders, journal);
+}
+
+void MarkJournalCommitted(const FolderSet& folders, const PackJournal& journal) {
+  PackJournal marked = journal;
+  marked.committed = true;
+  WriteJournalFile(folders, marked);
 }
 
 void FinishJournal(const FolderSet& folders, const PackJournal& journal) {
@@ -237,20 +272,24 @@ bool PackStepStopped(const FolderSet& folders) {
 
 void SettlePackJournal(const FolderSet& folders) {
   const QString path = PackJournalPath(folders);
-  // A step stopped while it wrote its journal had changed nothing else yet; one stopped while
-  // it wrote the record has its journal still.
+  // Read first: a journal that cannot be read is left as it is, with all beside it.
+  const JournalReader reader(folders, path);
+  std::optional<PackJournal> journal;
+  if (AnythingAt(path)) journal = reader.Journal(ReadWholeEntry(path, FileKind::PackJournal));
+  // A step stopped while it wrote its journal, or its mark, had changed nothing more since
+  // the journal before; one stopped while it wrote the record has its journal still.
   RemoveTemporariesOf(path);
   RemoveTemporariesOf(PackRecordPath(folders));
-  if (!AnythingAt(path)) return;
-  const PackJournal journal =
-      JournalReader(path).Journal(ReadWholeFile(path, FileKind::PackJournal));
+  if (!journal) return;
   const std::uint64_t now = HashOfMapList(folders);
-  if (now == journal.before)
-    UndoJournal(folders, journal);
-  else if (now == journal.after)
-    FinishJournal(folders, journal);
-  else
+  if (Committed(*journal, now)) {
+    reader.RequireRecordReadable(*journal);
+    FinishJournal(folders, *journal);
+  } else if (now == journal->before) {
+    UndoJournal(folders, *journal);
+  } else {
     throw Error(Failure::PackJournalUndecided, {PathValue(folders.MapListFile), PathValue(path)});
+  }
 }
 
 }  // namespace rostrel

@@ -46,19 +46,27 @@ struct PackJournal {
   std::vector<JournalStep> undo;  // taken back last first
   std::vector<JournalStep> redo;  // made in order
   QByteArray record;
+  // Marked once the map list is saved, before any step after it: where the map list's bytes
+  // stay the same, its hash cannot tell the commit, and the mark does.
+  bool committed = false;
 };
 
 QString PackJournalPath(const FolderSet& folders);
 // Writes the journal durably before the first file it speaks of changes.
 void WriteJournal(const FolderSet& folders, const PackJournal& journal);
+// Marks the journal committed, durably, in a write that replaces it whole.
+void MarkJournalCommitted(const FolderSet& folders, const PackJournal& journal);
 // Makes the steps after the commit, writes the record and removes the journal.
 void FinishJournal(const FolderSet& folders, const PackJournal& journal);
 // Takes back the steps before the commit and removes the journal.
 void UndoJournal(const FolderSet& folders, const PackJournal& journal);
 // Whether a step was stopped: its journal, or a temporary of the journal or the record, is left.
 bool PackStepStopped(const FolderSet& folders);
-// Finishes or undoes a stopped step, as the map list file shows it committed or not; nothing
-// when there is no journal. The install's lock is held.
+// Finishes or undoes a stopped step, as the map list file and the journal's mark show it
+// committed or not; nothing when there is no journal. Throws, doing nothing, when the journal
+// cannot be read, is not a regular file or names a path that is none of the install's (see
+// WhyNoInstallPath) or a kept copy that is none of Rostrel's (see WhyNoKeptCopy). The install's
+// lock is held.
 void SettlePackJournal(const FolderSet& folders);
 // Writes bytes to path through a temporary beside it, which replaces path only once whole.
 void WritePackFile(const QString& path, const QByteArray& bytes, FileKind what,

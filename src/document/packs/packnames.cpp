@@ -4,6 +4,9 @@
 #include <array>
 #include <vector>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "document/error.h"
 #include "document/install/paths.h"
 
@@ -42,8 +45,26 @@ bool NamesDrive(std::string_view component) {
   return component.size() >= 2 && letter(component[0]) && component[1] == ':';
 }
 
+// The folders that may be links: those the install's folder set names, which the user chose.
+bool IsChosenFolder(const FolderSet& folders, const QString& folder) {
+  for (const QString& chosen : {folders.GameDir, folders.MapsDir, folders.DatabanksDir,
+                                folders.TweakDir, folders.LevelsDir, folders.ScriptsDir})
+    if (QDir::cleanPath(chosen) == QDir::cleanPath(folder)) return true;
+  return false;
+}
+
 [[noreturn]] void Refuse(Failure kind, std::string_view name, const QString& packPath) {
   throw Error(kind, {PathValue(packPath), QuotedBytesValue(name)});
+}
+
+// Whether path is spelled as a member's path is once cleaned, as Rostrel writes every path.
+bool IsCleanPath(const QString& path) {
+  const std::string bytes = path.toStdString();
+  try {
+    return !bytes.empty() && CleanMemberPath(bytes, {}) == bytes;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -71,6 +92,27 @@ std::string CleanMemberPath(std::string_view name, const QString& packPath) {
     cleaned += component;
   }
   return cleaned;
+}
+
+QString LinkOnTheWay(const FolderSet& folders, const QString& path) {
+  const QStringList parts = path.split(u'/');
+  QString walked = folders.GameDir;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    walked += parts[i];
+    const QFileInfo info(walked);
+    if (info.isSymLink() && (i + 1 == parts.size() || !IsChosenFolder(folders, walked)))
+      return walked;
+    if (!info.exists()) return {};
+    walked += u'/';
+  }
+  return {};
+}
+
+QString WhyNoInstallPath(const FolderSet& folders, const QString& path) {
+  if (!IsCleanPath(path)) return QStringLiteral("\"%1\" is no path of the install").arg(path);
+  if (const QString link = LinkOnTheWay(folders, path); !link.isEmpty())
+    return QStringLiteral("\"%1\" leads through the link %2").arg(path, link);
+  return {};
 }
 
 }  // namespace rostrel

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "document/install/folderset.h"
+
 namespace rostrel {
 
 // The endings that make a file a map pack archive, longest first so that ".tar.gz" is taken
@@ -19,5 +21,15 @@ QString PackNameWithoutEnding(const QString& fileName);
 // member of the pack at packPath, when the name climbs out with "..", is absolute, names a drive
 // or holds a component Windows cannot hold as a file name.
 std::string CleanMemberPath(std::string_view name, const QString& packPath);
+
+// The first link on the way from the game folder to path (from the game folder, '/'
+// separators, spelled as on disk), path itself included, as the full path of the link; empty
+// when there is none. The install's own folders may be links: the user chose them.
+QString LinkOnTheWay(const FolderSet& folders, const QString& path);
+// Why a path read back from Rostrel's own files (the record, the journal) is none of the
+// install's: it is not as Rostrel writes one (relative, '/' separators, no ".", ".." or empty
+// component, no drive, no name Windows cannot hold) or it leads through a link. Empty when
+// it is one.
+QString WhyNoInstallPath(const FolderSet& folders, const QString& path);
 
 }  // namespace rostrel

@@ -10,6 +10,8 @@
 
 #include "document/error.h"
 #include "document/install/files.h"
+#include "document/install/platformfiles.h"
+#include "document/packs/packnames.h"
 #include "document/text/namefolding.h"
 
 namespace rostrel {
@@ -27,7 +29,7 @@ QString RoleName(FileRole role) {
 // Reading stops at the first thing wrong, which the failure names.
 class RecordReader {
  public:
-  explicit RecordReader(const QString& path) : path_(path) {}
+  RecordReader(const FolderSet& folders, const QString& path) : folders_(folders), path_(path) {}
 
   [[noreturn]] void Fail(const QString& why) const {
     throw Error(Failure::PackRecordUnreadable, {PathValue(path_), why});
@@ -56,6 +58,18 @@ class RecordReader {
       Fail(QStringLiteral("\"%1\" is not a count").arg(key));
     return std::uint64_t(number);
   }
+  QString InstallPath(const QString& path) const {
+    if (QString why = WhyNoInstallPath(folders_, path); !why.isEmpty()) Fail(why);
+    return path;
+  }
+  QString KeptCopy(const QString& path) const {
+    if (QString why = WhyNoKeptCopy(folders_, path); !why.isEmpty()) Fail(why);
+    return path;
+  }
+  QStringList InstallPaths(const QStringList& paths) const {
+    for (const QString& path : paths) InstallPath(path);
+    return paths;
+  }
   QStringList Texts(const QJsonObject& object, const char* key) const {
     QStringList texts;
     for (const QJsonValue& value : Member(object, key, QJsonValue::Array).toArray()) {
@@ -75,12 +89,12 @@ class RecordReader {
 
   PackFileRecord File(const QJsonObject& object) const {
     PackFileRecord file;
-    file.path = Text(object, "path");
+    file.path = InstallPath(Text(object, "path"));
     file.role = Role(object);
     file.size = Count(object, "size");
     file.hash = Hash(object, "hash");
     if (file.role == FileRole::Replaced) {
-      file.kept = Text(object, "kept");
+      file.kept = KeptCopy(Text(object, "kept"));
       file.keptSize = Count(object, "keptSize");
       file.keptHash = Hash(object, "keptHash");
     }
@@ -111,8 +125,8 @@ class RecordReader {
       if (!file.isObject()) Fail(QStringLiteral("\"files\" holds a value that is no file"));
       pack.files.push_back(File(file.toObject()));
     }
-    pack.folders = Texts(object, "folders");
-    pack.keptByUser = Texts(object, "keptByUser");
+    pack.folders = InstallPaths(Texts(object, "folders"));
+    pack.keptByUser = InstallPaths(Texts(object, "keptByUser"));
     return pack;
   }
 
@@ -135,6 +149,7 @@ class RecordReader {
   }
 
  private:
+  const FolderSet& folders_;
   QString path_;
 };
 
@@ -211,13 +226,26 @@ QString HashText(std::uint64_t hash) {
   return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
 }
 
-PackRecord PackRecordFromBytes(const QByteArray& bytes, const QString& path) {
-  return RecordReader(path).Record(bytes);
+PackRecord PackRecordFromBytes(const QByteArray& bytes, const FolderSet& folders,
+                               const QString& path) {
+  return RecordReader(folders, path).Record(bytes);
 }
 
-PackRecord ReadPackRecord(const QString& path) {
+PackRecord ReadPackRecord(const FolderSet& folders) {
+  const QString path = PackRecordPath(folders);
   if (!AnythingAt(path)) return {};
-  return PackRecordFromBytes(ReadWholeFile(path, FileKind::PackRecord), path);
+  return PackRecordFromBytes(ReadWholeEntry(path, FileKind::PackRecord), folders, path);
+}
+
+QString WhyNoKeptCopy(const FolderSet& folders, const QString& path) {
+  const QString keptFolder = PackFolderPath(folders).mid(folders.GameDir.size()) + "kept/";
+  if (!path.startsWith(keptFolder) || path.mid(keptFolder.size()).contains(u'/'))
+    return QStringLiteral("\"%1\" is no copy in Rostrel's folder %2").arg(path, keptFolder);
+  if (QString why = WhyNoInstallPath(folders, path); !why.isEmpty()) return why;
+  const QString file = folders.GameDir + path;
+  if (AnythingAt(file) && !IsRegularEntry(file))
+    return QStringLiteral("\"%1\" is not a regular file").arg(path);
+  return {};
 }
 
 QByteArray PackRecordBytes(const PackRecord& record) {

@@ -84,12 +84,19 @@ struct PackRecord {
 QString PackRecordPath(const FolderSet& folders);
 QString PackFolderPath(const FolderSet& folders);
 
-// Reads the record; an install without one has no packs. Throws, naming the file and what is
-// wrong, when it cannot be read or is not a record this version understands.
-PackRecord ReadPackRecord(const QString& path);
+// Reads the install's record; an install without one has no packs. Throws, naming the file and
+// what is wrong, when it cannot be read, is not a record this version understands or names a
+// path that is none of the install's (see WhyNoInstallPath) or a kept copy that is none of
+// Rostrel's (see WhyNoKeptCopy).
+PackRecord ReadPackRecord(const FolderSet& folders);
 QByteArray PackRecordBytes(const PackRecord& record);
-// The same from bytes, for the record a journal carries.
-PackRecord PackRecordFromBytes(const QByteArray& bytes, const QString& path);
+// The same from bytes, for the record a journal carries, at path.
+PackRecord PackRecordFromBytes(const QByteArray& bytes, const FolderSet& folders,
+                               const QString& path);
+// Why a path read back from the record or the journal as a copy of a replaced file is none of
+// Rostrel's: it is no file directly in Rostrel's folder of kept files, or something other than
+// a regular file stands there. Empty when it is one.
+QString WhyNoKeptCopy(const FolderSet& folders, const QString& path);
 
 // Hashes in the record are written as sixteen hexadecimal digits.
 QString HashText(std::uint64_t hash);

@@ -16,6 +16,7 @@
 #include "document/error.h"
 #include "document/gamedocument.h"
 #include "document/packs/mappacks.h"
+#include "document/packs/packjournal.h"
 #include "document/packs/packsource.h"
 #include "document/packs/packwriter.h"
 #include "support/filebytes.h"
@@ -664,6 +665,196 @@ TEST(MapPackRecord, AnUnreadableRecordOrUndecidedJournalIsReportedNeverGuessed) 
                     "undo": [], "redo": [], "record": {}})");
   EXPECT_EQ(KindOf([&] { OpenGameFolder(install.Executable()); }), Failure::PackJournalUndecided);
   EXPECT_TRUE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
+}
+
+// A file of someone else's beside the install, which no journal or record may reach: at
+// "../outside/victim.txt" from the game folder.
+class Victim {
+ public:
+  explicit Victim(const test::SampleInstall& install)
+      : folder_(QDir::cleanPath(install.Root() + "/../outside")) {
+    QDir().mkpath(folder_ + "/empty");
+    test::WriteBytes(Path(), "someone else's only copy");
+    bytes_ = *BytesOfFile(Path());
+  }
+  QString Path() const { return folder_ + "/victim.txt"; }
+  QString Folder() const { return folder_; }
+  const FileBytes& Bytes() const { return bytes_; }
+  bool Untouched() const {
+    return QFile::exists(Path()) && test::ReadBytes(Path()) == "someone else's only copy" &&
+           QFileInfo(folder_ + "/empty").isDir() && QDir(folder_).count() == 4;
+  }
+
+ private:
+  QString folder_;
+  FileBytes bytes_;
+};
+
+QJsonObject StepJson(const char* op, const QString& path, const FileBytes& bytes,
+                     const QString& from = {}) {
+  QJsonObject step{
+      {"op", op}, {"path", path}, {"size", double(bytes.size)}, {"hash", HashText(bytes.hash)}};
+  if (!from.isEmpty()) step.insert("from", from);
+  return step;
+}
+
+// A journal as a step stopped before its commit leaves it: the map list as before, so that
+// settling it takes back its undo steps.
+QByteArray StoppedJournal(const test::SampleInstall& install, const QJsonArray& undo) {
+  const std::uint64_t mapList = BytesOfFile(install.Path("data/tweak/scripts.xml"))->hash;
+  const QJsonObject root{
+      {"format", 1},
+      {"before", HashText(mapList)},
+      {"after", HashText(mapList + 1)},
+      {"undo", undo},
+      {"redo", QJsonArray()},
+      {"record", QJsonObject{{"format", 1}, {"nextSequence", 1}, {"packs", QJsonArray()}}}};
+  return QJsonDocument(root).toJson();
+}
+
+// The journal is Rostrel's own file, but read back it is input: a step that would reach past
+// the game folder, take a "kept copy" from outside Rostrel's folder or go through a planted
+// link refuses the whole journal, and nothing is done.
+TEST(MapPackJournal, AStepReachingOutsideTheInstallRefusesTheJournalAndNothingIsDone) {
+  struct Case {
+    const char* what;
+    std::function<QJsonObject(const test::SampleInstall&, const Victim&)> step;
+  };
+  const Case cases[] = {
+      {"a path climbing out",
+       [](auto&, const Victim& v) {
+         return StepJson("remove", "../outside/victim.txt", v.Bytes());
+       }},
+      {"an absolute path",
+       [](auto&, const Victim& v) { return StepJson("remove", v.Path(), v.Bytes()); }},
+      {"a drive",
+       [](auto&, const Victim& v) {
+         return StepJson("remove", "C:/outside/victim.txt", v.Bytes());
+       }},
+      {"backslashes",
+       [](auto&, const Victim& v) {
+         return StepJson("remove", "data\\..\\..\\outside\\victim.txt", v.Bytes());
+       }},
+      {"a link planted on the way",
+       [](const test::SampleInstall& install, const Victim& v) {
+         QFile::link(v.Folder(), install.Path("data/maps/link"));
+         return StepJson("remove", "data/maps/link/victim.txt", v.Bytes());
+       }},
+      {"a put back from outside",
+       [](auto&, const Victim& v) {
+         return StepJson("putBack", "data/maps/Tin.xan", v.Bytes(), "../outside/victim.txt");
+       }},
+      {"a put back from outside Rostrel's folder",
+       [](const test::SampleInstall& install, const Victim&) {
+         return StepJson("putBack", "data/maps/Tin.xan",
+                         *BytesOfFile(install.Path("data/maps/WildTin.xan")),
+                         "data/maps/WildTin.xan");
+       }},
+      {"a dropped copy outside Rostrel's folder",
+       [](const test::SampleInstall& install, const Victim&) {
+         return StepJson("drop", "data/maps/WildTin.xan",
+                         *BytesOfFile(install.Path("data/maps/WildTin.xan")));
+       }},
+      {"a folder outside",
+       [](auto&, const Victim&) {
+         return QJsonObject{{"op", "removeFolder"}, {"path", "../outside/empty"}};
+       }},
+  };
+  for (const Case& c : cases) {
+    test::SampleInstall install;
+    const Victim victim(install);
+    const QJsonObject step = c.step(install, victim);
+    const Files before = InstallFiles(install);
+    const QByteArray journal = StoppedJournal(install, {step});
+    install.Write("data/tweak/rostrel-packs.journal", journal);
+    EXPECT_EQ(KindOf([&] { OpenGameFolder(install.Executable()); }), Failure::PackJournalUnreadable)
+        << c.what;
+    EXPECT_TRUE(victim.Untouched()) << c.what;
+    EXPECT_EQ(InstallFiles(install), before) << c.what;
+    EXPECT_EQ(install.Read("data/tweak/rostrel-packs.journal"), journal) << c.what;
+  }
+}
+
+// The record read back is input as the journal is: a file, a kept copy or a folder it names
+// outside the game folder, outside Rostrel's folder (for a kept copy) or through a planted link
+// refuses the record, and the uninstall does nothing.
+TEST(MapPackRecord, APathReachingOutsideTheInstallRefusesTheRecordAndNothingIsDone) {
+  struct Case {
+    const char* what;
+    std::function<void(const test::SampleInstall&, const Victim&, QJsonObject& pack)> tamper;
+  };
+  const auto addFile = [](QJsonObject& pack, const QJsonObject& file) {
+    QJsonArray files = pack["files"].toArray();
+    files.append(file);
+    pack["files"] = files;
+  };
+  const auto newFile = [](const QString& path, const FileBytes& bytes) {
+    return QJsonObject{{"path", path},
+                       {"role", "new"},
+                       {"size", double(bytes.size)},
+                       {"hash", HashText(bytes.hash)}};
+  };
+  const auto keptAt = [](const test::SampleInstall& install, QJsonObject& pack, const QString& kept,
+                         const FileBytes& bytes) {
+    QJsonArray files = pack["files"].toArray();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+      QJsonObject file = files[i].toObject();
+      if (file["path"] != "data/scripts/stdvs.lua") continue;
+      EXPECT_EQ(file["role"], "replaced");
+      QFile::remove(install.Path(file["kept"].toString()));
+      file["kept"] = kept;
+      file["keptSize"] = double(bytes.size);
+      file["keptHash"] = HashText(bytes.hash);
+      files[i] = file;
+    }
+    pack["files"] = files;
+  };
+  const Case cases[] = {
+      {"a path climbing out",
+       [&](auto&, const Victim& v, QJsonObject& pack) {
+         addFile(pack, newFile("../outside/victim.txt", v.Bytes()));
+       }},
+      {"an absolute path", [&](auto&, const Victim& v,
+                               QJsonObject& pack) { addFile(pack, newFile(v.Path(), v.Bytes())); }},
+      {"a link planted on the way",
+       [&](const test::SampleInstall& install, const Victim& v, QJsonObject& pack) {
+         QFile::link(v.Folder(), install.Path("data/maps/link"));
+         addFile(pack, newFile("data/maps/link/victim.txt", v.Bytes()));
+       }},
+      {"a kept copy outside",
+       [&](const test::SampleInstall& install, const Victim& v, QJsonObject& pack) {
+         keptAt(install, pack, "../outside/victim.txt", v.Bytes());
+       }},
+      {"a kept copy outside Rostrel's folder",
+       [&](const test::SampleInstall& install, const Victim&, QJsonObject& pack) {
+         keptAt(install, pack, "data/maps/WildTin.xan",
+                *BytesOfFile(install.Path("data/maps/WildTin.xan")));
+       }},
+      {"a folder outside",
+       [&](auto&, const Victim&, QJsonObject& pack) {
+         pack["folders"] = QJsonArray{"../outside/empty"};
+       }},
+  };
+  for (const Case& c : cases) {
+    test::SampleInstall install;
+    const Victim victim(install);
+    Install(install, Pack("islands", TwoMapPack()));
+    QJsonObject root =
+        QJsonDocument::fromJson(install.Read("data/tweak/rostrel-packs.json")).object();
+    QJsonArray packs = root["packs"].toArray();
+    QJsonObject pack = packs[0].toObject();
+    c.tamper(install, victim, pack);
+    packs[0] = pack;
+    root["packs"] = packs;
+    const QByteArray record = QJsonDocument(root).toJson();
+    install.Write("data/tweak/rostrel-packs.json", record);
+    const Files before = InstallFiles(install);
+    EXPECT_EQ(KindOf([&] { Uninstall(install, "Islands"); }), Failure::PackRecordUnreadable)
+        << c.what;
+    EXPECT_TRUE(victim.Untouched()) << c.what;
+    EXPECT_EQ(InstallFiles(install), before) << c.what;
+    EXPECT_EQ(install.Read("data/tweak/rostrel-packs.json"), record) << c.what;
+  }
 }
 
 TEST(MapPackExport, APackExportedFromOneInstallInstallsTheSameIntoAnother) {
