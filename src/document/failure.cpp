@@ -83,6 +83,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packMapListModified",
     "packUnfinished",
     "exportFileMissing",
+    "exportIntoInstall",
+    "packOutputExists",
     "settingNotText",
     "settingNotStored",
     "noMemoryToLoadMapList",

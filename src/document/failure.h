@@ -90,6 +90,8 @@ enum class Failure {
   PackMapListModified,
   PackUnfinished,
   ExportFileMissing,
+  ExportIntoInstall,
+  PackOutputExists,
   SettingNotText,
   SettingNotStored,
   NoMemoryToLoadMapList,
