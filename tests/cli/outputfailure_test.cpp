@@ -82,6 +82,23 @@ TEST_P(CliOutputFailure, AnExportWhoseListingCannotBePrintedSaysItIsDone) {
   EXPECT_TRUE(PackSource::Open(zip).Find("data/maps/Tin.xan"));
 }
 
+using CliClosedOutput = SampleInstallTest;
+
+// A closed standard output is no descriptor for the next file the program opens to take: what
+// is printed then fails, however short, and never lands in something else.
+TEST_F(CliClosedOutput, WhatIsPrintedIsNeverTakenInByAnotherDescriptor) {
+  ASSERT_EQ(
+      Cli({"delete", "GAME", "ChuteToVictory", "CarpetCapers", "Wild Tin", "Café Chaos"}).status,
+      0);
+  // One name of seven characters and its line break: eight bytes, as much as an eventfd takes.
+  ASSERT_EQ(Cli({"rename", "GAME", "Tin", "Tin1234"}).status, 0);
+  const ProgramRun run =
+      RunProgram(QStringLiteral("bash"),
+                 QStringList{"-c", "exec \"$@\" >&-", "bash", CliProgram(), "list", Executable()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("Cannot write the output")) << run.err.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(FullOrClosed, CliOutputFailure,
                          ::testing::Values(Sink{"AFullDisk", QStringLiteral("/dev/full")},
                                            Sink{"AClosedOutput", QString()}),
