@@ -81,7 +81,9 @@ constexpr std::array<CommandSyntax, 14> kCommands{{
     {Command::Export, "export",
      "Writes the maps as a map pack, a .zip given by --output: their entries, the files their "
      "fields name and a rostrel-pack.json. A named file the install lacks fails the export "
-     "unless --allow-missing.",
+     "unless --allow-missing. An output in the install's data folder, its executable or its map "
+     "list and the files kept beside it is refused, and an existing file unless "
+     "--replace-output.",
      Operand::Maps, FieldArguments::None},
     {Command::Duplicate, "duplicate",
      "Adds a map named NEWNAME whose record holds the twelve fields of MAP's, creates the "
@@ -164,8 +166,9 @@ QString ProgramDescription() {
       "prints it.\n");
   text += QStringLiteral(
       "\nExit status: 0 on success, 1 when the install, the map list or a file refuses the "
-      "command (check: when it finds errors), 2 for wrong usage, 3 when check finds only "
-      "warnings.\n");
+      "command and nothing was changed (check: when it finds errors), 2 for wrong usage, 3 when "
+      "check finds only warnings, 4 when the command was done but what it printed could not all "
+      "be written.\n");
   return text + QStringLiteral("\n%1\n\nRun '%2 COMMAND --help' for a command's arguments.")
                     .arg(QString::fromLatin1(kEscapesHelp), QCoreApplication::applicationName());
 }
@@ -493,8 +496,12 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
   const QCommandLineOption allowMissing(
       QStringLiteral("allow-missing"),
       QStringLiteral("export: leave out files the maps name that the install lacks."));
+  const QCommandLineOption replaceOutput(
+      QStringLiteral("replace-output"),
+      QStringLiteral("export: write over the file or link that stands at --output, which is "
+                     "refused without it (the install's own files are refused always)."));
   parser.addOptions({original, previous, json, dryRun, replaceReadOnly, replaceFiles, keepFiles,
-                     output, allowMissing, to, map});
+                     output, allowMissing, replaceOutput, to, map});
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -555,6 +562,7 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
     onlyFor(keepFiles, {Command::Install}, "install");
     onlyFor(output, {Command::Export}, "export");
     onlyFor(allowMissing, {Command::Export}, "export");
+    onlyFor(replaceOutput, {Command::Export}, "export");
     if (parser.isSet(replaceFiles) && parser.isSet(keepFiles))
       throw UsageError{QStringLiteral("Give --replace-files or --keep-files, not both")};
     if (is({Command::Export}) && parser.value(output).isEmpty())
@@ -568,6 +576,7 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
     request.output =
         PathFromSystemBytes(QByteArray::fromStdString(ArgumentBytes(parser.value(output))));
     request.allowMissing = parser.isSet(allowMissing);
+    request.replaceOutput = parser.isSet(replaceOutput);
     return request;
   } catch (const UsageError& error) {
     return Reply{kWrongUsage, UsageErrorText(error, parser)};

@@ -14,8 +14,16 @@
 
 namespace rostrel::cli {
 
-// check exits kRefused when it finds errors, and kOnlyWarnings when it finds warnings only.
-enum ExitStatus : int { kSuccess = 0, kRefused = 1, kWrongUsage = 2, kOnlyWarnings = 3 };
+// check exits kRefused when it finds errors, and kOnlyWarnings when it finds warnings only. A
+// command that changed what it was to change exits kDoneOutputLost when what it printed could
+// not all be written, so that kRefused always means nothing was changed.
+enum ExitStatus : int {
+  kSuccess = 0,
+  kRefused = 1,
+  kWrongUsage = 2,
+  kOnlyWarnings = 3,
+  kDoneOutputLost = 4
+};
 
 enum class Command {
   List,
@@ -65,6 +73,8 @@ struct Request {
   std::size_t position = 0;
   QString output;
   bool allowMissing = false;
+  // export: write over whatever stands at the output, which is refused without it.
+  bool replaceOutput = false;
   // Every command that writes: print what would be done (the map list's diff) and change
   // nothing.
   bool dryRun = false;

@@ -547,6 +547,17 @@ void PrintInstallPlan(const InstallPlan& plan) {
   for (const SkippedMember& member : plan.skipped) PrintWords({"skipped", member.member});
 }
 
+// Output that could not be written, met before the command changed anything.
+struct OutputLost {
+  QString why;
+};
+
+// What a command prints before it changes anything is what it will do: a script reads it as
+// the command's account, so a command whose account is lost stops with nothing done.
+void RequireOutputWritten() {
+  if (QString why = OutputFailure(); !why.isEmpty()) throw OutputLost{why};
+}
+
 ConflictChoices ChoicesOf(const Request& request) {
   switch (request.onConflict) {
     case OnConflict::Refuse:
@@ -563,8 +574,11 @@ ExitStatus InstallMapPack(const Request& request) {
   const PackSource pack = PackSource::Open(request.pack);
   if (!request.dryRun) {
     const auto document = OpenInstall(request, request.lockWait);
-    const InstallPlan done = InstallPack(*document, pack, ChoicesOf(request), request.lockWait);
-    request.json ? PrintJson(InstallJson(done)) : PrintInstallPlan(done);
+    InstallPack(*document, pack, ChoicesOf(request), request.lockWait, nullptr,
+                [&](const InstallPlan& plan) {
+                  request.json ? PrintJson(InstallJson(plan)) : PrintInstallPlan(plan);
+                  RequireOutputWritten();
+                });
     return kSuccess;
   }
   const auto document = OpenInstall(request);
@@ -601,8 +615,10 @@ void UninstallMapPack(const Request& request) {
     return PrintBytes(diff);
   }
   const auto document = OpenInstall(request, request.lockWait);
-  const UninstallPlan done = UninstallPack(*document, request.pack, request.lockWait);
-  request.json ? PrintJson(UninstallJson(done)) : PrintUninstallPlan(done);
+  UninstallPack(*document, request.pack, request.lockWait, [&](const UninstallPlan& plan) {
+    request.json ? PrintJson(UninstallJson(plan)) : PrintUninstallPlan(plan);
+    RequireOutputWritten();
+  });
 }
 
 void ListPacks(const Request& request) {
@@ -634,10 +650,12 @@ void ListPacks(const Request& request) {
   }
 }
 
+// The pack's files are listed once it is in place: a listing lost then leaves it written, and
+// the program's end says so.
 void ExportMapPack(const Request& request) {
   const auto document = OpenInstall(request);
-  const ExportPlan plan =
-      ExportMaps(*document, request.maps, request.output, {}, request.allowMissing);
+  const ExportPlan plan = ExportMaps(*document, request.maps, request.output, {},
+                                     request.allowMissing, request.replaceOutput);
   for (const ExportPlan::File& file : plan.files) PrintWords({"file", file.member});
   for (const ExportPlan::Missing& missing : plan.missing)
     PrintWords({"missing", missing.map, Bytes(missing.file)});
@@ -702,6 +720,18 @@ ExitStatus Dispatch(const Request& request) {
 
 }  // namespace
 
+bool ChangesFiles(const Request& request) {
+  switch (request.command) {
+    case Command::List:
+    case Command::Show:
+    case Command::Check:
+    case Command::Packs:
+      return false;
+    default:
+      return !request.dryRun;
+  }
+}
+
 ExitStatus RunRequest(const Request& request) {
   try {
     return Dispatch(request);
@@ -713,7 +743,12 @@ ExitStatus RunRequest(const Request& request) {
     // The way past the refusal is this program's own option.
     if (failure.Kind() == Failure::FileReadOnly)
       message += QStringLiteral(" (--replace-read-only saves over it)");
+    if (failure.Kind() == Failure::PackOutputExists)
+      message += QStringLiteral(" (--replace-output writes over it)");
     PrintFailure(message);
+    return kRefused;
+  } catch (const OutputLost& lost) {
+    PrintFailure(QStringLiteral("Cannot write the output: %1; nothing was changed").arg(lost.why));
     return kRefused;
   } catch (const std::exception& failure) {
     PrintFailure(EscapedBytes(failure.what()));

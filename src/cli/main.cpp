@@ -8,7 +8,21 @@
 #include "cli/output.h"
 #include "localisation/programidentity.h"
 
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#endif
+
 namespace {
+
+// A standard stream started closed gets a descriptor that refuses what is written to it:
+// otherwise the first file the program opens (the install's lock, a pack's file) would take
+// its number, and what is printed would be written into that file.
+void KeepStandardStreamsTaken() {
+#ifndef Q_OS_WIN
+  for (const int stream : {0, 1, 2})
+    if (fcntl(stream, F_GETFD) == -1) open("/dev/null", O_RDONLY);
+#endif
+}
 
 int PrintReply(const rostrel::cli::Reply& reply) {
   if (reply.status == rostrel::cli::kSuccess) {
@@ -19,19 +33,30 @@ int PrintReply(const rostrel::cli::Reply& reply) {
   return reply.status;
 }
 
-// What was printed counts only once it is written.
-int Finished(int status) {
-  return rostrel::cli::FinishOutput() ? status : rostrel::cli::kRefused;
+// What was printed counts only once it is written; a command that changed files says so when
+// its output is lost, rather than seeming refused.
+int Finished(int status, bool changedFiles = false) {
+  const QString why = rostrel::cli::OutputFailure();
+  if (why.isEmpty()) return status;
+  if (changedFiles && status == rostrel::cli::kSuccess) {
+    rostrel::cli::PrintFailure(
+        QStringLiteral("Cannot write the output: %1; the command was done all the same").arg(why));
+    return rostrel::cli::kDoneOutputLost;
+  }
+  rostrel::cli::PrintFailure(QStringLiteral("Cannot write the output: %1").arg(why));
+  return rostrel::cli::kRefused;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  KeepStandardStreamsTaken();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("rostrel-cli"));
   QCoreApplication::setApplicationVersion(rostrel::kVersion);
   const auto parsed = rostrel::cli::ParseCommandLine(rostrel::cli::ProgramArguments(argc, argv));
   if (const auto* reply = std::get_if<rostrel::cli::Reply>(&parsed))
     return Finished(PrintReply(*reply));
-  return Finished(rostrel::cli::RunRequest(std::get<rostrel::cli::Request>(parsed)));
+  const auto& request = std::get<rostrel::cli::Request>(parsed);
+  return Finished(rostrel::cli::RunRequest(request), rostrel::cli::ChangesFiles(request));
 }

@@ -44,14 +44,14 @@ void PrintErrorText(const QString& text) {
   WriteText(stderr, text);
 }
 
-bool FinishOutput() {
+QString OutputFailure() {
   errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return {};
   // A write that failed earlier left its error on the stream but its reason nowhere.
   const QString why = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
                                  : QStringLiteral("an earlier write to it failed");
-  PrintFailure(QStringLiteral("Cannot write the output: %1").arg(why));
-  return false;
+  std::clearerr(stdout);
+  return why;
 }
 
 }  // namespace rostrel::cli

@@ -16,8 +16,8 @@ void PrintText(const QString& text);
 void PrintFailure(const QString& message);
 // Usage text in UTF-8 on standard error.
 void PrintErrorText(const QString& text);
-// Flushes standard output; false, with the reason on standard error, when what was printed
-// could not all be written (a full disk, a closed output).
-bool FinishOutput();
+// Flushes standard output: why what was printed since the last look could not all be written (a
+// full disk, a closed output), each failure said once; empty when it was written.
+QString OutputFailure();
 
 }  // namespace rostrel::cli

@@ -89,6 +89,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packUnfinished",
     "packStepPending",
     "exportFileMissing",
+    "exportIntoInstall",
+    "packOutputExists",
     "settingNotText",
     "settingNotStored",
     "noMemoryToLoadMapList",

@@ -96,6 +96,8 @@ enum class Failure {
   PackUnfinished,
   PackStepPending,
   ExportFileMissing,
+  ExportIntoInstall,
+  PackOutputExists,
   SettingNotText,
   SettingNotStored,
   NoMemoryToLoadMapList,

@@ -470,6 +470,11 @@ constexpr DefaultText kDefaults[] = {
      "next command that writes finishes or undoes it first"},
     {"[Failure exportFileMissing]",
      "The map %1 names the file %2, which the install lacks; nothing was exported"},
+    {"[Failure exportIntoInstall]",
+     "A map pack cannot be written as %1: that is in the install's data folder, or its "
+     "executable, map list or a file Rostrel keeps beside it; choose a place outside the "
+     "install"},
+    {"[Failure packOutputExists]", "The file %1 exists already; nothing was written"},
     {"[Failure settingNotText]", "The setting %1 in %2 is not a text"},
     {"[Failure settingNotStored]", "Cannot store the setting %1 in %2"},
     {"[Failure noMemoryToLoadMapList]", "There is not enough memory to load the map list file %1"},

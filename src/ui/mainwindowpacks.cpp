@@ -16,6 +16,7 @@
 
 #include "document/error.h"
 #include "document/gamedocument.h"
+#include "document/install/files.h"
 #include "document/packs/mappacks.h"
 #include "document/packs/packsource.h"
 #include "document/text/textbytes.h"
@@ -218,15 +219,20 @@ void MainWindow::ExportSelectedMaps() {
   if (!chosen) return;
   const QString output = WithZipEnding(*chosen);
   packFolder_ = QFileInfo(output).absolutePath();
-  // A file of that name is the user's: it is replaced only when they say so.
-  if (QFileInfo::exists(output) &&
+  // The install's own files are refused before anything is asked about them.
+  RequireExportOutsideInstall(*document_, output);
+  // A file of that name is the user's: it is replaced only when they say so, and one put there
+  // since they were asked is not.
+  const bool replace = AnythingAt(output);
+  if (replace &&
       !AskToGoOn(this, GetLangText(u"[Export title]"),
                  FilledText(GetLangText(u"[Export exists]"), {QDir::toNativeSeparators(output)}),
                  GetLangText(u"[butOverwrite]")))
     return;
   ExportPlan written;
-  RunBehindProgress(this, {u"[Export title]", u"[Export running]"},
-                    [&] { written = ExportMaps(*document_, maps, output, {}, allowMissing); });
+  RunBehindProgress(this, {u"[Export title]", u"[Export running]"}, [&] {
+    written = ExportMaps(*document_, maps, output, {}, allowMissing, replace);
+  });
   ShowNotice(this, FilledText(GetLangText(u"[Export done]"),
                               {QString::number(maps.size()), QString::number(written.files.size()),
                                QDir::toNativeSeparators(output)}));

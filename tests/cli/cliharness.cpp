@@ -5,9 +5,13 @@
 #include <ostream>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "support/filebytes.h"
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -73,6 +77,21 @@ ProgramRun RunProgramWithBytes(const QString& program, const std::vector<QByteAr
 
 QString CliProgram() {
   return QStringLiteral(ROSTREL_CLI);
+}
+
+std::map<QString, std::string> EntriesBelow(const QString& root) {
+  std::map<QString, std::string> entries;
+  QDirIterator found(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+  while (found.hasNext()) {
+    const QString path = found.next();
+    const QFileInfo entry(path);
+    entries[path.mid(root.size())] = entry.isSymLink()
+                                         ? "link to " + entry.symLinkTarget().toStdString()
+                                     : entry.isFile() ? rostrel::test::ReadBytes(path)
+                                                      : "folder";
+  }
+  return entries;
 }
 
 QString SampleInstallTest::InstallPath(const QString& relative) const {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -27,6 +29,9 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments);
 // passes arguments as text, each is read as UTF-8.
 ProgramRun RunProgramWithBytes(const QString& program, const std::vector<QByteArray>& arguments);
 QString CliProgram();
+// Every entry below the folder root, Rostrel's own files too, by its path
+// from root, and what it is: a link's target, a file's bytes or a folder; no link is followed.
+std::map<QString, std::string> EntriesBelow(const QString& root);
 
 // Each test gets its own copy of the sample install, so the committed one never changes.
 class SampleInstallTest : public ::testing::Test {

@@ -460,6 +460,43 @@ class MainWindowPacksTest : public MainWindowTest {
     QVERIFY(pack.Find("data/tweak/scripts.xml"));
     QVERIFY(!pack.Find("data/maps/Tin.xan"));
   }
+
+  // A file at the chosen name is the user's: the question before it is replaced is asked, and
+  // its answer is what the export does. The install's own files are refused with a worded
+  // message before anything is asked.
+  void exportAsksBeforeReplacingAFileAndRefusesTheInstall() {
+    const QString mine = dir_.filePath("Mine.zip");
+    WriteBytes(mine, "my only copy");
+    SelectRow(Maps(Window()), int(Names().indexOf("Tin")));
+    Script().NextFile(mine);
+    Script().NextGoOn(false);
+    Action(Window(), "mnuFileExport")->trigger();
+    QCOMPARE(Script().Messages().size(), 1u);
+    QVERIFY(Script().Messages()[0].text.contains("Mine.zip"));
+    QCOMPARE(ReadBytes(mine), "my only copy");
+
+    Script().NextFile(mine);
+    Script().NextGoOn(true);
+    Action(Window(), "mnuFileExport")->trigger();
+    QTRY_COMPARE(Script().Messages().size(), 3u);
+    QCOMPARE(Script().Messages()[2].icon, QMessageBox::Information);
+    QVERIFY(PackSource::Open(mine).Find("data/maps/Tin.xan"));
+
+    WriteBytes(Install().Path("data/maps/Old.zip"), "a file of the install's");
+    const Files before = InstallFiles();
+    const QByteArray mapList = Install().Read(kMapList);
+    for (const char* place : {"data/maps/Old.zip", "data/tweak/scripts.xml"}) {
+      const std::size_t shown = Script().Messages().size();
+      Script().NextFile(Install().Path(place));
+      Action(Window(), "mnuFileExport")->trigger();
+      QTRY_COMPARE(Script().Messages().size(), shown + 1);
+      QCOMPARE(Script().Messages().back().icon, QMessageBox::Critical);
+      QVERIFY2(Script().Messages().back().text.contains("data folder"),
+               qPrintable(Script().Messages().back().text));
+    }
+    QCOMPARE(InstallFiles(), before);
+    QCOMPARE(Install().Read(kMapList), mapList);
+  }
 };
 
 QTEST_MAIN(MainWindowPacksTest)

@@ -20,6 +20,9 @@ QString SyncToDisk(QFile& file);
 void StartWritingToDisk(QFile& file, qint64 offset, qint64 length);
 // Puts from in place of to in one step, replacing to.
 QString ReplaceFile(const QString& from, const QString& to);
+// Puts from at to in one step only where nothing stands at to, a dangling link included: when
+// something does, it moves nothing and sets taken.
+QString PlaceAtFreeName(const QString& from, const QString& to, bool& taken);
 // Why the process may not write the file at path, empty when it may: the folder letting it
 // replace the file is not enough, since the file's owner made it read-only.
 QString WhyNotWritable(const QString& path);

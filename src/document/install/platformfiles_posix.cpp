@@ -110,6 +110,29 @@ QString ReplaceFile(const QString& from, const QString& to) {
   return SystemMessage(errno);
 }
 
+QString PlaceAtFreeName(const QString& from, const QString& to, bool& taken) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  taken = false;
+#ifdef Q_OS_LINUX
+  if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    return {};
+  // A file system that cannot refuse within the rename refuses the second name below instead.
+  if (errno != EINVAL && errno != ENOSYS) {
+    taken = errno == EEXIST;
+    return SystemMessage(errno);
+  }
+#endif
+  // link() never replaces an entry, nor follows a link at the new name.
+  if (link(source.constData(), target.constData()) != 0) {
+    taken = errno == EEXIST;
+    return SystemMessage(errno);
+  }
+  // The file stands at its new name; the first one is only the temporary's.
+  unlink(source.constData());
+  return {};
+}
+
 QString WhyNotWritable(const QString& path) {
   // The effective ids decide, as they do for the write itself.
   if (faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0) return {};

@@ -33,6 +33,18 @@ QString ReplaceFile(const QString& from, const QString& to) {
   return SystemMessage(int(GetLastError()));
 }
 
+QString PlaceAtFreeName(const QString& from, const QString& to, bool& taken) {
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing entry.
+  taken = false;
+  if (MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                  reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
+                  MOVEFILE_WRITE_THROUGH))
+    return {};
+  const DWORD code = GetLastError();
+  taken = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+  return SystemMessage(int(code));
+}
+
 QString WhyNotWritable(const QString& path) {
   return QFileInfo(path).isWritable() ? QString() : SystemMessage(ERROR_ACCESS_DENIED);
 }

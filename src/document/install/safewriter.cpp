@@ -41,6 +41,20 @@ void SafeWriter::Prepare() {
 
 void SafeWriter::Replace() {
   if (QString why = ReplaceFile(temporary_, target_); !why.isEmpty()) Fail(why);
+  Settle();
+}
+
+bool SafeWriter::PlaceIfFree() {
+  bool taken = false;
+  if (QString why = PlaceAtFreeName(temporary_, target_, taken); !why.isEmpty()) {
+    if (taken) return false;
+    Fail(why);
+  }
+  Settle();
+  return true;
+}
+
+void SafeWriter::Settle() {
   file_.setAutoRemove(false);
   if (QString why = SyncFolder(QFileInfo(target_).absolutePath()); !why.isEmpty()) Fail(why);
   // Only the file written may stand for what was written: another put in its place since has

@@ -41,12 +41,17 @@ class SafeWriter {
     Prepare();
     Replace();
   }
+  // Puts the prepared file in place as Replace does, but only where nothing stands at the path
+  // (a link included) as it is put there: false, placing nothing, when something does.
+  bool PlaceIfFree();
   // What was written: its size and hash, taken as it was written, and once it is in place the
   // version that stands for it, when one can.
   FileStamp Written() const;
 
  private:
   [[noreturn]] void Fail(const QString& why);
+  // Flushes the folder of the file just put in place and takes its version.
+  void Settle();
 
   QString path_;
   QString target_;

@@ -2,6 +2,7 @@
 #include "document/packs/mappacks.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "document/gamedocument.h"
 #include "document/install/databank.h"
 #include "document/install/files.h"
+#include "document/install/maplistfile.h"
 #include "document/install/paths.h"
 #include "document/install/safewriter.h"
 #include "document/packs/packjournal.h"
@@ -544,7 +546,49 @@ std::string PackMapListBytes(const std::vector<std::string>& names,
   return bytes;
 }
 
+// A path as the file system finds it: each link on the way and at its end followed, and each
+// ".." taken where it stands, as far as the path exists.
+std::filesystem::path FoundPath(const QString& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(SystemPath(path), error);
+  const std::filesystem::path found = std::filesystem::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : found;
+}
+
+// Whether the path is one of the folders or below one, as the file system knows them: the same
+// folder under any name, through a link or in other letter case.
+bool IsInOrBelow(std::filesystem::path path, const std::vector<std::filesystem::path>& folders) {
+  for (;; path = path.parent_path()) {
+    for (const std::filesystem::path& folder : folders) {
+      std::error_code error;
+      if (std::filesystem::equivalent(path, folder, error)) return true;
+    }
+    if (path == path.parent_path()) return false;
+  }
+}
+
+bool IsInstallPlace(const FolderSet& folders, const QString& path) {
+  const std::filesystem::path found = FoundPath(path);
+  for (const QString& named : {path, QFileInfo(found).filePath()})
+    if (IsMapListFileOrKept(folders.MapListFile, named)) return true;
+  // The install's folders may be links elsewhere: each is a place of the install.
+  std::vector<std::filesystem::path> installFolders;
+  for (const QString& folder :
+       {ResolveFolded(folders.GameDir, QStringLiteral("data/")), folders.MapsDir,
+        folders.DatabanksDir, folders.TweakDir, folders.LevelsDir, folders.ScriptsDir})
+    installFolders.push_back(SystemPath(folder));
+  if (IsInOrBelow(found, installFolders)) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(found.parent_path(), SystemPath(folders.GameDir), error) &&
+         QFileInfo(found).fileName().endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+void RequireExportOutsideInstall(const GameDocument& document, const QString& output) {
+  if (IsInstallPlace(document.Folders(), output))
+    throw Error(Failure::ExportIntoInstall, {PathValue(output)});
+}
 
 ExportPlan PlanMapExport(const GameDocument& document, const std::vector<std::string>& maps) {
   const FolderSet& folders = document.Folders();
@@ -586,7 +630,13 @@ ExportPlan PlanMapExport(const GameDocument& document, const std::vector<std::st
 }
 
 ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::string>& maps,
-                      const QString& output, const QString& packName, bool allowMissing) {
+                      const QString& output, const QString& packName, bool allowMissing,
+                      bool replaceOutput) {
+  RequireExportOutsideInstall(document, output);
+  // Looked at first so as not to write a whole pack in vain; the writer refuses it again as it
+  // puts the pack in place.
+  if (!replaceOutput && AnythingAt(output))
+    throw Error(Failure::PackOutputExists, {PathValue(output)});
   ExportPlan plan = PlanMapExport(document, maps);
   if (!plan.missing.empty() && !allowMissing)
     throw Error(Failure::ExportFileMissing,
@@ -604,7 +654,8 @@ ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::strin
       {"version", "1"},
       {"author", ""},
       {"description", ""}};
-  PackWriter writer(output);
+  PackWriter writer(
+      output, replaceOutput ? PackWriter::AtExisting::Replace : PackWriter::AtExisting::Refuse);
   writer.AddBytes(kPackMapList.toStdString(), PackMapListBytes(maps, entryLines));
   for (const ExportPlan::File& file : plan.files) writer.AddFile(file.member, file.source);
   writer.AddBytes(kPackInfoMember, QJsonDocument(info).toJson().toStdString());
@@ -810,7 +861,8 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
 
 InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
                         const ConflictChoices& choices, std::chrono::milliseconds lockWait,
-                        PackProgress* progress) {
+                        PackProgress* progress,
+                        const std::function<void(const InstallPlan&)>& beforeCommit) {
   RequireDocumentSaved(document);
   return UnderPackLock(document, lockWait, [&] {
     const FolderSet& folders = document.Folders();
@@ -948,6 +1000,7 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
           if (progress) ++progress->done;
         }
     };
+    if (beforeCommit) beforeCommit(plan);
     document.CommitChange(
         [&](MapList& maps) {
           ChangeMapList(maps, plan);
@@ -977,7 +1030,8 @@ void ChangeMapList(MapList& maps, const UninstallPlan& plan) {
 }
 
 UninstallPlan UninstallPack(GameDocument& document, const QString& name,
-                            std::chrono::milliseconds lockWait) {
+                            std::chrono::milliseconds lockWait,
+                            const std::function<void(const UninstallPlan&)>& beforeCommit) {
   RequireDocumentSaved(document);
   return UnderPackLock(document, lockWait, [&] {
     const FolderSet& folders = document.Folders();
@@ -985,6 +1039,7 @@ UninstallPlan UninstallPack(GameDocument& document, const QString& name,
     PackJournal journal;
     RemovalSteps(plan, nullptr, journal);
     journal.record = PackRecordBytes(plan.recordAfter);
+    if (beforeCommit) beforeCommit(plan);
     document.CommitChange([&](MapList& maps) { ChangeMapList(maps, plan); },
                           [&](std::uint64_t before, std::uint64_t after) {
                             journal.before = before;

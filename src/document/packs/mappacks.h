@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -147,14 +148,18 @@ struct PackProgress {
 struct PackInstallCancelled {};
 
 // Installs the pack as planned now; the document is saved with it and must hold no unsaved
-// change. Returns what was done.
+// change. Returns what was done. beforeCommit is given the plan once it is checked, before
+// anything is written: what it throws stops the install with nothing done.
 InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
                         const ConflictChoices& choices,
                         std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
-                        PackProgress* progress = nullptr);
+                        PackProgress* progress = nullptr,
+                        const std::function<void(const InstallPlan&)>& beforeCommit = {});
 UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name);
+// Takes the pack out, as InstallPack puts one in.
 UninstallPlan UninstallPack(GameDocument& document, const QString& name,
-                            std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
+                            std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
+                            const std::function<void(const UninstallPlan&)>& beforeCommit = {});
 PackRecord InstalledPacks(const GameDocument& document);
 // The change a plan makes to the map list, as its commit makes it: for a dry run's diff
 // (GameDocument::ChangeDiff).
@@ -177,9 +182,15 @@ struct ExportPlan {
 ExportPlan PlanMapExport(const GameDocument& document, const std::vector<std::string>& maps);
 // Writes the maps as a zip pack at output: their entries in the pack's own map list, the files
 // their fields name and a description naming the pack packName. Throws, writing nothing, when
-// a named file is missing unless told to go on without.
+// a named file is missing unless told to go on without, when anything stands at output unless
+// told to replace it, and when output is a place of the install (RequireExportOutsideInstall).
 ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::string>& maps,
-                      const QString& output, const QString& packName, bool allowMissing);
+                      const QString& output, const QString& packName, bool allowMissing,
+                      bool replaceOutput);
+// Throws when output is a place no export may write, found as the file system finds it, through
+// links, ".." and letter case: in the install's data folder or any folder of the install's, its
+// executable (a .exe of the game folder), or its map list and the files kept beside it.
+void RequireExportOutsideInstall(const GameDocument& document, const QString& output);
 
 // Finishes or undoes a pack step that was stopped, as its journal says; nothing when there is
 // none. The install's lock is held.

@@ -24,8 +24,9 @@ constexpr std::size_t kReadBytes = 256 << 10;
 
 }  // namespace
 
-PackWriter::PackWriter(const QString& path)
+PackWriter::PackWriter(const QString& path, AtExisting atExisting)
     : path_(path),
+      atExisting_(atExisting),
       file_(path, FileKind::MapPack, SafeWriter::AtLink::Replace),
       archive_(archive_write_new()) {
   if (archive_ == nullptr) throw std::bad_alloc();
@@ -87,7 +88,11 @@ void PackWriter::AddFile(std::string_view pathInPack, const QString& fromFile) {
 void PackWriter::Commit() {
   if (archive_write_close(archive_) != ARCHIVE_OK) Fail();
   RequireWritten();
-  file_.Commit();
+  file_.Prepare();
+  if (atExisting_ == AtExisting::Replace) return file_.Replace();
+  // Refused in the step that puts the zip in place, so that nothing put there since a look
+  // before is replaced.
+  if (!file_.PlaceIfFree()) throw Error(Failure::PackOutputExists, {PathValue(path_)});
 }
 
 void PackWriter::Begin(std::string_view pathInPack, qint64 size, qint64 modified) {

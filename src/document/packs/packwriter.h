@@ -15,12 +15,14 @@ struct archive;
 namespace rostrel {
 
 // Writes a map pack as a .zip through libarchive, through a temporary beside its path: the zip
-// appears whole or not at all, and a file at path is replaced only at Commit; a link at path is
-// replaced itself, nothing is written through it. Names in the pack ('/' separators, UTF-8) are
-// refused as a pack read back would refuse them: unsafe, or one name to Windows with another.
+// appears whole or not at all, at Commit. An entry at path then, a link included, refuses it
+// unless the writer is told to replace it: a file is replaced, a link itself, nothing is
+// written through it. Names in the pack ('/' separators, UTF-8) are refused as a pack read back
+// would refuse them: unsafe, or one name to Windows with another.
 class PackWriter {
  public:
-  explicit PackWriter(const QString& path);
+  enum class AtExisting { Refuse, Replace };
+  explicit PackWriter(const QString& path, AtExisting atExisting = AtExisting::Refuse);
   // Dropped without Commit, it leaves nothing behind.
   ~PackWriter();
   PackWriter(const PackWriter&) = delete;
@@ -43,6 +45,7 @@ class PackWriter {
   void RequireWritten() const;
 
   QString path_;
+  AtExisting atExisting_;
   SafeWriter file_;
   archive* archive_;
   std::unordered_set<std::string> names_;  // folded, as Windows compares them

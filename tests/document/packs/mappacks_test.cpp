@@ -863,7 +863,8 @@ TEST(MapPackExport, APackExportedFromOneInstallInstallsTheSameIntoAnother) {
   QTemporaryDir out;
   const QString zip = out.filePath("chute.zip");
   const auto source = Open(from);
-  const ExportPlan plan = ExportMaps(*source, {"ChuteToVictory", "Tin"}, zip, "Chute", false);
+  const ExportPlan plan =
+      ExportMaps(*source, {"ChuteToVictory", "Tin"}, zip, "Chute", false, false);
   EXPECT_TRUE(plan.missing.empty());
   // The other install lacks the maps and their own files.
   {
@@ -892,10 +893,10 @@ TEST(MapPackExport, AFileTheInstallLacksFailsTheExportUnlessAllowed) {
   QTemporaryDir out;
   const QString zip = out.filePath("tin.zip");
   const auto document = Open(install);
-  EXPECT_EQ(KindOf([&] { ExportMaps(*document, {"Tin"}, zip, {}, false); }),
+  EXPECT_EQ(KindOf([&] { ExportMaps(*document, {"Tin"}, zip, {}, false, false); }),
             Failure::ExportFileMissing);
   EXPECT_FALSE(QFile::exists(zip));
-  const ExportPlan plan = ExportMaps(*document, {"Tin"}, zip, {}, true);
+  const ExportPlan plan = ExportMaps(*document, {"Tin"}, zip, {}, true, false);
   ASSERT_EQ(plan.missing.size(), 1u);
   EXPECT_EQ(plan.missing[0].file, "data/maps/Tin.xan");
   EXPECT_TRUE(QFile::exists(zip));

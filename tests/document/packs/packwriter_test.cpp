@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "document/error.h"
@@ -69,10 +71,39 @@ TEST_F(PackWriterTest, ExistingFileIsReplacedOnlyAtCommit) {
   }
   EXPECT_EQ(test::ReadBytes(zip), "old");
   EXPECT_EQ(Names(), QStringList{"Isle.zip"});
-  PackWriter writer(zip);
+  PackWriter writer(zip, PackWriter::AtExisting::Replace);
   writer.AddBytes("data/maps/Isle.map", "new");
   writer.Commit();
   EXPECT_EQ(PackSource::Open(zip).Members().size(), 1u);
+}
+
+// A writer not told to replace refuses whatever stands at its path as it puts the zip there: a
+// file or a link put there while the zip was written stays as it is, and no temporary is left.
+TEST_F(PackWriterTest, AnEntryPutThereWhileWritingIsNotReplaced) {
+  test::WriteBytes(PathOf("mine.txt"), "mine");
+  for (const bool link : {false, true}) {
+    const QString zip = PathOf("Isle.zip");
+    {
+      PackWriter writer(zip);
+      writer.AddBytes("data/maps/Isle.map", RandomBytes(1 << 20, 4));
+      if (link) {
+        ASSERT_TRUE(QFile::link(PathOf("mine.txt"), zip));
+      } else {
+        test::WriteBytes(zip, "my only copy");
+      }
+      try {
+        writer.Commit();
+        ADD_FAILURE() << "the zip was put over " << (link ? "a link" : "a file");
+      } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), Failure::PackOutputExists);
+      }
+    }
+    EXPECT_EQ(QFileInfo(zip).isSymLink(), link);
+    EXPECT_EQ(test::ReadBytes(zip), link ? "mine" : "my only copy");
+    EXPECT_EQ(test::ReadBytes(PathOf("mine.txt")), "mine");
+    EXPECT_EQ(Names(), (QStringList{"Isle.zip", "mine.txt"}));
+    QFile::remove(zip);
+  }
 }
 
 // A file that cannot be read half-way through the pack stops it, and leaves nothing.
