@@ -48,10 +48,6 @@ QString TextOf(std::string_view bytes) {
   return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool StartsFolded(const QString& path, const QString& folder) {
-  return path.size() > folder.size() && SameFileName(path.left(folder.size()), folder);
-}
-
 // The pack's own description, or its fallback name alone.
 PackInfo ReadPackInfo(const PackSource& pack) {
   PackInfo info;
@@ -85,13 +81,7 @@ PackInfo ReadPackInfo(const PackSource& pack) {
 // Rostrel keeps beside the map list, which no pack may write.
 std::optional<SkippedMember::Why> SkipReason(const QString& path) {
   if (!StartsFolded(path, kDataFolder)) return SkippedMember::Why::OutsideData;
-  const QString tweak = QStringLiteral("data/tweak/");
-  if (StartsFolded(path, tweak)) {
-    const QString rest = path.mid(tweak.size());
-    if (AsciiLower(rest).startsWith(QLatin1String("scripts.xml")) ||
-        AsciiLower(rest).startsWith(QLatin1String("rostrel-")))
-      return SkippedMember::Why::RostrelsOwn;
-  }
+  if (IsRostrelsOwnPath(path)) return SkippedMember::Why::RostrelsOwn;
   return std::nullopt;
 }
 

@@ -8,7 +8,11 @@
 #include <QFileInfo>
 
 #include "document/error.h"
+#include "document/install/files.h"
 #include "document/install/paths.h"
+#include "document/install/platformfiles.h"
+#include "document/packs/packrecord.h"
+#include "document/text/namefolding.h"
 
 namespace rostrel {
 
@@ -67,6 +71,14 @@ bool IsCleanPath(const QString& path) {
   }
 }
 
+// Why path is not as Rostrel writes a path from the game folder, or leads through a link.
+QString WhyNotCleanOrThroughLink(const FolderSet& folders, const QString& path) {
+  if (!IsCleanPath(path)) return QStringLiteral("\"%1\" is no path of the install").arg(path);
+  if (const QString link = LinkOnTheWay(folders, path); !link.isEmpty())
+    return QStringLiteral("\"%1\" leads through the link %2").arg(path, link);
+  return {};
+}
+
 }  // namespace
 
 bool IsPackArchiveName(const QString& fileName) {
@@ -94,6 +106,18 @@ std::string CleanMemberPath(std::string_view name, const QString& packPath) {
   return cleaned;
 }
 
+bool StartsFolded(const QString& path, const QString& folder) {
+  return path.size() > folder.size() && SameFileName(path.left(folder.size()), folder);
+}
+
+bool IsRostrelsOwnPath(const QString& path) {
+  const QString tweak = QStringLiteral("data/tweak/");
+  if (!StartsFolded(path, tweak)) return false;
+  const QString rest = AsciiLower(path.mid(tweak.size()));
+  return rest.startsWith(QLatin1String("scripts.xml")) ||
+         rest.startsWith(QLatin1String("rostrel-"));
+}
+
 QString LinkOnTheWay(const FolderSet& folders, const QString& path) {
   const QStringList parts = path.split(u'/');
   QString walked = folders.GameDir;
@@ -109,9 +133,19 @@ QString LinkOnTheWay(const FolderSet& folders, const QString& path) {
 }
 
 QString WhyNoInstallPath(const FolderSet& folders, const QString& path) {
-  if (!IsCleanPath(path)) return QStringLiteral("\"%1\" is no path of the install").arg(path);
-  if (const QString link = LinkOnTheWay(folders, path); !link.isEmpty())
-    return QStringLiteral("\"%1\" leads through the link %2").arg(path, link);
+  if (IsRostrelsOwnPath(path))
+    return QStringLiteral("\"%1\" is one of Rostrel's own files").arg(path);
+  return WhyNotCleanOrThroughLink(folders, path);
+}
+
+QString WhyNoKeptCopy(const FolderSet& folders, const QString& path) {
+  const QString keptFolder = PackFolderPath(folders).mid(folders.GameDir.size()) + "kept/";
+  if (!path.startsWith(keptFolder) || path.mid(keptFolder.size()).contains(u'/'))
+    return QStringLiteral("\"%1\" is no copy in Rostrel's folder %2").arg(path, keptFolder);
+  if (QString why = WhyNotCleanOrThroughLink(folders, path); !why.isEmpty()) return why;
+  const QString file = folders.GameDir + path;
+  if (AnythingAt(file) && !IsRegularEntry(file))
+    return QStringLiteral("\"%1\" is not a regular file").arg(path);
   return {};
 }
 

@@ -22,14 +22,27 @@ QString PackNameWithoutEnding(const QString& fileName);
 // or holds a component Windows cannot hold as a file name.
 std::string CleanMemberPath(std::string_view name, const QString& packPath);
 
+// Whether path starts with folder (ending in '/') and goes on below it, letter case folded as
+// in file names.
+bool StartsFolded(const QString& path, const QString& folder);
+// Whether path, from the game folder, names one of the files Rostrel keeps beside the map list
+// (the map list itself, its backups, the record, the journal, Rostrel's folder), in any letter
+// case: no pack writes there, and no path read back from the record or the journal may name it.
+bool IsRostrelsOwnPath(const QString& path);
+
 // The first link on the way from the game folder to path (from the game folder, '/'
 // separators, spelled as on disk), path itself included, as the full path of the link; empty
 // when there is none. The install's own folders may be links: the user chose them.
 QString LinkOnTheWay(const FolderSet& folders, const QString& path);
 // Why a path read back from Rostrel's own files (the record, the journal) is none of the
 // install's: it is not as Rostrel writes one (relative, '/' separators, no ".", ".." or empty
-// component, no drive, no name Windows cannot hold) or it leads through a link. Empty when
-// it is one.
+// component, no drive, no name Windows cannot hold), it names one of Rostrel's own files or it
+// leads through a link. Empty when it is one.
 QString WhyNoInstallPath(const FolderSet& folders, const QString& path);
+// Why a path read back from the record or the journal as a copy of a replaced file is none of
+// Rostrel's: it is not as Rostrel writes one, is no file directly in Rostrel's folder of kept
+// files, leads through a link or something other than a regular file stands there. Empty
+// when it is one.
+QString WhyNoKeptCopy(const FolderSet& folders, const QString& path);
 
 }  // namespace rostrel

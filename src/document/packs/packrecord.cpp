@@ -10,7 +10,6 @@
 
 #include "document/error.h"
 #include "document/install/files.h"
-#include "document/install/platformfiles.h"
 #include "document/packs/packnames.h"
 #include "document/text/namefolding.h"
 
@@ -235,17 +234,6 @@ PackRecord ReadPackRecord(const FolderSet& folders) {
   const QString path = PackRecordPath(folders);
   if (!AnythingAt(path)) return {};
   return PackRecordFromBytes(ReadWholeEntry(path, FileKind::PackRecord), folders, path);
-}
-
-QString WhyNoKeptCopy(const FolderSet& folders, const QString& path) {
-  const QString keptFolder = PackFolderPath(folders).mid(folders.GameDir.size()) + "kept/";
-  if (!path.startsWith(keptFolder) || path.mid(keptFolder.size()).contains(u'/'))
-    return QStringLiteral("\"%1\" is no copy in Rostrel's folder %2").arg(path, keptFolder);
-  if (QString why = WhyNoInstallPath(folders, path); !why.isEmpty()) return why;
-  const QString file = folders.GameDir + path;
-  if (AnythingAt(file) && !IsRegularEntry(file))
-    return QStringLiteral("\"%1\" is not a regular file").arg(path);
-  return {};
 }
 
 QByteArray PackRecordBytes(const PackRecord& record) {

@@ -93,10 +93,6 @@ QByteArray PackRecordBytes(const PackRecord& record);
 // The same from bytes, for the record a journal carries, at path.
 PackRecord PackRecordFromBytes(const QByteArray& bytes, const FolderSet& folders,
                                const QString& path);
-// Why a path read back from the record or the journal as a copy of a replaced file is none of
-// Rostrel's: it is no file directly in Rostrel's folder of kept files, or something other than
-// a regular file stands there. Empty when it is one.
-QString WhyNoKeptCopy(const FolderSet& folders, const QString& path);
 
 // Hashes in the record are written as sixteen hexadecimal digits.
 QString HashText(std::uint64_t hash);

@@ -759,6 +759,11 @@ TEST(MapPackJournal, AStepReachingOutsideTheInstallRefusesTheJournalAndNothingIs
        [](auto&, const Victim&) {
          return QJsonObject{{"op", "removeFolder"}, {"path", "../outside/empty"}};
        }},
+      {"the map list, which no pack writes",
+       [](const test::SampleInstall& install, const Victim&) {
+         return StepJson("remove", "data/tweak/scripts.xml",
+                         *BytesOfFile(install.Path("data/tweak/scripts.xml")));
+       }},
   };
   for (const Case& c : cases) {
     test::SampleInstall install;
