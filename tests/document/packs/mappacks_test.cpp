@@ -396,7 +396,10 @@ TEST(MapPackUninstall, TakesOutOnlyTheMapsThatAreStillThePacksAsInstalled) {
          EXPECT_EQ(BytesIn(install, "data/maps/Isle.xan"), "isle map isle");
          Uninstall(install, "other");
          EXPECT_FALSE(Open(install)->Lists("Isle"));
-         EXPECT_FALSE(QFile::exists(install.Path("data/maps/Isle.xan")));
+         // The files its map named went over to it, and go with it.
+         for (const char* file :
+              {"data/maps/Isle.xan", "data/frontend/levels/Isle.tga", "data/databanks/Isle.xml"})
+           EXPECT_FALSE(QFile::exists(install.Path(file))) << file;
        }},
       {"a record of an earlier version, which kept no entries",
        [](const test::SampleInstall& install) {
