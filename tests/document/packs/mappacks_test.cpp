@@ -429,6 +429,19 @@ TEST(MapPackUninstall, TakesOutOnlyTheMapsThatAreStillThePacksAsInstalled) {
   }
 }
 
+// An update takes out the old version's maps as an uninstall does: one the user changed stays,
+// and the new version of it, which would overwrite the change, refuses the update whole.
+TEST(MapPackInstall, AnUpdateOverAMapTheUserChangedIsRefusedWithNothingDone) {
+  test::SampleInstall install;
+  const Pack pack("islands", TwoMapPack());
+  Install(install, pack);
+  Open(install)->StoreField({"Isle"}, Field::Name, "Set by me", GameDocument::AndSave::Yes);
+  const Files before = InstallFiles(install);
+  EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackMapNameTaken);
+  EXPECT_EQ(InstallFiles(install), before);
+  EXPECT_EQ(Open(install)->ReadRecord("Isle")[Field::Name], "Set by me");
+}
+
 // A kept copy that is missing, changed or a link refuses the uninstall, and its update, before
 // anything changes: the user's file would not come back, whatever the plan said.
 TEST(MapPackUninstall, AKeptCopyThatIsNotAsKeptRefusesWithNothingDone) {
