@@ -715,19 +715,35 @@ PlannedMapRemoval MapRemoval(const GameDocument& document, const PackRecord& rec
   return removal;
 }
 
-// The files that the pack's maps that stay name, where the install holds them.
-QStringList FilesOfStayingMaps(const GameDocument& document,
-                               const std::vector<PlannedMapRemoval>& maps) {
-  std::vector<std::string> staying;
-  for (const PlannedMapRemoval& map : maps)
-    if (map.action != PlannedMapRemoval::Action::Remove &&
-        map.action != PlannedMapRemoval::Action::Gone)
-      staying.push_back(map.nowNamed.empty() ? map.name : map.nowNamed);
-  QStringList files;
-  if (staying.empty()) return files;
-  for (const ExportPlan::File& file : PlanMapExport(document, staying).files)
-    files << QDir::cleanPath(file.source);
+// A file that a map of the pack that stays names, and the pack the map is handed over to;
+// none for a map that is the user's now.
+struct UsedFile {
+  QString path;
+  QString heir;
+};
+
+// The files that the pack's maps that stay name, where the install holds them: first those of
+// the maps that are the user's now, so that a file one of them names stays the user's.
+std::vector<UsedFile> FilesOfStayingMaps(const GameDocument& document,
+                                         const std::vector<PlannedMapRemoval>& maps) {
+  using Action = PlannedMapRemoval::Action;
+  std::vector<UsedFile> files;
+  for (bool handedOver : {false, true})
+    for (const PlannedMapRemoval& map : maps) {
+      if (map.action == Action::Remove || map.action == Action::Gone ||
+          (map.action == Action::HandOver) != handedOver)
+        continue;
+      const std::string name = map.nowNamed.empty() ? map.name : map.nowNamed;
+      for (const ExportPlan::File& file : PlanMapExport(document, {name}).files)
+        files.push_back({QDir::cleanPath(file.source), map.heir});
+    }
   return files;
+}
+
+InstalledPack& PackNamed(PackRecord& record, const QString& name) {
+  return *std::find_if(record.packs.begin(), record.packs.end(), [&](const InstalledPack& pack) {
+    return SameFileName(pack.info.name, name);
+  });
 }
 
 }  // namespace
@@ -744,7 +760,7 @@ UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& nam
   plan.recordAfter.packs.erase(plan.recordAfter.packs.begin() + place);
   for (const std::string& map : found->maps)
     plan.maps.push_back(MapRemoval(document, record, plan, map));
-  const QStringList usedByStayingMaps = FilesOfStayingMaps(document, plan.maps);
+  const std::vector<UsedFile> usedByStayingMaps = FilesOfStayingMaps(document, plan.maps);
   for (const PackFileRecord& file : found->files) {
     PlannedRemoval removal{file, PlannedRemoval::Action::Keep, {}};
     // A pack installed later that holds the file too takes over how this one held it: what it
@@ -777,13 +793,20 @@ UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& nam
         removal.action = PlannedRemoval::Action::KeepChanged;
       else if (file.role == FileRole::Replaced)
         removal.action = PlannedRemoval::Action::PutBack;
-      else if (std::any_of(
-                   usedByStayingMaps.begin(), usedByStayingMaps.end(), [&](const QString& used) {
-                     return SameFileName(used, QDir::cleanPath(folders.GameDir + file.path));
-                   }))
-        removal.action = PlannedRemoval::Action::KeepUsed;
-      else
+      else if (const auto used = std::find_if(
+                   usedByStayingMaps.begin(), usedByStayingMaps.end(),
+                   [&](const UsedFile& named) {
+                     return SameFileName(named.path, QDir::cleanPath(folders.GameDir + file.path));
+                   });
+               used != usedByStayingMaps.end()) {
+        // The map that names it keeps it: the user's, or the pack's it is handed over to.
+        removal.action = used->heir.isEmpty() ? PlannedRemoval::Action::KeepUsed
+                                              : PlannedRemoval::Action::HandOver;
+        removal.heir = used->heir;
+        if (!used->heir.isEmpty()) PackNamed(plan.recordAfter, used->heir).files.push_back(file);
+      } else {
         removal.action = PlannedRemoval::Action::Remove;
+      }
       if (removal.action == PlannedRemoval::Action::PutBack) RequireKeptCopy(folders, file);
     }
     plan.files.push_back(std::move(removal));

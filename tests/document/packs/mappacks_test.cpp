@@ -537,7 +537,10 @@ TEST(MapPackUninstall, TakesOutOnlyTheMapsThatAreStillThePacksAsInstalled) {
          EXPECT_EQ(BytesIn(install, "data/maps/Isle.xan"), "isle map isle");
          Uninstall(install, "other");
          EXPECT_FALSE(Open(install)->Lists("Isle"));
-         EXPECT_FALSE(QFile::exists(install.Path("data/maps/Isle.xan")));
+         // The files its map named went over to it, and go with it.
+         for (const char* file :
+              {"data/maps/Isle.xan", "data/frontend/levels/Isle.tga", "data/databanks/Isle.xml"})
+           EXPECT_FALSE(QFile::exists(install.Path(file))) << file;
        }},
       {"a record of an earlier version, which kept no entries",
        [](const test::SampleInstall& install) {
@@ -565,6 +568,19 @@ TEST(MapPackUninstall, TakesOutOnlyTheMapsThatAreStillThePacksAsInstalled) {
     EXPECT_EQ(InstalledPacks(*Open(install)).Find("Islands"), nullptr);
     test.expect(install);
   }
+}
+
+// An update takes out the old version's maps as an uninstall does: one the user changed stays,
+// and the new version of it, which would overwrite the change, refuses the update whole.
+TEST(MapPackInstall, AnUpdateOverAMapTheUserChangedIsRefusedWithNothingDone) {
+  test::SampleInstall install;
+  const Pack pack("islands", TwoMapPack());
+  Install(install, pack);
+  Open(install)->StoreField({"Isle"}, Field::Name, "Set by me", GameDocument::AndSave::Yes);
+  const Files before = InstallFiles(install);
+  EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackMapNameTaken);
+  EXPECT_EQ(InstallFiles(install), before);
+  EXPECT_EQ(Open(install)->ReadRecord("Isle")[Field::Name], "Set by me");
 }
 
 // A kept copy that is missing, changed or a link refuses the uninstall, and its update, before
