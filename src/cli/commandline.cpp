@@ -340,7 +340,8 @@ Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>&
       request.pack = PathFromSystemBytes(QByteArray::fromStdString(positional.at(2)));
       break;
     case Operand::PackName:
-      request.pack = TextFromBytes(UnescapedArgument(positional.at(2), QStringLiteral("The pack name")));
+      request.pack =
+          TextFromBytes(UnescapedArgument(positional.at(2), QStringLiteral("The pack name")));
       break;
     case Operand::Maps:
       for (auto map = positional.begin() + 2; map != positional.end(); ++map)
@@ -467,7 +468,8 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
       QStringLiteral("add, set, delete, restore, duplicate, rename, move, install, uninstall: "
                      "save over a read-only scripts.xml (one whose write permissions are all "
                      "taken away, or that this user may not write), which is refused without "
-                     "it; the new file is read-only as the old one was."));
+                     "it; the new file is read-only as the old one was. Another user's "
+                     "scripts.xml is never saved over, as the file left would be yours."));
   const QCommandLineOption to(QStringLiteral("to"),
                               QStringLiteral("move: the place the map is to take, 1 for the "
                                              "first."),
