@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Another program changes the map list while a save runs, at a random moment and with every
-// core kept busy: it writes a whole new file of the same size in place, or writes one beside
-// and renames it in, at any moment or just as the save puts its backup in place. A change that the
-// file's name still led to once it was made is never lost: the save refuses and leaves it, or was
-// already in place and the change went into the saved file.
+// Another program changes the map list while a save runs, with every core kept busy: it writes
+// a whole new file of the same size in place, or writes one beside and renames it in, at any
+// moment of the save or just as the save puts its backup in place. A change that the file's
+// name still led to once it was made is never lost: the save refuses and leaves it (and the
+// backup as it was), or the save was in place first and the change went into the saved file.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,7 +114,11 @@ TEST(RacingChange, AChangeMadeWhileASaveRunsIsNeverLost) {
     WaitForMoment(moment, backup, random);
     const bool named = MakeChange(file, changed, how);
     ASSERT_TRUE(save.waitForFinished(60000));
-    if (save.exitCode() != 0) ++refused;
+    if (save.exitCode() != 0) {
+      ++refused;
+      // A save refused at its last step takes its backups back too.
+      EXPECT_FALSE(QFileInfo::exists(backup)) << "round " << round;
+    }
     if (!named) continue;
     ++made;
     const std::string now = test::ReadBytes(file);
