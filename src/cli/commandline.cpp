@@ -472,7 +472,8 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
       QStringLiteral("add, set, delete, restore, duplicate, rename, move, install, uninstall: "
                      "save over a read-only scripts.xml (one whose write permissions are all "
                      "taken away, or that this user may not write), which is refused without "
-                     "it; the new file is read-only as the old one was."));
+                     "it; the new file is read-only as the old one was. Another user's "
+                     "scripts.xml is never saved over, as the file left would be yours."));
   const QCommandLineOption to(QStringLiteral("to"),
                               QStringLiteral("move: the place the map is to take, 1 for the "
                                              "first."),

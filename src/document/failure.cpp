@@ -67,6 +67,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "moveReferenceShared",
     "moveOutOfRange",
     "fileReadOnly",
+    "fileOwnedByAnother",
     "copyOverInstallFile",
     "mapNameUnsafe",
     "packRecordUnreadable",

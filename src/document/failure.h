@@ -74,6 +74,7 @@ enum class Failure {
   MoveReferenceShared,
   MoveOutOfRange,
   FileReadOnly,
+  FileOwnedByAnother,
   CopyOverInstallFile,
   MapNameUnsafe,
   PackRecordUnreadable,

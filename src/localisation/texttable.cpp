@@ -412,6 +412,9 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure moveOutOfRange]",
      "The map %1 cannot move to place %2: the map list has places 1 to %3"},
     {"[Failure fileReadOnly]", "The %1 %2 is read-only; nothing was saved"},
+    {"[Failure fileOwnedByAnother]",
+     "The %1 %2 belongs to another user, and a file saved in its place would be yours; nothing "
+     "was saved"},
     {"[Failure copyOverInstallFile]",
      "A copy of the map list cannot be saved as %1: that is the install's map list file or a "
      "file Rostrel keeps beside it; choose another name"},

@@ -85,6 +85,9 @@ class CurrentFile {
   void RequireUnchanged() {
     if (VersionOf(file_) != version_ || VersionAt(path_) != version_) FailChanged(path_);
   }
+  // Whether the version is the file as first opened, its bytes unchanged since it was checked:
+  // the file taken out of place by a save, whose change time the move itself has changed.
+  bool IsUnchanged(const FileVersion& version) const { return version.SameBytesAs(version_); }
 
  private:
   QString path_;
@@ -117,8 +120,10 @@ class PendingBackup {
  public:
   PendingBackup(const QString& path, FileKind what, Backup which)
       : path_(BackupPath(path, which)), what_(BackupWhat(what)), which_(which) {}
+  // A backup put in place stays: the one it replaced goes, as it would have at the end.
   ~PendingBackup() {
     if (!linked_.isEmpty()) QFile::remove(linked_);
+    placement_.Settle();
   }
   PendingBackup(const PendingBackup&) = delete;
   PendingBackup& operator=(const PendingBackup&) = delete;
@@ -144,11 +149,21 @@ class PendingBackup {
     copy_->Prepare();
   }
 
+  // Puts the backup in place, the one it replaces waiting until the save settles or takes it
+  // back (see Placement).
   void PutInPlace() {
-    if (copy_) return copy_->Replace();
-    if (QString why = ReplaceFile(linked_, path_); !why.isEmpty())
+    if (copy_) return copy_->PutInPlace();
+    if (QString why = placement_.Make(linked_, path_); !why.isEmpty())
       throw WriteFailure(what_, path_, why);
     linked_.clear();
+  }
+  void PutBack() {
+    if (copy_) return copy_->PutBack();
+    if (QString why = placement_.TakeBack(); !why.isEmpty()) throw WriteFailure(what_, path_, why);
+  }
+  void Settle() {
+    if (copy_) return copy_->Settle();
+    placement_.Settle();
   }
 
  private:
@@ -156,6 +171,7 @@ class PendingBackup {
   FileKind what_;
   Backup which_;
   QString linked_;
+  Placement placement_;
   std::optional<SafeWriter> copy_;
 };
 
@@ -208,7 +224,19 @@ FileStamp SaveWithBackups(const QString& path, FileKind what,
   current.RequireUnchanged();
   if (original) original->PutInPlace();
   previous.PutInPlace();
-  writer.Replace();
+  writer.PutInPlace();
+  // Another program may have put its own file in place, or written to the file, in the moment
+  // between the last check and the swap: the file that came out must be the one checked, or
+  // everything goes back as it was.
+  if (const FileVersion out = writer.Replaced(); out.Known() && !current.IsUnchanged(out)) {
+    writer.PutBack();
+    previous.PutBack();
+    if (original) original->PutBack();
+    FailChanged(path);
+  }
+  previous.Settle();
+  if (original) original->Settle();
+  writer.Settle();
   return writer.Written();
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/install/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "document/install/platformfiles.h"
 
@@ -43,6 +45,20 @@ QString LinkedFile(const QString& path) {
   QFileInfo file(path);
   for (int depth = 0; depth < 128 && file.isSymLink(); ++depth) file.setFile(file.symLinkTarget());
   return file.isSymLink() ? path : file.filePath();
+}
+
+void MakeFolders(const QString& path, FileKind what) {
+  QStringList missing;
+  for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+       !QFileInfo(folder).isDir();) {
+    missing.prepend(folder);
+    const QString above = QFileInfo(folder).absolutePath();
+    if (above == folder) break;  // a drive that is not there
+    folder = above;
+  }
+  for (const QString& folder : missing)
+    if (QString why = MakeFolderLikeItsParent(folder); !why.isEmpty())
+      throw WriteFailure(what, folder, why);
 }
 
 QString WriteAll(QFile& file, std::string_view bytes) {

@@ -29,6 +29,11 @@ bool AnythingAt(const QString& path);
 // link itself stays as it is.
 QString LinkedFile(const QString& path);
 
+// Makes the folder at path and every folder missing above it, each with the owner and group of
+// the folder it is made in where the process may set them; throws naming the folder, as one of
+// the files of what, when one cannot be made.
+void MakeFolders(const QString& path, FileKind what);
+
 // Writes bytes to file; returns why it could not, empty when done.
 QString WriteAll(QFile& file, std::string_view bytes);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 class QFile;
@@ -23,6 +25,9 @@ QString ReplaceFile(const QString& from, const QString& to);
 // Puts from at to in one step only where nothing stands at to, a dangling link included: when
 // something does, it moves nothing and sets taken.
 QString PlaceAtFreeName(const QString& from, const QString& to, bool& taken);
+// Swaps the files at a and b in one step, each taking the other's name. Returns why it failed,
+// empty when done, or nothing when the file system cannot swap files (as FAT and Windows).
+std::optional<QString> SwapFiles(const QString& a, const QString& b);
 // Why the process may not write the file at path, empty when it may: the folder letting it
 // replace the file is not enough, since the file's owner made it read-only.
 QString WhyNotWritable(const QString& path);
@@ -30,6 +35,10 @@ QString WhyNotWritable(const QString& path);
 // an administrator's process would write through), or this process may not write it. A file
 // system mounted read-only makes no file read-only by this test: nothing replaces a file there.
 bool IsReadOnlyFile(const QString& path);
+// Makes the folder at path, in a folder that is there, with the owner and group of the folder
+// it is made in where the process may set them, so that root working in a user's install
+// leaves it the user's. A folder already there is no failure and stays as it is.
+QString MakeFolderLikeItsParent(const QString& path);
 // Flushes the folder's entries, so that a file just renamed into it stays after a power cut.
 QString SyncFolder(const QString& folder);
 // Gives the file at from a second name in the folder of stem: stem followed by six characters
@@ -66,6 +75,8 @@ FileVersion VersionAt(const QString& path);
 // Gives the open file the owner and group of the file at from where the process may set them;
 // a file that is not there gives nothing.
 QString KeepOwnerOf(const QString& from, QFile& to);
+// Whether the open file has the owner of the file at from, or there is no such file.
+bool HasOwnerOf(const QString& from, QFile& to);
 // Gives the open file the identity of the file at from (owner and group where the process may
 // set them, permission bits, extended attributes), or that of a new file when there is none.
 QString KeepIdentity(const QString& from, QFile& to);

@@ -133,6 +133,20 @@ QString PlaceAtFreeName(const QString& from, const QString& to, bool& taken) {
   return {};
 }
 
+std::optional<QString> SwapFiles(const QString& a, const QString& b) {
+#ifdef RENAME_EXCHANGE
+  if (renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                QFile::encodeName(b).constData(), RENAME_EXCHANGE) == 0)
+    return QString();
+  if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP)
+    return std::nullopt;
+  return SystemMessage(errno);
+#else
+  (void)a, (void)b;
+  return std::nullopt;
+#endif
+}
+
 QString WhyNotWritable(const QString& path) {
   // The effective ids decide, as they do for the write itself.
   if (faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0) return {};
@@ -146,6 +160,22 @@ bool IsReadOnlyFile(const QString& path) {
   if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
   return faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 &&
          (errno == EACCES || errno == EPERM);
+}
+
+QString MakeFolderLikeItsParent(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (mkdir(name.constData(), 0777) != 0) {
+    const int code = errno;
+    struct stat there;
+    if (code == EEXIST && stat(name.constData(), &there) == 0 && S_ISDIR(there.st_mode)) return {};
+    return SystemMessage(code);
+  }
+  // The folder just made, never a link put in its place since.
+  const int fd = open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return SystemMessage(errno);
+  QString why = KeepOwner(QFileInfo(path).absolutePath(), fd);
+  close(fd);
+  return why;
 }
 
 QString SyncFolder(const QString& folder) {
@@ -224,6 +254,12 @@ FileVersion VersionAt(const QString& path) {
 QString KeepOwnerOf(const QString& from, QFile& to) {
   if (!QFileInfo::exists(from)) return {};
   return KeepOwner(from, to.handle());
+}
+
+bool HasOwnerOf(const QString& from, QFile& to) {
+  struct stat original, made;
+  if (stat(QFile::encodeName(from).constData(), &original) != 0) return errno == ENOENT;
+  return fstat(to.handle(), &made) == 0 && made.st_uid == original.st_uid;
 }
 
 QString KeepIdentity(const QString& from, QFile& to) {

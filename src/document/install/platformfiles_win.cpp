@@ -45,6 +45,10 @@ QString PlaceAtFreeName(const QString& from, const QString& to, bool& taken) {
   return SystemMessage(int(code));
 }
 
+std::optional<QString> SwapFiles(const QString&, const QString&) {
+  return std::nullopt;
+}
+
 QString WhyNotWritable(const QString& path) {
   return QFileInfo(path).isWritable() ? QString() : SystemMessage(ERROR_ACCESS_DENIED);
 }
@@ -52,6 +56,15 @@ QString WhyNotWritable(const QString& path) {
 bool IsReadOnlyFile(const QString& path) {
   const QFileInfo file(path);
   return file.exists() && !file.isWritable();
+}
+
+// Windows gives a new folder the owner that the rights of the folder it is made in give it.
+QString MakeFolderLikeItsParent(const QString& path) {
+  if (CreateDirectoryW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), nullptr))
+    return {};
+  const DWORD code = GetLastError();
+  return code == ERROR_ALREADY_EXISTS && QFileInfo(path).isDir() ? QString()
+                                                                 : SystemMessage(int(code));
 }
 
 // Windows flushes a renamed entry with MOVEFILE_WRITE_THROUGH.
@@ -96,6 +109,10 @@ FileVersion VersionAt(const QString& path) {
 // Windows gives a new file the owner the folder's rights give it.
 QString KeepOwnerOf(const QString&, QFile&) {
   return {};
+}
+
+bool HasOwnerOf(const QString&, QFile&) {
+  return true;
 }
 
 QString KeepIdentity(const QString& from, QFile& to) {

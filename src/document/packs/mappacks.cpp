@@ -954,15 +954,13 @@ InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
 
     const auto writeFiles = [&] {
       for (const QString& folder : plan.folders)
-        if (!QDir().mkdir(folders.GameDir + folder) && !QFileInfo(folders.GameDir + folder).isDir())
-          throw WriteFailure(FileKind::PackFile, folders.GameDir + folder,
-                             QStringLiteral("the folder cannot be made"));
+        MakeFolders(folders.GameDir + folder, FileKind::PackFile);
       // A file changed since it was planned for is nobody's to overwrite unseen.
       for (const auto& [path, copy] : copies) {
         RequireKeptFolderOwn(folders);
         if (AnythingAt(folders.GameDir + copy.first))
           throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + copy.first)});
-        QDir().mkpath(QFileInfo(folders.GameDir + copy.first).absolutePath());
+        MakeFolders(QFileInfo(folders.GameDir + copy.first).absolutePath(), FileKind::PackFile);
         if (CopyPackFile(folders.GameDir + path, folders.GameDir + copy.first,
                          folders.MapListFile) != copy.second)
           throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + path)});
