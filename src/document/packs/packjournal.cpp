@@ -73,9 +73,18 @@ class JournalReader {
     const bool kept = step.op == JournalStep::Op::Drop;
     Require((kept ? WhyNoKeptCopy : WhyNoInstallPath)(folders_, step.path));
     if (step.op == JournalStep::Op::PutBack) Require(WhyNoKeptCopy(folders_, step.from));
+    // A settle never waits on a FIFO, nor reads through a link, planted as a kept copy.
+    if (kept) Require(WhyNotRegularFile(step.path));
+    if (step.op == JournalStep::Op::PutBack) Require(WhyNotRegularFile(step.from));
     if (step.op != JournalStep::Op::RemoveFolder)
       step.bytes = {std::uint64_t(object.value("size").toDouble()), Hash(object, "hash")};
     return step;
+  }
+  QString WhyNotRegularFile(const QString& path) const {
+    const QString file = folders_.GameDir + path;
+    if (AnythingAt(file) && !IsRegularEntry(file))
+      return QStringLiteral("\"%1\" is not a regular file").arg(path);
+    return {};
   }
   void Require(const QString& why) const {
     if (!why.isEmpty()) Fail(why);

@@ -71,10 +71,12 @@ bool IsCleanPath(const QString& path) {
   }
 }
 
-// Why path is not as Rostrel writes a path from the game folder, or leads through a link.
+// Why path is not as Rostrel writes a path from the game folder, or leads through a link. What
+// stands at path itself is the user's or a tamperer's, and is looked at where it is used: a
+// step never follows a link there, and an uninstall keeps a file that is no longer as installed.
 QString WhyNotCleanOrThroughLink(const FolderSet& folders, const QString& path) {
   if (!IsCleanPath(path)) return QStringLiteral("\"%1\" is no path of the install").arg(path);
-  if (const QString link = LinkOnTheWay(folders, path); !link.isEmpty())
+  if (const QString link = LinkOnTheWay(folders, path.section(u'/', 0, -2)); !link.isEmpty())
     return QStringLiteral("\"%1\" leads through the link %2").arg(path, link);
   return {};
 }
@@ -142,11 +144,7 @@ QString WhyNoKeptCopy(const FolderSet& folders, const QString& path) {
   const QString keptFolder = PackFolderPath(folders).mid(folders.GameDir.size()) + "kept/";
   if (!path.startsWith(keptFolder) || path.mid(keptFolder.size()).contains(u'/'))
     return QStringLiteral("\"%1\" is no copy in Rostrel's folder %2").arg(path, keptFolder);
-  if (QString why = WhyNotCleanOrThroughLink(folders, path); !why.isEmpty()) return why;
-  const QString file = folders.GameDir + path;
-  if (AnythingAt(file) && !IsRegularEntry(file))
-    return QStringLiteral("\"%1\" is not a regular file").arg(path);
-  return {};
+  return WhyNotCleanOrThroughLink(folders, path);
 }
 
 }  // namespace rostrel

@@ -41,8 +41,8 @@ QString LinkOnTheWay(const FolderSet& folders, const QString& path);
 QString WhyNoInstallPath(const FolderSet& folders, const QString& path);
 // Why a path read back from the record or the journal as a copy of a replaced file is none of
 // Rostrel's: it is not as Rostrel writes one, is no file directly in Rostrel's folder of kept
-// files, leads through a link or something other than a regular file stands there. Empty
-// when it is one.
+// files or leads through a link. Empty when it is one. What stands there is checked where the
+// copy is used: an uninstall refuses one that is not as kept.
 QString WhyNoKeptCopy(const FolderSet& folders, const QString& path);
 
 }  // namespace rostrel
