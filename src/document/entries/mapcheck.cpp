@@ -106,7 +106,8 @@ struct LineTags {
   bool containerFooter = false;
   bool recordFooter = false;
   bool value = false;
-  bool bound = false;  // a tag that ends the search for a block's closing line
+  bool bound = false;       // a tag that ends the search for a block's closing line
+  bool attributes = false;  // a tag whose name attributes follow, an id among them maybe
   // The fields that open on the line, each once, where it first opens, in the order met.
   struct FieldOpening {
     Field field;
@@ -162,6 +163,9 @@ LineTags TagsOn(std::string_view line) {
     }
     const std::size_t name =
         std::size_t(std::find_if(tag.begin() + 1, tag.end(), EndsElementName) - tag.begin()) - 1;
+    // Attributes stand apart from the element's name.
+    if (name + 1 < tag.size() && (tag[name + 1] == ' ' || tag[name + 1] == '\t'))
+      tags.attributes = true;
     if (const auto field = FieldNamed(tag.substr(1, name)); field && !Holds(tags.fields, *field)) {
       tags.fields.set(std::size_t(*field));
       tags.opening[tags.openings++] = {*field, std::size_t(at - begin)};
@@ -348,7 +352,7 @@ class EntryScan {
     const std::string_view line = live.markup;
     const LineTags tags = TagsOn(line);
     if (!tags.any) return;
-    if (Contains(line, kId))
+    if (tags.attributes)
       VisitIdsOn(line, [&](std::string_view id) {
         ids_.push_back({Kept(id, live), LineIndex(index)});
       });
