@@ -168,7 +168,8 @@ QString ProgramDescription() {
       "\nExit status: 0 on success, 1 when the install, the map list or a file refuses the "
       "command and nothing was changed (check: when it finds errors), 2 for wrong usage, 3 when "
       "check finds only warnings, 4 when the command was done but what it printed could not all "
-      "be written.\n");
+      "be written, 5 when a map pack's change is in place but its last steps failed (the next "
+      "command finishes them).\n");
   return text + QStringLiteral("\n%1\n\nRun '%2 COMMAND --help' for a command's arguments.")
                     .arg(QString::fromLatin1(kEscapesHelp), QCoreApplication::applicationName());
 }

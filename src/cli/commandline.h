@@ -16,13 +16,16 @@ namespace rostrel::cli {
 
 // check exits kRefused when it finds errors, and kOnlyWarnings when it finds warnings only. A
 // command that changed what it was to change exits kDoneOutputLost when what it printed could
-// not all be written, so that kRefused always means nothing was changed.
+// not all be written, and kDoneUnfinished when its change is in place but its last steps failed
+// (a map pack step, which the next command finishes), so that kRefused always means nothing was
+// changed.
 enum ExitStatus : int {
   kSuccess = 0,
   kRefused = 1,
   kWrongUsage = 2,
   kOnlyWarnings = 3,
-  kDoneOutputLost = 4
+  kDoneOutputLost = 4,
+  kDoneUnfinished = 5
 };
 
 enum class Command {

@@ -746,7 +746,7 @@ ExitStatus RunRequest(const Request& request) {
     if (failure.Kind() == Failure::PackOutputExists)
       message += QStringLiteral(" (--replace-output writes over it)");
     PrintFailure(message);
-    return kRefused;
+    return failure.Kind() == Failure::PackUnfinished ? kDoneUnfinished : kRefused;
   } catch (const OutputLost& lost) {
     PrintFailure(QStringLiteral("Cannot write the output: %1; nothing was changed").arg(lost.why));
     return kRefused;

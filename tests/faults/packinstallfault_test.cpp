@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 
 #include <QDir>
@@ -40,13 +41,15 @@ struct Run {
   QByteArray out;
 };
 
-Run Cli(const test::SampleInstall& install, QStringList arguments, int killAtStep = 0) {
+// Runs rostrel-cli with the shim's faults set (NAME=value each) when any are given.
+Run Cli(const test::SampleInstall& install, QStringList arguments, const QStringList& faults) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  if (killAtStep > 0) {
+  if (!faults.isEmpty()) {
     environment.insert("LD_PRELOAD", ROSTREL_SYSCALL_SHIM);
     environment.insert("ASAN_OPTIONS",
                        environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    environment.insert("ROSTREL_SHIM_KILL_AT_STEP", QString::number(killAtStep));
+    for (const QString& fault : faults)
+      environment.insert(fault.section(u'=', 0, 0), fault.section(u'=', 1));
   }
   arguments.replaceInStrings("GAME", install.Executable());
   QProcess process;
@@ -55,6 +58,13 @@ Run Cli(const test::SampleInstall& install, QStringList arguments, int killAtSte
   process.waitForFinished(-1);
   return {process.exitStatus() == QProcess::CrashExit, process.exitCode(),
           process.readAllStandardOutput() + process.readAllStandardError()};
+}
+
+Run Cli(const test::SampleInstall& install, const QStringList& arguments, int killAtStep = 0) {
+  return Cli(install, arguments,
+             killAtStep > 0
+                 ? QStringList{"ROSTREL_SHIM_KILL_AT_STEP=" + QString::number(killAtStep)}
+                 : QStringList{});
 }
 
 // A pack of two maps that adds files, shares one, replaces one and makes a folder.
@@ -251,6 +261,22 @@ TEST_F(PackStepFaultTest, ADryRunLeavesAStoppedStepAsItIsLockIncluded) {
     EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
   }
   EXPECT_TRUE(tried) << "no kill left a journal";
+}
+
+// A step whose change is in place but whose last steps failed is no refusal: it exits with a
+// status of its own, and the next command finishes it.
+TEST_F(PackStepFaultTest, AnInstallWhoseLastStepsFailSaysItIsDoneAndTheNextCommandFinishesIt) {
+  test::SampleInstall install;
+  const faults::Run run = Cli(install, {"install", "GAME", Pack(), "--replace-files"},
+                              QStringList{"ROSTREL_SHIM_REFUSE_TMPFILE=1",
+                                          "ROSTREL_SHIM_SYNC_ERRNO=" + QString::number(EIO),
+                                          "ROSTREL_SHIM_SYNC_ERRNO_OF=rostrel-packs.json"});
+  EXPECT_EQ(run.status, 5) << run.out.toStdString();
+  EXPECT_TRUE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
+  EXPECT_EQ(Cli(install, {"list", "GAME"}).status, 0);
+  EXPECT_TRUE(Cli(install, {"packs", "GAME"}).out.startsWith("pack\t"));
+  EXPECT_TRUE(QFile::exists(install.Path("data/maps/far/Crag.xan")));
+  EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
 }
 
 std::unique_ptr<GameDocument> Open(const test::SampleInstall& install) {

@@ -2,6 +2,8 @@
 // Preloaded into a child process (LD_PRELOAD) to emulate faults that no real file system here
 // shows on demand. Each fault is chosen by an environment variable:
 //   ROSTREL_SHIM_SYNC_ERRNO=n         fsync and fdatasync fail with errno n
+//   ROSTREL_SHIM_SYNC_ERRNO_OF=text   with the one above, only for a file whose path contains
+//                                     text
 //   ROSTREL_SHIM_REFUSE_TMPFILE=1     open with O_TMPFILE fails with EOPNOTSUPP, as on FAT
 //   ROSTREL_SHIM_KILL_AT_SYNC_OF=text the process is killed when it flushes a file whose path
 //                                     contains text
@@ -48,7 +50,9 @@ int FakedSync(int fd) {
   if (const char* text = std::getenv("ROSTREL_SHIM_KILL_AT_SYNC_OF");
       text && PathOf(fd).find(text) != std::string::npos)
     raise(SIGKILL);
-  if (const char* code = std::getenv("ROSTREL_SHIM_SYNC_ERRNO")) {
+  const char* only = std::getenv("ROSTREL_SHIM_SYNC_ERRNO_OF");
+  if (const char* code = std::getenv("ROSTREL_SHIM_SYNC_ERRNO");
+      code && (!only || PathOf(fd).find(only) != std::string::npos)) {
     errno = std::atoi(code);
     return -1;
   }
@@ -111,7 +115,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
   StepTaken();
   return Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDir, from,
-                                                                                 toDir, to, flags);
+                                                                                  toDir, to, flags);
 }
 
 int unlink(const char* path) {
@@ -128,7 +132,7 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
   // Names an unnamed temporary too, which FAT refuses in its own way: only counted here.
   StepTaken();
   return Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDir, from, toDir, to,
-                                                                         flags);
+                                                                          flags);
 }
 
 int link(const char* from, const char* to) {
