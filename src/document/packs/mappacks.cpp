@@ -186,6 +186,14 @@ std::vector<PlannedMap> MapsOfMapFiles(const PackSource& pack, std::vector<std::
   return maps;
 }
 
+// The maps a pack adds: those of its own map list, or one for each map file without one.
+std::vector<PlannedMap> MapsOfPack(const PackSource& pack, std::vector<std::string>& detailsIds,
+                                   std::vector<std::string>& mapFiles) {
+  const PackMember* mapList = pack.Find(kPackMapList.toStdString());
+  return mapList ? MapsOfMapList(pack, *mapList, detailsIds, mapFiles)
+                 : MapsOfMapFiles(pack, detailsIds, mapFiles);
+}
+
 std::uint64_t HashOfMembers(const PackSource& pack) {
   ContentHasher hasher;
   for (const PackMember& member : pack.Members()) {
@@ -746,6 +754,29 @@ InstalledPack& PackNamed(PackRecord& record, const QString& name) {
   });
 }
 
+// The entries a pack's install wrote, read again from the pack it came from while that still
+// holds the very members installed: the record of an earlier version keeps none, and without
+// them no map of the pack could be told from one the user made or changed since.
+std::vector<PackMapRecord> EntriesFromSource(const InstalledPack& pack) {
+  // Only a file or a folder is read: a FIFO named there would never answer.
+  const QFileInfo source(pack.source);
+  if (!source.isFile() && !source.isDir()) return {};
+  try {
+    const PackSource opened = PackSource::Open(pack.source);
+    if (HashOfMembers(opened) != pack.sourceHash) return {};
+    std::vector<std::string> detailsIds;
+    std::vector<std::string> mapFiles;
+    std::vector<PackMapRecord> entries;
+    for (const PlannedMap& map : MapsOfPack(opened, detailsIds, mapFiles))
+      entries.push_back(
+          EntryNow(MapList::FromBytes(PackMapListBytes({map.name}, map.lines)), map.name));
+    return entries;
+  } catch (const Error&) {
+    // A pack that cannot be read now tells nothing: its maps stay, as unknown.
+    return {};
+  }
+}
+
 }  // namespace
 
 UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name) {
@@ -757,6 +788,7 @@ UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& nam
   // installed later.
   const auto place = found - record.packs.data();
   UninstallPlan plan{*found, {}, {}, {}, record};
+  if (plan.pack.mapEntries.empty()) plan.pack.mapEntries = EntriesFromSource(plan.pack);
   plan.recordAfter.packs.erase(plan.recordAfter.packs.begin() + place);
   for (const std::string& map : found->maps)
     plan.maps.push_back(MapRemoval(document, record, plan, map));
@@ -829,8 +861,7 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
   std::vector<std::string> detailsIds;
   std::vector<std::string> mapFiles;
   const PackMember* mapList = pack.Find(kPackMapList.toStdString());
-  plan.maps = mapList ? MapsOfMapList(pack, *mapList, detailsIds, mapFiles)
-                      : MapsOfMapFiles(pack, detailsIds, mapFiles);
+  plan.maps = MapsOfPack(pack, detailsIds, mapFiles);
   if (plan.maps.empty()) throw Error(Failure::PackWithoutMaps, {PathValue(pack.Path())});
   CheckMapNames(document, plan, detailsIds);
 

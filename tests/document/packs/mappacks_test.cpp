@@ -475,6 +475,19 @@ void WriteRecord(const test::SampleInstall& install, const QJsonObject& record) 
   install.Write("data/tweak/rostrel-packs.json", QJsonDocument(record).toJson());
 }
 
+// The record as an earlier version wrote it, keeping no entry of each map; with source, as if
+// the pack had been installed from there.
+void ForgetMapEntries(const test::SampleInstall& install, const QString& source = {}) {
+  QJsonObject record = RecordOf(install);
+  QJsonArray packs = record["packs"].toArray();
+  QJsonObject pack = packs[0].toObject();
+  pack.remove("mapEntries");
+  if (!source.isEmpty()) pack["source"] = source;
+  packs[0] = pack;
+  record["packs"] = packs;
+  WriteRecord(install, record);
+}
+
 // The user's work on a pack's maps, or another pack's map of the same name, outlives the
 // pack's uninstall, and a map that stays keeps the files it names; the pack's own map as it
 // installed it goes.
@@ -542,20 +555,25 @@ TEST(MapPackUninstall, TakesOutOnlyTheMapsThatAreStillThePacksAsInstalled) {
               {"data/maps/Isle.xan", "data/frontend/levels/Isle.tga", "data/databanks/Isle.xml"})
            EXPECT_FALSE(QFile::exists(install.Path(file))) << file;
        }},
-      {"a record of an earlier version, which kept no entries",
-       [](const test::SampleInstall& install) {
-         QJsonObject record = RecordOf(install);
-         QJsonArray packs = record["packs"].toArray();
-         QJsonObject pack = packs[0].toObject();
-         pack.remove("mapEntries");
-         packs[0] = pack;
-         record["packs"] = packs;
-         WriteRecord(install, record);
-       },
+      {"a record of an earlier version, which kept no entries, whose pack is gone",
+       [](const test::SampleInstall& install) { ForgetMapEntries(install, "/nowhere/islands"); },
        [](const test::SampleInstall& install) {
          const auto document = Open(install);
          EXPECT_TRUE(document->Lists("Isle") && document->Lists("Crag"));
          EXPECT_EQ(BytesIn(install, "data/maps/Crag.xan"), "crag map");
+       }},
+      {"a record of an earlier version whose pack is still where it was, and a set since",
+       [](const test::SampleInstall& install) {
+         ForgetMapEntries(install);
+         Open(install)->StoreField({"Isle"}, Field::Name, "Set by me", GameDocument::AndSave::Yes);
+       },
+       [](const test::SampleInstall& install) {
+         const auto document = Open(install);
+         ASSERT_TRUE(document->Lists("Isle"));
+         EXPECT_EQ(document->ReadRecord("Isle")[Field::Name], "Set by me");
+         EXPECT_EQ(BytesIn(install, "data/maps/Isle.xan"), "isle map isle");
+         EXPECT_FALSE(document->Lists("Crag"));
+         EXPECT_FALSE(QFile::exists(install.Path("data/maps/Crag.xan")));
        }},
   };
   for (const Case& test : cases) {
