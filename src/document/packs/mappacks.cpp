@@ -809,13 +809,17 @@ UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& nam
     if (later) {
       removal.action = PlannedRemoval::Action::HandOver;
       removal.heir = heir->info.name;
-      if (file.role == FileRole::Replaced) RequireKeptCopy(folders, file);
-      if (later->role == FileRole::Replaced)
-        plan.dropped.push_back({later->kept, later->keptSize, later->keptHash});
-      later->role = file.role;
-      later->kept = file.kept;
-      later->keptSize = file.keptSize;
-      later->keptHash = file.keptHash;
+      // A file this pack only shared was there before it: what the later pack holds of it (the
+      // user's file it kept, or the bytes it shares too) is right as it stands.
+      if (file.role != FileRole::Shared) {
+        if (file.role == FileRole::Replaced) RequireKeptCopy(folders, file);
+        if (later->role == FileRole::Replaced)
+          plan.dropped.push_back({later->kept, later->keptSize, later->keptHash});
+        later->role = file.role;
+        later->kept = file.kept;
+        later->keptSize = file.keptSize;
+        later->keptHash = file.keptHash;
+      }
     } else if (file.role != FileRole::Shared) {
       const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
       if (!now)

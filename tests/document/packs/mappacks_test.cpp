@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <thread>
@@ -586,6 +587,40 @@ TEST(MapPackUninstall, TakesOutOnlyTheMapsThatAreStillThePacksAsInstalled) {
     EXPECT_EQ(InstalledPacks(*Open(install)).Find("Islands"), nullptr);
     test.expect(install);
   }
+}
+
+// Three packs holding one file of the install, one with the install's own bytes, one with
+// others, and a file new to the install that two of them hold with bytes of their own: however
+// they go in and come out, every byte of the install comes back, the user's file above all.
+TEST(MapPackUninstall, PacksSharingReplacingAndAddingOnePathGiveTheInstallBackInAnyOrder) {
+  const std::string own = test::SampleInstall().Read("data/scripts/stdvs.lua").toStdString();
+  const std::vector<std::pair<QString, Files>> packs = {
+      {"Sharer", {{"data/maps/Sha.xan", "sha"}, {"data/scripts/stdvs.lua", own}}},
+      {"Replacer",
+       {{"data/maps/Rep.xan", "rep"},
+        {"data/scripts/stdvs.lua", "the replacer's stdvs"},
+        {"data/scripts/fresh.lua", "the replacer's fresh"}}},
+      {"Adder", {{"data/maps/Add.xan", "add"}, {"data/scripts/fresh.lua", "the adder's fresh"}}}};
+  std::vector<std::unique_ptr<Pack>> made;
+  for (const auto& [name, files] : packs) made.push_back(std::make_unique<Pack>(name, files));
+  std::vector<std::size_t> installOrder = {0, 1, 2};
+  do {
+    std::vector<std::size_t> uninstallOrder = {0, 1, 2};
+    do {
+      test::SampleInstall install;
+      const Files before = InstallFiles(install);
+      std::string order;
+      for (const std::size_t pack : installOrder) {
+        Install(install, *made[pack]);
+        order += " +" + packs[pack].first.toStdString();
+      }
+      for (const std::size_t pack : uninstallOrder) {
+        Uninstall(install, packs[pack].first);
+        order += " -" + packs[pack].first.toStdString();
+      }
+      EXPECT_EQ(InstallFiles(install), before) << order;
+    } while (std::next_permutation(uninstallOrder.begin(), uninstallOrder.end()));
+  } while (std::next_permutation(installOrder.begin(), installOrder.end()));
 }
 
 // An update takes out the old version's maps as an uninstall does: one the user changed stays,
