@@ -35,12 +35,21 @@ struct CliRun {
 CliRun Cli(const test::SampleInstall& install, QStringList arguments, bool asUser) {
   arguments.replaceInStrings("GAME", install.Executable());
   QProcess process;
-  if (asUser)
-    process.start(
-        "setpriv",
-        QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", ROSTREL_CLI} + arguments);
-  else
+  if (asUser) {
+    // A shim preloaded for rostrel-cli (built with the sanitizers, it loads only into a program
+    // built with them) goes to rostrel-cli alone, not to setpriv.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList command = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (const QString preload = environment.value("LD_PRELOAD"); !preload.isEmpty()) {
+      environment.remove("LD_PRELOAD");
+      command << "env"
+              << "LD_PRELOAD=" + preload;
+    }
+    process.setProcessEnvironment(environment);
+    process.start("setpriv", command << ROSTREL_CLI << arguments);
+  } else {
     process.start(ROSTREL_CLI, arguments);
+  }
   process.waitForFinished(-1);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           (process.readAllStandardOutput() + process.readAllStandardError()).toStdString()};
