@@ -976,4 +976,70 @@ TEST(MapPackExport, AFileTheInstallLacksFailsTheExportUnlessAllowed) {
   EXPECT_TRUE(QFile::exists(zip));
 }
 
+// Rostrel's own files beside the map list are its alone: a pack member named like one, in any
+// letter case, is left out and nothing of it reaches the install.
+TEST(MapPackInstall, AMemberNamedLikeRostrelsOwnFilesIsNeverWrittenInAnyLetterCase) {
+  const std::vector<std::string> own = {
+      "data/tweak/scripts.xml.bak",        "Data/Tweak/SCRIPTS.XML.ORIG",
+      "data/tweak/rostrel-packs.json",     "DATA/TWEAK/Rostrel-Packs.Journal",
+      "data/tweak/rostrel-packs/kept/1-1", "data/TWEAK/ROSTREL-PACKS/kept/2-1"};
+  test::SampleInstall install;
+  Files files = TwoMapPack();
+  for (const std::string& path : own) files[QString::fromStdString(path)] = "planted " + path;
+  const Pack pack("islands", files);
+  const InstallPlan done = Install(install, pack);
+
+  for (const std::string& path : own) {
+    const auto skipped = std::find_if(done.skipped.begin(), done.skipped.end(),
+                                      [&](const SkippedMember& s) { return s.member == path; });
+    ASSERT_NE(skipped, done.skipped.end()) << path;
+    EXPECT_EQ(skipped->why, SkippedMember::Why::RostrelsOwn) << path;
+    for (const PlannedFile& file : done.files) EXPECT_NE(file.member, path);
+  }
+  // The snapshot leaves Rostrel's own files out: every file of the install is looked at.
+  QDirIterator all(install.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (all.hasNext()) {
+    const QString path = all.next();
+    EXPECT_FALSE(test::ReadBytes(path).starts_with("planted ")) << path.toStdString();
+  }
+}
+
+// A file the install holds of the very size of the pack's but other bytes is the user's own:
+// it is a conflict, never shared, so that it is neither taken over unasked nor lost.
+TEST(MapPackInstall, AFileOfTheSameSizeButOtherBytesIsAConflictNeverShared) {
+  struct Case {
+    const char* what;
+    bool sameBytes;
+  };
+  for (const Case c : {Case{"the same bytes", true}, Case{"other bytes of that size", false}}) {
+    test::SampleInstall install;
+    const Files before = InstallFiles(install);
+    std::string theirs = before.at("data/scripts/stdvs.lua");
+    ASSERT_FALSE(theirs.empty());
+    if (!c.sameBytes) theirs.back() = theirs.back() == 'x' ? 'y' : 'x';
+    Files files = TwoMapPack();
+    files["data/scripts/stdvs.lua"] = theirs;
+    const Pack pack("islands", files);
+
+    const InstallPlan plan = PlanPackInstall(*Open(install), PackSource::Open(pack.Path()),
+                                             {ConflictChoice::Undecided, {}});
+    const auto file = std::find_if(plan.files.begin(), plan.files.end(), [](const auto& f) {
+      return f.path == QStringLiteral("data/scripts/stdvs.lua");
+    });
+    ASSERT_NE(file, plan.files.end()) << c.what;
+    EXPECT_EQ(file->kind, c.sameBytes ? PlannedFile::Kind::Shared : PlannedFile::Kind::Conflict)
+        << c.what;
+
+    if (c.sameBytes) continue;
+    EXPECT_EQ(KindOf([&] { Install(install, pack, ConflictChoice::Undecided); }),
+              Failure::PackConflicts)
+        << c.what;
+    EXPECT_EQ(InstallFiles(install), before) << c.what;
+    Install(install, pack, ConflictChoice::TakePack);
+    EXPECT_EQ(test::ReadBytes(install.Path("data/scripts/stdvs.lua")), theirs) << c.what;
+    Uninstall(install, "Islands");
+    EXPECT_EQ(InstallFiles(install), before) << c.what;
+  }
+}
+
 }  // namespace
