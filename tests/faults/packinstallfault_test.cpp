@@ -103,14 +103,16 @@ class PackStepFaultTest : public ::testing::Test {
 
 // Each step in turn: the step's process is killed there, and the next command finds the
 // install as it was or as the whole step leaves it.
-void KillAtEveryStep(const std::function<void(test::SampleInstall&)>& prepare,
-                     const QStringList& command, const std::function<bool(const Files&)>& isAfter,
-                     const std::function<bool(const QByteArray& packs)>& recordSaysAfter) {
+void KillAtEveryStep(
+    const std::function<void(test::SampleInstall&)>& prepare, const QStringList& command,
+    const std::function<bool(const Files&)>& isAfter,
+    const std::function<bool(const QByteArray& packs)>& recordSaysAfter,
+    const std::function<Files(const test::SampleInstall&)>& snapshot = InstallFiles) {
   test::SampleInstall reference;
   prepare(reference);
-  const Files before = InstallFiles(reference);
+  const Files before = snapshot(reference);
   ASSERT_EQ(Cli(reference, command).status, 0);
-  const Files after = InstallFiles(reference);
+  const Files after = snapshot(reference);
   ASSERT_TRUE(isAfter(after));
   int killedAt = 0;
   for (int step = 1; step < 400; ++step) {
@@ -124,7 +126,7 @@ void KillAtEveryStep(const std::function<void(test::SampleInstall&)>& prepare,
     killedAt = step;
     // The next command settles what the killed one left.
     ASSERT_EQ(Cli(install, {"list", "GAME"}).status, 0) << "after a kill at step " << step;
-    const Files now = InstallFiles(install);
+    const Files now = snapshot(install);
     const bool asAfter = now == after;
     EXPECT_TRUE(now == before || asAfter) << "a kill at step " << step << " left a third state";
     EXPECT_EQ(recordSaysAfter(Cli(install, {"packs", "GAME"}).out), asAfter)
@@ -382,6 +384,48 @@ TEST_F(PackFullDiskTest, AnInstallThatRunsOutOfRoomLeavesTheInstallAsItWas) {
   after.erase(game + "/data/tweak/scripts.xml.lock");
   EXPECT_EQ(after, before);
   EXPECT_FALSE(document->IsModified());
+}
+
+// The install's files and, by their names alone, its folders but Rostrel's own.
+Files InstallFilesAndFolders(const test::SampleInstall& install) {
+  Files files = InstallFiles(install);
+  const QString prefix = install.Root() + u'/';
+  for (QDirIterator found(prefix, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+       found.hasNext();) {
+    const QString path = found.next().mid(prefix.size());
+    if (!path.contains(u"rostrel-packs")) files[path + u'/'] = "folder";
+  }
+  return files;
+}
+
+// An update whose new version replaces a file the old version had replaced, and writes a map
+// into a folder of its own: taken back, the old version's file is put back over the new one,
+// and the new map goes before its folder, so that no kill leaves the folder or either file
+// half taken back.
+TEST_F(PackStepFaultTest, AnUpdateReplacingAReplacedFileKilledAtAnyStepIsUndoneOrFinished) {
+  const QString first = Pack();
+  QTemporaryDir second;
+  const QString update = second.filePath(QFileInfo(first).fileName());
+  for (QDirIterator found(first, QDir::Files, QDirIterator::Subdirectories); found.hasNext();) {
+    const QString path = found.next();
+    const QString to = update + path.mid(first.size());
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::copy(path, to);
+  }
+  test::WriteBytes(update + "/data/scripts/stdvs.lua", "the second version's stdvs");
+  QDir().mkpath(update + "/data/maps/deep");
+  test::WriteBytes(update + "/data/maps/deep/Shoal.xan", "a file of the second version");
+  KillAtEveryStep(
+      [&](test::SampleInstall& install) {
+        ASSERT_EQ(Cli(install, {"install", "GAME", first, "--replace-files"}).status, 0);
+      },
+      {"install", "GAME", update, "--replace-files"},
+      [](const Files& files) {
+        return files.count("data/maps/deep/Shoal.xan") == 1 &&
+               files.at("data/scripts/stdvs.lua") == "the second version's stdvs";
+      },
+      [&](const QByteArray& packs) { return packs.contains(update.toUtf8()); },
+      InstallFilesAndFolders);
 }
 
 }  // namespace
