@@ -1039,36 +1039,38 @@ TEST(MapPackInstall, AFileOfTheSameSizeButOtherBytesIsAConflictNeverShared) {
     EXPECT_EQ(test::ReadBytes(install.Path("data/scripts/stdvs.lua")), theirs) << c.what;
     Uninstall(install, "Islands");
     EXPECT_EQ(InstallFiles(install), before) << c.what;
+  }
+}
 
-    // Taking back a file the stopped step wrote removes it only while it holds the very bytes
-    // written: a file the user put there since, even one of the same size, is theirs and stays.
-    TEST(MapPackJournal, UndoingAWrittenFileRemovesItOnlyWhileItHoldsTheBytesWritten) {
-      const QByteArray written = "the pack's new map";
-      struct Case {
-        const char* what;
-        QByteArray now;
-        bool removed;
-      };
-      const Case cases[] = {
-          {"the bytes written", written, true},
-          {"the user's file of the same size", "the user's own map", false},
-          {"the user's longer file", "the user's own map, and more", false},
-          {"the bytes written and one more", written + "!", false},
-      };
-      for (const Case& c : cases) {
-        test::SampleInstall install;
-        install.Write("data/maps/New.xan", written);
-        const QJsonObject step = StepJson("remove", "data/maps/New.xan",
-                                          *BytesOfFile(install.Path("data/maps/New.xan")));
-        install.Write("data/maps/New.xan", c.now);
-        install.Write("data/tweak/rostrel-packs.journal", StoppedJournal(install, {step}));
-        const auto document = OpenGameFolder(install.Executable());
-        EXPECT_EQ(QFile::exists(install.Path("data/maps/New.xan")), !c.removed) << c.what;
-        if (!c.removed) {
-          EXPECT_EQ(install.Read("data/maps/New.xan"), c.now) << c.what;
-        }
-        EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal"))) << c.what;
-      }
+// Taking back a file the stopped step wrote removes it only while it holds the very bytes
+// written: a file the user put there since, even one of the same size, is theirs and stays.
+TEST(MapPackJournal, UndoingAWrittenFileRemovesItOnlyWhileItHoldsTheBytesWritten) {
+  const QByteArray written = "the pack's new map";
+  struct Case {
+    const char* what;
+    QByteArray now;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"the bytes written", written, true},
+      {"the user's file of the same size", "the user's own map", false},
+      {"the user's longer file", "the user's own map, and more", false},
+      {"the bytes written and one more", written + "!", false},
+  };
+  for (const Case& c : cases) {
+    test::SampleInstall install;
+    install.Write("data/maps/New.xan", written);
+    const QJsonObject step =
+        StepJson("remove", "data/maps/New.xan", *BytesOfFile(install.Path("data/maps/New.xan")));
+    install.Write("data/maps/New.xan", c.now);
+    install.Write("data/tweak/rostrel-packs.journal", StoppedJournal(install, {step}));
+    const auto document = OpenGameFolder(install.Executable());
+    EXPECT_EQ(QFile::exists(install.Path("data/maps/New.xan")), !c.removed) << c.what;
+    if (!c.removed) {
+      EXPECT_EQ(install.Read("data/maps/New.xan"), c.now) << c.what;
     }
+    EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal"))) << c.what;
+  }
+}
 
-  }  // namespace
+}  // namespace
