@@ -1073,4 +1073,154 @@ TEST(MapPackJournal, UndoingAWrittenFileRemovesItOnlyWhileItHoldsTheBytesWritten
   }
 }
 
+// Every folder a pack made, however deep, goes with its uninstall, the innermost first, so that
+// none is left empty; a folder the user put something of their own in stays, with it.
+TEST(MapPackUninstall, NestedFoldersThePackMadeGoInnermostFirstUnlessTheyHoldSomethingElse) {
+  struct Case {
+    const char* what;
+    QString usersFile;  // none when the user put nothing in the pack's folders
+    QStringList staying;
+  };
+  const Case cases[] = {
+      {"nothing else", {}, {}},
+      {"the user's file in the outer folder", "data/maps/far/mine.txt", {"data/maps/far"}},
+      {"the user's file in the middle folder",
+       "data/maps/far/away/mine.txt",
+       {"data/maps/far", "data/maps/far/away"}},
+      {"the user's file in the innermost folder",
+       "data/maps/far/away/deep/mine.txt",
+       {"data/maps/far", "data/maps/far/away", "data/maps/far/away/deep"}},
+  };
+  const Pack pack("deep", {{"data/maps/far/away/deep/Deep.xan", "deep map"},
+                           {"data/maps/far/Near.xan", "near map"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SampleInstall install;
+    Files expected = InstallFiles(install);
+    Install(install, pack);
+    if (!c.usersFile.isEmpty()) {
+      install.Write(c.usersFile, "my own");
+      expected[c.usersFile] = "my own";
+    }
+    Uninstall(install, "deep");
+    for (const QString folder : {"data/maps/far", "data/maps/far/away", "data/maps/far/away/deep"})
+      EXPECT_EQ(QFileInfo::exists(install.Path(folder)), c.staying.contains(folder))
+          << folder.toStdString();
+    EXPECT_EQ(InstallFiles(install), expected);
+  }
+}
+
+// A link the user or anyone else put inside one of the install's folders is not a folder they
+// chose for the game: no install, update or put back writes through it, however deep below it
+// the path goes, and what is behind it stays as it was.
+TEST(MapPackInstall, ALinkInsideAnInstallFolderIsNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    const Pack* installedFirst;
+    // Does the work with the link data/maps/far leading to the victim's folder.
+    std::function<void(const test::SampleInstall&, const Victim&)> work;
+  };
+  const Pack first("far", {{"data/maps/Far.xan", "far map"},
+                           {"rostrel-pack.json", R"({"name": "far", "version": "1"})"}});
+  const Case cases[] = {
+      {"an install", nullptr,
+       [](const test::SampleInstall& install, const Victim&) {
+         const Pack pack("far", {{"data/maps/far/deeper/Far.xan", "far map"}});
+         EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackTargetThroughLink);
+       }},
+      {"an update", &first,
+       [](const test::SampleInstall& install, const Victim&) {
+         const Pack second("far", {{"data/maps/far/deeper/Far.xan", "far map, newer"},
+                                   {"rostrel-pack.json", R"({"name": "far", "version": "2"})"}});
+         EXPECT_EQ(KindOf([&] { Install(install, second); }), Failure::PackTargetThroughLink);
+       }},
+      {"a put back", nullptr,
+       [](const test::SampleInstall& install, const Victim& v) {
+         const QString kept = "data/tweak/rostrel-packs/kept/1-victim.txt";
+         QDir().mkpath(install.Path("data/tweak/rostrel-packs/kept"));
+         install.Write(kept, "a tamperer's bytes");
+         const QByteArray journal =
+             StoppedJournal(install, {StepJson("putBack", "data/maps/far/deeper/victim.txt",
+                                               *BytesOfFile(install.Path(kept)), kept)});
+         install.Write("data/tweak/rostrel-packs.journal", journal);
+         EXPECT_EQ(KindOf([&] { OpenGameFolder(install.Executable()); }),
+                   Failure::PackJournalUnreadable);
+         EXPECT_EQ(install.Read("data/tweak/rostrel-packs.journal"), journal);
+         EXPECT_FALSE(QFile::exists(v.Folder() + "/deeper/victim.txt"));
+         EXPECT_TRUE(QFile::exists(install.Path(kept)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SampleInstall install;
+    const Victim victim(install);
+    if (c.installedFirst) Install(install, *c.installedFirst);
+    QDir().mkpath(victim.Folder() + "/deeper");
+    test::WriteBytes(victim.Folder() + "/deeper/Far.xan", "someone else's far map");
+    ASSERT_TRUE(QFile::link(victim.Folder(), install.Path("data/maps/far")));
+    const Files before = InstallFiles(install);
+    c.work(install, victim);
+    EXPECT_EQ(test::ReadBytes(victim.Folder() + "/deeper/Far.xan"), "someone else's far map");
+    EXPECT_TRUE(QFile::exists(victim.Path()));
+    EXPECT_EQ(InstallFiles(install), before);
+  }
+}
+
+// The dialog offers a choice per conflicting file: each is carried out for its own file, and a
+// file given no choice of its own takes the one for all.
+TEST(MapPackInstall, AConflictChoiceGivenPerFileIsCarriedOutForThatFileAlone) {
+  const QString first = "data/scripts/stdvs.lua", second = "data/scripts/second.lua";
+  const std::string packsSecond = "the pack's second", mySecond = "my own second";
+  struct Case {
+    ConflictChoices choices;
+    bool takesFirst, takesSecond;
+  };
+  const Case cases[] = {
+      {{ConflictChoice::Undecided,
+        {{first, ConflictChoice::TakePack}, {second, ConflictChoice::KeepMine}}},
+       true,
+       false},
+      {{ConflictChoice::Undecided,
+        {{first, ConflictChoice::KeepMine}, {second, ConflictChoice::TakePack}}},
+       false,
+       true},
+      {{ConflictChoice::KeepMine, {{second, ConflictChoice::TakePack}}}, false, true},
+      {{ConflictChoice::TakePack, {{"DATA/Scripts/SECOND.lua", ConflictChoice::KeepMine}}},
+       true,
+       false},
+  };
+  Files files = TwoMapPack();
+  files[second] = packsSecond;
+  const Pack pack("islands", files);
+  for (const Case& c : cases) {
+    test::SampleInstall install;
+    install.Write(second, QByteArray::fromStdString(mySecond));
+    const Files before = InstallFiles(install);
+    const auto document = Open(install);
+    const InstallPlan done = InstallPack(*document, PackSource::Open(pack.Path()), c.choices);
+
+    const std::string label = c.choices.perFile.begin()->first.toStdString();
+    EXPECT_EQ(install.Read(first).toStdString(), c.takesFirst ? files.at(first) : before.at(first))
+        << label;
+    EXPECT_EQ(install.Read(second).toStdString(), c.takesSecond ? packsSecond : mySecond) << label;
+    EXPECT_EQ(done.Conflicts(ConflictChoice::TakePack), 1u) << label;
+    EXPECT_EQ(done.Conflicts(ConflictChoice::KeepMine), 1u) << label;
+    EXPECT_EQ(InstalledPacks(*Open(install)).packs[0].keptByUser,
+              QStringList{c.takesFirst ? second : first})
+        << label;
+    Uninstall(install, "Islands");
+    EXPECT_EQ(InstallFiles(install), before) << label;
+  }
+  // One conflict left undecided refuses the whole install.
+  test::SampleInstall install;
+  install.Write(second, QByteArray::fromStdString(mySecond));
+  const Files before = InstallFiles(install);
+  EXPECT_EQ(KindOf([&] {
+              InstallPack(*Open(install), PackSource::Open(pack.Path()),
+                          {ConflictChoice::Undecided, {{second, ConflictChoice::TakePack}}});
+            }),
+            Failure::PackConflicts);
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
 }  // namespace
