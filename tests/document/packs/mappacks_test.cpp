@@ -976,4 +976,61 @@ TEST(MapPackExport, AFileTheInstallLacksFailsTheExportUnlessAllowed) {
   EXPECT_TRUE(QFile::exists(zip));
 }
 
+// The dialog offers a choice per conflicting file: each is carried out for its own file, and a
+// file given no choice of its own takes the one for all.
+TEST(MapPackInstall, AConflictChoiceGivenPerFileIsCarriedOutForThatFileAlone) {
+  const QString first = "data/scripts/stdvs.lua", second = "data/scripts/second.lua";
+  const std::string packsSecond = "the pack's second", mySecond = "my own second";
+  struct Case {
+    ConflictChoices choices;
+    bool takesFirst, takesSecond;
+  };
+  const Case cases[] = {
+      {{ConflictChoice::Undecided,
+        {{first, ConflictChoice::TakePack}, {second, ConflictChoice::KeepMine}}},
+       true,
+       false},
+      {{ConflictChoice::Undecided,
+        {{first, ConflictChoice::KeepMine}, {second, ConflictChoice::TakePack}}},
+       false,
+       true},
+      {{ConflictChoice::KeepMine, {{second, ConflictChoice::TakePack}}}, false, true},
+      {{ConflictChoice::TakePack, {{"DATA/Scripts/SECOND.lua", ConflictChoice::KeepMine}}},
+       true,
+       false},
+  };
+  Files files = TwoMapPack();
+  files[second] = packsSecond;
+  const Pack pack("islands", files);
+  for (const Case& c : cases) {
+    test::SampleInstall install;
+    install.Write(second, QByteArray::fromStdString(mySecond));
+    const Files before = InstallFiles(install);
+    const auto document = Open(install);
+    const InstallPlan done = InstallPack(*document, PackSource::Open(pack.Path()), c.choices);
+
+    const std::string label = c.choices.perFile.begin()->first.toStdString();
+    EXPECT_EQ(install.Read(first).toStdString(), c.takesFirst ? files.at(first) : before.at(first))
+        << label;
+    EXPECT_EQ(install.Read(second).toStdString(), c.takesSecond ? packsSecond : mySecond) << label;
+    EXPECT_EQ(done.Conflicts(ConflictChoice::TakePack), 1u) << label;
+    EXPECT_EQ(done.Conflicts(ConflictChoice::KeepMine), 1u) << label;
+    EXPECT_EQ(InstalledPacks(*Open(install)).packs[0].keptByUser,
+              QStringList{c.takesFirst ? second : first})
+        << label;
+    Uninstall(install, "Islands");
+    EXPECT_EQ(InstallFiles(install), before) << label;
+  }
+  // One conflict left undecided refuses the whole install.
+  test::SampleInstall install;
+  install.Write(second, QByteArray::fromStdString(mySecond));
+  const Files before = InstallFiles(install);
+  EXPECT_EQ(KindOf([&] {
+              InstallPack(*Open(install), PackSource::Open(pack.Path()),
+                          {ConflictChoice::Undecided, {{second, ConflictChoice::TakePack}}});
+            }),
+            Failure::PackConflicts);
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
 }  // namespace
