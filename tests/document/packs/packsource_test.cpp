@@ -501,5 +501,38 @@ TEST_F(FolderPackTest, LinkPutInAFilesPlaceAfterOpenIsNotRead) {
   EXPECT_THROW(pack.ReadWhole(pack.Members()[0]), Error);
 }
 
+// A folder's listing comes in whatever order its file system keeps (hashed on ext4, newest
+// first on tmpfs, where the two folders below list in opposite orders): the members come in one
+// order whatever it is, so that a plan, the record and an export are the same on every machine.
+TEST_F(PackSourceTest, AFoldersMembersComeSortedWhateverOrderTheyWereMadeIn) {
+  std::vector<std::string> names = {"Readme.txt",         "data/maps/Crag.map",
+                                    "data/maps/Isle.map", "data/maps/isle-2.map",
+                                    "data/Zeta.lua",      "data/scripts/a.lua",
+                                    "data/scripts/B.lua", "data/scripts/nested/c.lua",
+                                    "data-notes.txt",     "data/frontend/levels/Isle.tga"};
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  QTemporaryDir onTmpfs(QStringLiteral("/dev/shm/rostrel-test-XXXXXX"));
+  std::vector<QString> roots = {PathOf(QStringLiteral("Made first first")),
+                                PathOf(QStringLiteral("Made last first"))};
+  if (onTmpfs.isValid())
+    roots.insert(roots.end(), {onTmpfs.filePath(QStringLiteral("Made first first")),
+                               onTmpfs.filePath(QStringLiteral("Made last first"))});
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const QString& root = roots[i];
+    std::vector<std::string> made = sorted;
+    if (i % 2 == 1) std::reverse(made.begin(), made.end());
+    for (const std::string& name : made) {
+      const QString path = root + u'/' + QString::fromStdString(name);
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+      test::WriteBytes(path, name);
+    }
+    const PackSource pack = PackSource::Open(root);
+    std::vector<std::string> shown;
+    for (const PackMember& member : pack.Members()) shown.push_back(member.path);
+    EXPECT_EQ(shown, sorted) << root.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace rostrel
