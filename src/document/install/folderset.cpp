@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "document/install/layout.h"
 #include "document/install/paths.h"
 #include "document/text/namefolding.h"
 
@@ -17,12 +18,12 @@ template <typename Locate>
 FolderSet FromGameDir(const QString& gameDir, Locate locate) {
   FolderSet set;
   set.GameDir = gameDir;
-  set.MapsDir = locate("data/maps/");
-  set.DatabanksDir = locate("data/databanks/");
-  set.TweakDir = locate("data/tweak/");
-  set.LevelsDir = locate("data/frontend/levels/");
-  set.ScriptsDir = locate("data/scripts/");
-  set.MapListFile = locate("data/tweak/scripts.xml");
+  set.MapsDir = locate(layout::kMaps);
+  set.DatabanksDir = locate(layout::kDatabanks);
+  set.TweakDir = locate(layout::kTweak);
+  set.LevelsDir = locate(layout::kLevels);
+  set.ScriptsDir = locate(layout::kScripts);
+  set.MapListFile = locate(layout::kMapList);
   return set;
 }
 
