@@ -86,6 +86,11 @@ std::string MakeOwnerAndGroupOnly(const std::string& file) {
   return chmod(file.c_str(), 0640) == 0 ? "" : "chmod refused";
 }
 
+// Every bit of the mode, the three above the permissions too, which a mask of 0777 drops.
+std::string SetEveryModeBit(const std::string& file) {
+  return chmod(file.c_str(), 07755) == 0 ? "" : "chmod refused";
+}
+
 // Read-only to its owner, which root would write through all the same.
 std::string MakeReadOnly(const std::string& file) {
   return chmod(file.c_str(), 0444) == 0 ? "" : "chmod refused";
@@ -128,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Traits, SavedIdentity,
                          ::testing::Values(IdentityCase{"OwnedByAnotherUser", GiveToAnotherUser},
                                            IdentityCase{"Mode640", MakeOwnerAndGroupOnly},
                                            IdentityCase{"ReadOnly", MakeReadOnly},
+                                           IdentityCase{"SetuidSetgidSticky", SetEveryModeBit},
                                            IdentityCase{"UserAttribute", AddUserAttribute},
                                            IdentityCase{"Acl", AddAcl}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -249,9 +249,20 @@ Lines SeveralMaps() {
                  {"</xomArchive>"}});
 }
 
+// The same list with a comment after the header line of each block of B, D, E and F, so that
+// those header lines' markup is a copy that the next such line overwrites.
+Lines SeveralMapsWithCommentedHeaders() {
+  Lines lines = SeveralMaps();
+  for (std::string& line : lines)
+    for (const char* id : {"'B'>", "'B-0'>", "'D'>", "'D-0'>", "'E'>", "'E-0'>", "'F'>", "'F-0'>"})
+      if (line.ends_with(id)) line += " <!-- by hand -->";
+  return lines;
+}
+
 struct SeveralCase {
   const char* name;
   Lines names;
+  Lines (*lines)() = SeveralMaps;
 };
 
 }  // namespace
@@ -264,7 +275,7 @@ class DeleteSeveral : public ::testing::TestWithParam<SeveralCase> {};
 TEST_P(DeleteSeveral, GivesTheBytesOfDeletingOneAfterAnother) {
   for (const std::size_t chunkBytes : {std::size_t(7), std::size_t(64), MapList::kChunkBytes}) {
     SCOPED_TRACE(chunkBytes);
-    const std::string before = ListOf(SeveralMaps()).ToBytes();
+    const std::string before = ListOf(GetParam().lines()).ToBytes();
     MapList oneByOne = MapList::FromBytes(before, chunkBytes);
     for (const std::string& name : GetParam().names) DeleteMapEntry(oneByOne, name);
     MapList atOnce = MapList::FromBytes(before, chunkBytes);
@@ -288,7 +299,10 @@ INSTANTIATE_TEST_SUITE_P(DeleteMap, DeleteSeveral,
                                            SeveralCase{"Spread", {"F", "A", "C"}},
                                            SeveralCase{"Neighbours", {"D", "E"}},
                                            SeveralCase{"OneOfTwoOnALine", {"A", "E", "F"}},
-                                           SeveralCase{"All", {"A", "B", "C", "D", "E", "F"}}),
+                                           SeveralCase{"All", {"A", "B", "C", "D", "E", "F"}},
+                                           SeveralCase{"HeadersWithComments",
+                                                       {"F", "B", "D"},
+                                                       SeveralMapsWithCommentedHeaders}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One map that cannot go stops the delete of all before any line changes, with the failure a

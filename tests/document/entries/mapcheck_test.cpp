@@ -366,6 +366,21 @@ INSTANTIATE_TEST_SUITE_P(
                     install.Write("data/scripts/extra.lua", "-- extra\r\n");
                   },
                   {}},
+        // A list holding a character beyond ASCII is cut as text, and trimmed all the same.
+        FaultCase{"ScriptNamesBeyondAsciiWrittenWithBlanks",
+                  [](const test::SampleInstall& install) {
+                    EditLines(install, [](Lines& l) {
+                      l[kTinRecord + 3] =
+                          "      <Level_ScriptName>stdvs, d\xc3\xa9"
+                          "fi </Level_ScriptName>";
+                    });
+                    install.Write(
+                        "data/scripts/d\xc3\xa9"
+                        "fi.lua",
+                        "-- d\xc3\xa9"
+                        "fi\r\n");
+                  },
+                  {}},
         // Every reference on a line of the map index lists its map.
         FaultCase{"TwoReferencesOnOneIndexLine",
                   [](const test::SampleInstall& install) {

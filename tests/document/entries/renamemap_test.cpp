@@ -89,6 +89,32 @@ TEST(RenameMap, RenamesEveryReferenceOfAMapListedTwice) {
                    "<Value href='P-0'/>", "<WXFE_LevelDetails id='P-0'>"}));
 }
 
+// A line that holds the record's id and the map's name gets both replaced where they stood,
+// whether the new name is longer or shorter: the later place is replaced first, so that the
+// earlier replacement moves no place still to come.
+TEST(RenameMap, ValueAndNameOnOneLineAreEachReplacedInPlace) {
+  Lines before = SampleLines();
+  const auto value = std::find(before.begin(), before.end(), "      <Value href='Tin-0'/>");
+  ASSERT_NE(value, before.end());
+  ASSERT_EQ(*std::next(value), "      <Name>Tin</Name>");
+  *value += "<Name>Tin</Name>";
+  before.erase(std::next(value));
+  struct Case {
+    const char* newName;
+    const char* valueLine;
+  };
+  for (const Case& c : {Case{"Tinny", "      <Value href='Tinny-0'/><Name>Tinny</Name>"},
+                        Case{"T", "      <Value href='T-0'/><Name>T</Name>"}}) {
+    MapList maps = ListOf(before);
+    const MapRecord record = ReadMapRecord(maps, "Tin");
+    RenameMapEntry(maps, "Tin", c.newName);
+    const Lines changed = Changed(before, LinesOf(maps));
+    ASSERT_EQ(changed.size(), 4u) << c.newName;
+    EXPECT_EQ(changed[2], c.valueLine);
+    EXPECT_EQ(ReadMapRecord(maps, c.newName), record) << c.newName;
+  }
+}
+
 // A comment on a line it would change makes the place of the name uncertain: nothing changes.
 TEST(RenameMap, LineWithACommentIsRefusedWhole) {
   Lines before = SampleLines();

@@ -101,6 +101,34 @@ TEST_F(SaveCopy, RefusesTheMapListAndTheFilesKeptBesideIt) {
   EXPECT_EQ(test::ReadBytes(Tweak("scripts.xml.mine")), document_->Maps().ToBytes());
 }
 
+// A map list that is a link is the file it leads to as well: a copy is refused over that file,
+// its lock and its temporaries, named directly or through a folder link, and over the backups
+// that stand beside the install's name; the file the link leads to keeps its bytes.
+TEST_F(SaveCopy, RefusesTheFileTheMapListLinksTo) {
+  const QString real = elsewhere_.filePath("real");
+  ASSERT_TRUE(QDir().mkpath(real));
+  ASSERT_TRUE(QFile::rename(Tweak("scripts.xml"), real + "/kept.xml"));
+  ASSERT_TRUE(QFile::link(real + "/kept.xml", Tweak("scripts.xml")));
+  const QString viaLink = elsewhere_.filePath("real-link");
+  ASSERT_TRUE(QFile::link(real, viaLink));
+  document_ = OpenGameFolder(install_.Executable()).document;
+  ASSERT_NE(document_, nullptr);
+  document_->DeleteMap("Tin");
+  const std::string kept = test::ReadBytes(real + "/kept.xml");
+  for (const QString& path :
+       {real + "/kept.xml", real + "/KEPT.XML", real + "/kept.xml.lock",
+        real + "/kept.xml.rostrel-save-Ab12Cd", viaLink + "/kept.xml", Tweak("scripts.xml.bak")}) {
+    try {
+      document_->SaveCopy(path);
+      ADD_FAILURE() << path.toStdString() << " was written";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Kind(), Failure::CopyOverInstallFile) << path.toStdString();
+    }
+  }
+  EXPECT_EQ(test::ReadBytes(real + "/kept.xml"), kept);
+  EXPECT_TRUE(QFileInfo(Tweak("scripts.xml")).isSymLink());
+}
+
 // A copy that cannot be written says which file and why, and leaves nothing behind.
 TEST_F(SaveCopy, FolderThatIsMissingIsNamedWithTheReason) {
   const QString copy = elsewhere_.filePath("missing/copy.xml");

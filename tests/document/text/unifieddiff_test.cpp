@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Lines(1, 4) + "a\n" + Lines(6, 34) + "b\n" + Lines(36, 40)},
         DiffCase{"two changes near enough to share a hunk", Lines(1, 40),
                  Lines(1, 4) + "a\n" + Lines(6, 10) + "b\n" + Lines(12, 40)},
+        // Context of three lines each side: six equal lines between still make one hunk,
+        // seven make two.
+        DiffCase{"two changes six lines apart in one hunk", Lines(1, 40),
+                 Lines(1, 4) + "a\n" + Lines(6, 11) + "b\n" + Lines(13, 40)},
+        DiffCase{"two changes seven lines apart in two hunks", Lines(1, 40),
+                 Lines(1, 4) + "a\n" + Lines(6, 12) + "b\n" + Lines(14, 40)},
         DiffCase{"CR LF lines", Lines(1, 10, "\r\n"),
                  Lines(1, 5, "\r\n") + "new\r\n" + Lines(6, 10, "\r\n")},
         DiffCase{"every break changed", Lines(1, 5), Lines(1, 5, "\r\n")},
