@@ -35,6 +35,10 @@ bool IsSafeMapName(std::string_view name) {
          !UnstorableCharacter(name);
 }
 
+bool IsListableMapName(std::string_view name) {
+  return !name.empty() && IsRawAttributeValue(name);
+}
+
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken) {
   if (name.empty()) return NameCheck::Empty;
   const FoldedName folded(name);
@@ -101,11 +105,11 @@ void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record) 
 }
 
 void AddMapEntryLines(MapList& maps, std::string_view name, std::vector<std::string> entry) {
-  if (!IsSafeMapName(name)) throw Error(Failure::UnusableMapName, {QuotedBytesValue(name)});
+  if (!IsListableMapName(name)) throw Error(Failure::UnusableMapName, {QuotedBytesValue(name)});
   const std::size_t closing = FindNewEntryPlace(maps);
   // The entry goes in first, so the closing line's index still holds for the reference line.
   maps.Insert(closing + 1, std::move(entry));
-  maps.Insert(closing, {Line({"      ", kReference, " href='", name, "'/>"})});
+  maps.Insert(closing, {ReferenceLine(name)});
 }
 
 }  // namespace rostrel

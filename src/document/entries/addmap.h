@@ -17,6 +17,9 @@ enum class NameCheck { Accepted, Empty, Taken, Unsafe };
 // when writing it would break the file's lines or the databank file's name.
 NameCheck CheckNewMapName(std::string_view name, const std::vector<std::string>& taken);
 bool IsSafeMapName(std::string_view name);
+// Whether name, as the file holds it, can be listed by a reference line of its own: a map
+// that comes with its entry lines and files, as a pack's does, needs no more of its name.
+bool IsListableMapName(std::string_view name);
 // The names the file already holds besides the listed ones: those whose new blocks' ids (NAME
 // and NAME-0) an element of the file has already, either way round, since an id names one
 // object in the whole file. So every element's id, and every one that ends as a new record's
@@ -39,7 +42,7 @@ void AddMapEntry(MapList& maps, std::string_view name, const MapRecord& record);
 // them.
 std::vector<std::string> NewEntryLines(std::string_view name, const MapRecord& record);
 // Writes an entry of given lines (its container block and record) where AddMapEntry writes
-// one, with a reference line of its own for name.
+// one, with a reference line of its own for name, which must be listable.
 void AddMapEntryLines(MapList& maps, std::string_view name, std::vector<std::string> entry);
 
 }  // namespace rostrel

@@ -30,6 +30,7 @@
 #include "document/packs/packnames.h"
 #include "document/packs/packsource.h"
 #include "document/packs/packwriter.h"
+#include "document/text/linevalues.h"
 #include "document/text/namefolding.h"
 #include "document/text/textbytes.h"
 
@@ -299,7 +300,7 @@ void CheckMapNames(const GameDocument& document, const InstallPlan& plan,
   for (std::size_t i = 0; i < plan.maps.size(); ++i) {
     const std::string& name = plan.maps[i].name;
     if (QString::fromUtf8(name.data(), qsizetype(name.size())).toUtf8().toStdString() != name ||
-        !IsSafeMapName(name))
+        !IsListableMapName(name))
       throw Error(Failure::MapNameUnsafe, {QuotedBytesValue(name)});
     std::vector<std::string> ids = {name};
     if (detailsIds[i] != NewDetailsId(name)) ids.push_back(detailsIds[i]);
@@ -533,8 +534,7 @@ std::string PackMapListBytes(const std::vector<std::string>& names,
                              const std::vector<std::string>& entryLines) {
   std::vector<std::string> lines = {"<?xml version='1.0' encoding='UTF-8' ?>", "<xomArchive>",
                                     "  <xomObjects>", "    <XDataBank id='id-0'>"};
-  for (const std::string& name : names)
-    lines.push_back("      <ContainerResources href='" + name + "'/>");
+  for (const std::string& name : names) lines.push_back(ReferenceLine(name));
   lines.push_back("    </XDataBank>");
   lines.insert(lines.end(), entryLines.begin(), entryLines.end());
   lines.push_back("  </xomObjects>");

@@ -28,6 +28,16 @@ bool EndsName(char c) {
 
 }  // namespace
 
+std::string ReferenceLine(std::string_view name) {
+  const std::string_view quote = name.find('\'') == std::string_view::npos ? "'" : "\"";
+  std::string line;
+  for (std::string_view part :
+       {std::string_view("      "), format::kReference, std::string_view(" href="), quote, name,
+        quote, std::string_view("/>")})
+    line += part;
+  return line;
+}
+
 std::string_view QuotedValue(std::string_view line) {
   // A loop of its own: find_first_of would search its set of two once a character.
   const auto quote =

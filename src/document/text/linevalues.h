@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rostrel {
@@ -18,6 +19,9 @@ inline bool IsBlankText(std::string_view text) {
 // The characters between the line's first quote (single or double) and the next quote of
 // the same kind; empty when the line has no such pair.
 std::string_view QuotedValue(std::string_view line);
+// The map index's line that lists the map of name, the name as the file holds it, between the
+// quotes it allows: single ones, as the file's own lines have them, unless it holds one.
+std::string ReferenceLine(std::string_view name);
 // The value of the attribute of the first element that opens with marker on the line
 // ("<Value" and "href" in <Value type='x' href='y'/> give y), in either quote; none when the
 // element lacks it.

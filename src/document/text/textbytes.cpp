@@ -148,6 +148,17 @@ bool ResolveReference(std::string_view body, std::string& out) {
   return false;
 }
 
+// Where the reference that starts at amp ("&" there) ends, its text appended to out; npos when
+// none starts there.
+std::size_t ReferenceEnd(std::string_view raw, std::size_t amp, std::string& out) {
+  const std::size_t semi = raw.find(';', amp + 1);
+  // References are short; a far-off semicolon belongs to other text.
+  if (semi == std::string_view::npos || semi - amp > 12 ||
+      !ResolveReference(raw.substr(amp + 1, semi - amp - 1), out))
+    return std::string_view::npos;
+  return semi + 1;
+}
+
 }  // namespace
 
 std::string DecodeXmlText(std::string_view raw) {
@@ -158,11 +169,8 @@ std::string DecodeXmlText(std::string_view raw) {
     const std::size_t amp = raw.find('&', i);
     if (amp == std::string_view::npos) break;
     out.append(raw.substr(i, amp - i));
-    const std::size_t semi = raw.find(';', amp + 1);
-    // References are short; a far-off semicolon belongs to other text.
-    if (semi != std::string_view::npos && semi - amp <= 12 &&
-        ResolveReference(raw.substr(amp + 1, semi - amp - 1), out)) {
-      i = semi + 1;
+    if (const std::size_t end = ReferenceEnd(raw, amp, out); end != std::string_view::npos) {
+      i = end;
     } else {
       out += '&';
       i = amp + 1;
@@ -170,6 +178,16 @@ std::string DecodeXmlText(std::string_view raw) {
   }
   out.append(raw.substr(i));
   return out;
+}
+
+bool IsRawAttributeValue(std::string_view raw) {
+  if (raw.find_first_of("<\t\r\n") != std::string_view::npos) return false;
+  if (raw.find('\'') != std::string_view::npos && raw.find('"') != std::string_view::npos)
+    return false;
+  std::string referenced;
+  for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1))
+    if (ReferenceEnd(raw, amp, referenced) == std::string_view::npos) return false;
+  return !UnstorableCharacter(raw) && !UnstorableCharacter(referenced);
 }
 
 QString FieldForDisplay(std::string_view raw) {

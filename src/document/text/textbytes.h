@@ -31,6 +31,12 @@ QString CodePointText(char32_t character);
 // Anything that is not a valid reference stays as it is.
 std::string DecodeXmlText(std::string_view raw);
 
+// Whether raw can stand as it is between the quotes of an attribute on a line of its own: no
+// "<" and no break or tab, every "&" the start of a reference DecodeXmlText resolves, no
+// character XML cannot hold (as itself or as a reference), and not both quotes, so that one of
+// them encloses it.
+bool IsRawAttributeValue(std::string_view raw);
+
 // A record field as the user sees it: references resolved, bytes shown as text.
 QString FieldForDisplay(std::string_view raw);
 // The raw field to write back for what the user now sees: the original bytes when the text

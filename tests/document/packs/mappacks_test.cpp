@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "document/entries/mapentry.h"
 #include "document/error.h"
 #include "document/gamedocument.h"
 #include "document/packs/mappacks.h"
@@ -214,6 +215,24 @@ TEST(MapPackInstall, RefusesAWholePackWhoseMapNameIsTaken) {
   const Pack pack("taken", files);
   EXPECT_EQ(KindOf([&] { Install(install, pack); }), Failure::PackMapNameTaken);
   EXPECT_EQ(InstallFiles(install), before);
+}
+
+// A name the map list cannot hold as it stands in the pack, a bare "&", a reference to a
+// character no XML file may hold or a tab, refuses the whole pack; a "<" does so already as
+// markup that its entry's header line cannot hold.
+TEST(MapPackInstall, RefusesAWholePackWhoseMapNameNoMapListCanHold) {
+  test::SampleInstall install;
+  const Files before = InstallFiles(install);
+  for (const auto& [name, kind] : {std::pair{"Salt & Pepper", Failure::MapNameUnsafe},
+                                   std::pair{"Salt &amp Pepper", Failure::MapNameUnsafe},
+                                   std::pair{"Bell&#7;", Failure::MapNameUnsafe},
+                                   std::pair{"Tab\there", Failure::MapNameUnsafe},
+                                   std::pair{"1 < 2", Failure::PackEntryBeyondItself}}) {
+    Files files = TwoMapPack();
+    files["data/tweak/scripts.xml"] = PackMapList({"Isle", name});
+    EXPECT_EQ(KindOf([&] { Install(install, Pack("unfit", files)); }), kind) << name;
+    EXPECT_EQ(InstallFiles(install), before) << name;
+  }
 }
 
 // An id names one object in the whole map list: a pack's map or record may take none that an
@@ -960,6 +979,69 @@ TEST(MapPackExport, APackExportedFromOneInstallInstallsTheSameIntoAnother) {
     EXPECT_EQ(into.Read(path), from.Read(path)) << file.member;
   }
 }
+
+// The lines of the map's container block and record, as the install holds them.
+std::vector<std::string> EntryLines(const GameDocument& document, const std::string& name) {
+  const MapEntryLocation at = LocateMapEntry(document.Maps(), name);
+  std::vector<std::string> lines;
+  for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
+    lines.emplace_back(document.Maps().Line(line));
+  for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
+    lines.emplace_back(document.Maps().Line(line));
+  return lines;
+}
+
+struct QuotedNameCase {
+  const char* what;
+  std::string name;
+  std::string quoted;  // as the install's file holds it, quotes and all
+};
+
+void PrintTo(const QuotedNameCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class QuotedNameExport : public ::testing::TestWithParam<QuotedNameCase> {};
+
+// A map named as the file holds it, in the quote its name allows, with a quote, a reference
+// or a character beyond ASCII, goes out in a pack whose map list is well-formed and comes in
+// under the same name with its entry's bytes.
+TEST_P(QuotedNameExport, ComesBackUnderItsNameWithItsEntry) {
+  const QuotedNameCase& c = GetParam();
+  test::SampleInstall from;
+  test::SampleInstall into(QStringLiteral("Other"));
+  QByteArray mapList = from.Read("data/tweak/scripts.xml");
+  for (const auto& [was, is] : {std::pair{"<ContainerResources href='Tin'/>",
+                                          "<ContainerResources href=" + c.quoted + "/>"},
+                                std::pair{"<XContainerResourceDetails id='Tin'>",
+                                          "<XContainerResourceDetails id=" + c.quoted + ">"},
+                                std::pair{"<Name>Tin</Name>", "<Name>" + c.name + "</Name>"}}) {
+    ASSERT_EQ(mapList.count(was), 1) << was;
+    mapList.replace(was, QByteArray::fromStdString(is));
+  }
+  from.Write("data/tweak/scripts.xml", mapList);
+  const auto source = Open(from);
+  ASSERT_TRUE(source->Lists(c.name));
+  QTemporaryDir out;
+  const QString zip = out.filePath("quoted.zip");
+  ExportMaps(*source, {c.name}, zip, "Quoted", false, false);
+  // The other install holds Tin's files but not its entry, whose record id the map keeps.
+  Open(into)->DeleteMap("Tin", GameDocument::AndSave::Yes);
+  InstallPack(*Open(into), PackSource::Open(zip), {});
+  const auto installed = Open(into);
+  ASSERT_TRUE(installed->Lists(c.name));
+  EXPECT_EQ(EntryLines(*installed, c.name), EntryLines(*source, c.name));
+  EXPECT_EQ(installed->ReadRecord(c.name), source->ReadRecord(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapPackExport, QuotedNameExport,
+    ::testing::Values(QuotedNameCase{"Apostrophe", "Tom's", "\"Tom's\""},
+                      QuotedNameCase{"DoubleQuotes", "Say \"hi\"", "'Say \"hi\"'"},
+                      QuotedNameCase{"Ampersand", "Salt &amp; Pepper", "'Salt &amp; Pepper'"},
+                      QuotedNameCase{"LessThan", "1 &lt; 2", "'1 &lt; 2'"},
+                      QuotedNameCase{"BeyondAscii", "Caf\xc3\xa9 Noir", "'Caf\xc3\xa9 Noir'"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(MapPackExport, AFileTheInstallLacksFailsTheExportUnlessAllowed) {
   test::SampleInstall install;

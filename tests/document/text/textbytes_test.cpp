@@ -58,6 +58,17 @@ TEST(TextBytes, DecodeResolvesReferencesAndKeepsAnythingElse) {
     EXPECT_EQ(DecodeXmlText(kept), kept);
 }
 
+// What an attribute's value may hold as it stands between its quotes, on a line of its own.
+TEST(TextBytes, RawAttributeValueHoldsReferencesAndOneKindOfQuote) {
+  for (const char* fits : {"Tin", "Tom's", "Say \"hi\"", "Salt &amp; Pepper", "1 &lt; 2",
+                           "&#233;&#x1F600;&quot;", "a > b", "Caf\xc3\xa9"})
+    EXPECT_TRUE(IsRawAttributeValue(fits)) << fits;
+  for (const char* unfit : {"Tom's \"hi\"", "1 < 2", "Salt & Pepper", "Salt &amp Pepper",
+                            "&unknown;", "&#0;", "Bell&#7;", "&#xFFFE;", "Bell\x07", "Tab\there",
+                            "line\nbreak", "cr\r", "&a very long text that is not; a ref"})
+    EXPECT_FALSE(IsRawAttributeValue(unfit)) << unfit;
+}
+
 struct ReferenceCase {
   const char* reference;
   const char* bytes;
