@@ -1032,6 +1032,9 @@ TEST_P(QuotedNameExport, ComesBackUnderItsNameWithItsEntry) {
   ASSERT_TRUE(installed->Lists(c.name));
   EXPECT_EQ(EntryLines(*installed, c.name), EntryLines(*source, c.name));
   EXPECT_EQ(installed->ReadRecord(c.name), source->ReadRecord(c.name));
+  // The record knows the map by that name: the uninstall takes it out again.
+  UninstallPack(*Open(into), "Quoted");
+  EXPECT_FALSE(Open(into)->Lists(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
