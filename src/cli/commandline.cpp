@@ -95,34 +95,37 @@ struct UsageError {
   QString message;
 };
 
+// One argument after GAME as help shows it: its name, what it is, and how usage writes it.
+struct PositionalSyntax {
+  const char* name;
+  const char* description;
+  const char* syntax;
+};
+
+// The arguments of each operand, indexed by it.
+const std::vector<PositionalSyntax> kOperandArguments[] = {
+    {},
+    {{"MAP", "The map's name as the list shows it.", "MAP"}},
+    {{"PACK", "The map pack: a folder or an archive.", "PACK"}},
+    {{"PACKNAME", "The installed pack's name, as packs lists it.", "PACKNAME"}},
+    {{"MAP", "A map's name as the list shows it.", "MAP [MAP ...]"}},
+    {{"MAP", "The map's name as the list shows it.", "MAP"},
+     {"NEWNAME", "The new map's name, checked as add checks it.", "NEWNAME"}},
+};
+static_assert(std::size(kOperandArguments) == std::size_t(Operand::MapAndNewName) + 1);
+
+constexpr const char* kFieldSyntax[] = {"", "[Field=value ...]", "Field=value [Field=value ...]"};
+static_assert(std::size(kFieldSyntax) == std::size_t(FieldArguments::Required) + 1);
+
 QString FieldSyntax(FieldArguments fields) {
-  switch (fields) {
-    case FieldArguments::None:
-      return {};
-    case FieldArguments::Optional:
-      return QStringLiteral("[Field=value ...]");
-    case FieldArguments::Required:
-      return QStringLiteral("Field=value [Field=value ...]");
-  }
-  return {};
+  return QString::fromLatin1(kFieldSyntax[std::size_t(fields)]);
 }
 
 QString OperandUsage(Operand operand) {
-  switch (operand) {
-    case Operand::None:
-      return {};
-    case Operand::Map:
-      return QStringLiteral(" MAP");
-    case Operand::Pack:
-      return QStringLiteral(" PACK");
-    case Operand::PackName:
-      return QStringLiteral(" PACKNAME");
-    case Operand::Maps:
-      return QStringLiteral(" MAP [MAP ...]");
-    case Operand::MapAndNewName:
-      return QStringLiteral(" MAP NEWNAME");
-  }
-  return {};
+  QString usage;
+  for (const PositionalSyntax& argument : kOperandArguments[std::size_t(operand)])
+    usage += u' ' + QString::fromLatin1(argument.syntax);
+  return usage;
 }
 
 QString ArgumentsUsage(const CommandRow& syntax) {
@@ -196,32 +199,10 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandRow& syntax
   parser.addPositionalArgument(name, QStringLiteral("The command."), name);
   parser.addPositionalArgument(QStringLiteral("GAME"),
                                QStringLiteral("The game's executable, or its install folder."));
-  switch (syntax.operand) {
-    case Operand::None:
-      break;
-    case Operand::Map:
-      parser.addPositionalArgument(QStringLiteral("MAP"),
-                                   QStringLiteral("The map's name as the list shows it."));
-      break;
-    case Operand::Pack:
-      parser.addPositionalArgument(QStringLiteral("PACK"),
-                                   QStringLiteral("The map pack: a folder or an archive."));
-      break;
-    case Operand::PackName:
-      parser.addPositionalArgument(QStringLiteral("PACKNAME"),
-                                   QStringLiteral("The installed pack's name, as packs lists it."));
-      break;
-    case Operand::Maps:
-      parser.addPositionalArgument(QStringLiteral("MAP"),
-                                   QStringLiteral("A map's name as the list shows it."),
-                                   QStringLiteral("MAP [MAP ...]"));
-      break;
-    case Operand::MapAndNewName:
-      parser.addPositionalArgument(QStringLiteral("MAP"),
-                                   QStringLiteral("The map's name as the list shows it."));
-      parser.addPositionalArgument(QStringLiteral("NEWNAME"),
-                                   QStringLiteral("The new map's name, checked as add checks it."));
-      break;
+  for (const PositionalSyntax& argument : kOperandArguments[std::size_t(syntax.operand)]) {
+    parser.addPositionalArgument(QString::fromLatin1(argument.name),
+                                 QString::fromLatin1(argument.description),
+                                 QString::fromLatin1(argument.syntax));
   }
   if (syntax.fields != FieldArguments::None) {
     parser.addPositionalArgument(QStringLiteral("Field=value"),

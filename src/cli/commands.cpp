@@ -16,147 +16,162 @@ namespace rostrel::cli {
 namespace {
 
 const CommandRow kCommands[] = {
-    {"list",
-     "Prints the map names in file order, one per line (--json: a JSON document, {\"maps\": "
-     "[names]}).",
-     Operand::None,
-     FieldArguments::None,
-     true,
-     Writes::Nothing,
-     {Option::Json},
-     ListMaps},
-    {"show",
-     "Prints the twelve fields of a map as Field=value lines (--json: a JSON document, "
-     "{\"map\": name, \"fields\": {field: value}}).",
-     Operand::Map,
-     FieldArguments::None,
-     true,
-     Writes::Nothing,
-     {Option::Json},
-     ShowMap},
-    {"add",
-     "Adds a map with the starter values, sets the given fields, creates its databank file "
-     "and saves.",
-     Operand::Map,
-     FieldArguments::Optional,
-     true,
-     Writes::MapList,
-     {},
-     AddMap},
-    {"set",
-     "Changes fields of a map, creates the databank file for its map file name and saves; "
-     "a set that changes no field saves nothing. 'set GAME --map MAP [--map MAP ...] "
-     "Field=value ...' sets the fields of every map named, all or none, in one save.",
-     Operand::Map,
-     FieldArguments::Required,
-     true,
-     Writes::MapList,
-     {Option::Map},
-     SetFields},
-    {"delete",
-     "Removes the maps and saves, all or none.",
-     Operand::Maps,
-     FieldArguments::None,
-     true,
-     Writes::MapList,
-     {},
-     DeleteMaps},
-    {"restore",
-     "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
-     "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
-     Operand::None,
-     FieldArguments::None,
-     false,
-     Writes::MapList,
-     {Option::Original, Option::Previous},
-     RestoreMapList},
-    {"check",
-     "Checks every listed map's entry, fields and files and prints one line a problem (map, "
-     "severity, problem, separated by tabs) and a summary line; --json prints one JSON "
-     "document instead. Exits 0 when there is nothing to report, 1 when there are errors, 3 "
-     "when there are only warnings.",
-     Operand::None,
-     FieldArguments::None,
-     true,
-     Writes::Nothing,
-     {Option::Json},
-     CheckInstall},
-    {"install",
-     "Installs a map pack (a folder, or a .zip, .7z, .tar, .tar.gz or .tar.xz archive): adds its "
-     "maps, writes its files below data/ and saves, all or nothing, keeping a record of what it "
-     "wrote for uninstall. A pack whose name is installed already is updated. A file the "
-     "install holds with other bytes refuses the install unless --replace-files (the pack's "
-     "file goes in; yours is kept and put back on uninstall) or --keep-files (yours stays). "
-     "--dry-run prints the plan, then the map list's diff, and changes nothing; --json prints it "
-     "as one JSON document, the diff as its member \"diff\".",
-     Operand::Pack,
-     FieldArguments::None,
-     true,
-     Writes::MapList,
-     {Option::Json, Option::ReplaceFiles, Option::KeepFiles},
-     InstallMapPack},
-    {"uninstall",
-     "Takes an installed map pack out: its maps and the files it wrote that are as it wrote "
-     "them, and puts back the files it replaced; maps and files changed since, the files a map "
-     "that stays names, and what another pack or the install before it holds, stay and are "
-     "named. A kept copy of a replaced file that is not as kept refuses it. --dry-run prints "
-     "the plan and the map list's diff only.",
-     Operand::PackName,
-     FieldArguments::None,
-     true,
-     Writes::MapList,
-     {Option::Json},
-     UninstallMapPack},
-    {"packs",
-     "Prints the installed map packs, their maps and files (--json: one JSON document).",
-     Operand::None,
-     FieldArguments::None,
-     true,
-     Writes::Nothing,
-     {Option::Json},
-     ListPacks},
-    {"export",
-     "Writes the maps as a map pack, a .zip given by --output: their entries, the files their "
-     "fields name and a rostrel-pack.json. A named file the install lacks fails the export "
-     "unless --allow-missing. An output in the install's data folder, its executable or its map "
-     "list and the files kept beside it is refused, and an existing file unless "
-     "--replace-output.",
-     Operand::Maps,
-     FieldArguments::None,
-     true,
-     Writes::OwnFile,
-     {Option::Output, Option::AllowMissing, Option::ReplaceOutput},
-     ExportMapPack},
-    {"duplicate",
-     "Adds a map named NEWNAME whose record holds the twelve fields of MAP's, creates the "
-     "databank file for its map file name and saves.",
-     Operand::MapAndNewName,
-     FieldArguments::None,
-     true,
-     Writes::MapList,
-     {},
-     DuplicateMap},
-    {"rename",
-     "Gives MAP the list name NEWNAME in its reference, its container block and, when its "
-     "record's id is MAP-0, that id too (it becomes NEWNAME-0), and saves; the name the game "
-     "shows and the map file name stay. A record id it keeps that is not NEWNAME-0 is said on "
-     "standard error (--json: a JSON document, {\"map\": MAP, \"newName\": NEWNAME, "
-     "\"keptRecordId\": id or null}).",
-     Operand::MapAndNewName,
-     FieldArguments::None,
-     true,
-     Writes::MapList,
-     {Option::Json},
-     RenameMap},
-    {"move",
-     "Moves MAP to place --to POSITION (1 for the first) in the map list, which is the order "
-     "the game lists the maps in, and saves.",
-     Operand::Map,
-     FieldArguments::None,
-     true,
-     Writes::MapList,
-     {Option::To},
-     MoveMap},
+    {.name = "list",
+     .summary =
+         "Prints the map names in file order, one per line (--json: a JSON document, {\"maps\": "
+         "[names]}).",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = ListMaps},
+    {.name = "show",
+     .summary = "Prints the twelve fields of a map as Field=value lines (--json: a JSON document, "
+                "{\"map\": name, \"fields\": {field: value}}).",
+     .operand = Operand::Map,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = ShowMap},
+    {.name = "add",
+     .summary =
+         "Adds a map with the starter values, sets the given fields, creates its databank file "
+         "and saves.",
+     .operand = Operand::Map,
+     .fields = FieldArguments::Optional,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {},
+     .run = AddMap},
+    {.name = "set",
+     .summary =
+         "Changes fields of a map, creates the databank file for its map file name and saves; "
+         "a set that changes no field saves nothing. 'set GAME --map MAP [--map MAP ...] "
+         "Field=value ...' sets the fields of every map named, all or none, in one save.",
+     .operand = Operand::Map,
+     .fields = FieldArguments::Required,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Map},
+     .run = SetFields},
+    {.name = "delete",
+     .summary = "Removes the maps and saves, all or none.",
+     .operand = Operand::Maps,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {},
+     .run = DeleteMaps},
+    {.name = "restore",
+     .summary =
+         "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
+         "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = false,
+     .writes = Writes::MapList,
+     .options = {Option::Original, Option::Previous},
+     .run = RestoreMapList},
+    {.name = "check",
+     .summary =
+         "Checks every listed map's entry, fields and files and prints one line a problem (map, "
+         "severity, problem, separated by tabs) and a summary line; --json prints one JSON "
+         "document instead. Exits 0 when there is nothing to report, 1 when there are errors, 3 "
+         "when there are only warnings.",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = CheckInstall},
+    {.name = "install",
+     .summary =
+         "Installs a map pack (a folder, or a .zip, .7z, .tar, .tar.gz or .tar.xz archive): adds "
+         "its "
+         "maps, writes its files below data/ and saves, all or nothing, keeping a record of what "
+         "it "
+         "wrote for uninstall. A pack whose name is installed already is updated. A file the "
+         "install holds with other bytes refuses the install unless --replace-files (the pack's "
+         "file goes in; yours is kept and put back on uninstall) or --keep-files (yours stays). "
+         "--dry-run prints the plan, then the map list's diff, and changes nothing; --json prints "
+         "it "
+         "as one JSON document, the diff as its member \"diff\".",
+     .operand = Operand::Pack,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json, Option::ReplaceFiles, Option::KeepFiles},
+     .run = InstallMapPack},
+    {.name = "uninstall",
+     .summary =
+         "Takes an installed map pack out: its maps and the files it wrote that are as it wrote "
+         "them, and puts back the files it replaced; maps and files changed since, the files a map "
+         "that stays names, and what another pack or the install before it holds, stay and are "
+         "named. A kept copy of a replaced file that is not as kept refuses it. --dry-run prints "
+         "the plan and the map list's diff only.",
+     .operand = Operand::PackName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json},
+     .run = UninstallMapPack},
+    {.name = "packs",
+     .summary = "Prints the installed map packs, their maps and files (--json: one JSON document).",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = ListPacks},
+    {.name = "export",
+     .summary =
+         "Writes the maps as a map pack, a .zip given by --output: their entries, the files their "
+         "fields name and a rostrel-pack.json. A named file the install lacks fails the export "
+         "unless --allow-missing. An output in the install's data folder, its executable or its "
+         "map "
+         "list and the files kept beside it is refused, and an existing file unless "
+         "--replace-output.",
+     .operand = Operand::Maps,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::OwnFile,
+     .options = {Option::Output, Option::AllowMissing, Option::ReplaceOutput},
+     .run = ExportMapPack},
+    {.name = "duplicate",
+     .summary =
+         "Adds a map named NEWNAME whose record holds the twelve fields of MAP's, creates the "
+         "databank file for its map file name and saves.",
+     .operand = Operand::MapAndNewName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {},
+     .run = DuplicateMap},
+    {.name = "rename",
+     .summary =
+         "Gives MAP the list name NEWNAME in its reference, its container block and, when its "
+         "record's id is MAP-0, that id too (it becomes NEWNAME-0), and saves; the name the game "
+         "shows and the map file name stay. A record id it keeps that is not NEWNAME-0 is said on "
+         "standard error (--json: a JSON document, {\"map\": MAP, \"newName\": NEWNAME, "
+         "\"keptRecordId\": id or null}).",
+     .operand = Operand::MapAndNewName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json},
+     .run = RenameMap},
+    {.name = "move",
+     .summary =
+         "Moves MAP to place --to POSITION (1 for the first) in the map list, which is the order "
+         "the game lists the maps in, and saves.",
+     .operand = Operand::Map,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::To},
+     .run = MoveMap},
 };
 
 }  // namespace
