@@ -18,8 +18,8 @@
 namespace rostrel::cli {
 namespace {
 
-// How each option is spelled and what it does, in the order help lists them. A required one
-// must be given to every command that takes it.
+// How each option is spelled and what it does, indexed by it, in the order help lists them. A
+// required one must be given to every command that takes it.
 struct OptionSyntax {
   Option option;
   const char* name;
@@ -28,7 +28,7 @@ struct OptionSyntax {
   bool required = false;
 };
 
-const OptionSyntax kOptions[] = {
+constexpr OptionSyntax kOptions[] = {
     {Option::Original, "original", nullptr,
      "scripts.xml.orig, the map list as it was before Rostrel first saved it."},
     {Option::Previous, "previous", nullptr,
@@ -59,9 +59,15 @@ const OptionSyntax kOptions[] = {
      "a map whose fields to set, in place of MAP; give it once for each map."},
 };
 
+constexpr bool IndexedByOption() {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    if (kOptions[i].option != Option(i)) return false;
+  return std::size(kOptions) == std::size_t(Option::Map) + 1;
+}
+static_assert(IndexedByOption());
+
 const OptionSyntax& SyntaxOf(Option option) {
-  return *std::find_if(std::begin(kOptions), std::end(kOptions),
-                       [&](const OptionSyntax& syntax) { return syntax.option == option; });
+  return kOptions[std::size_t(option)];
 }
 
 QString OptionName(Option option) {
@@ -166,8 +172,9 @@ QString ProgramDescription() {
       "check finds only warnings, 4 when the command was done but what it printed could not all "
       "be written, 5 when a map pack's change is in place but its last steps failed (the next "
       "command finishes them).\n");
-  return text + QStringLiteral("\n%1\n\nRun '%2 COMMAND --help' for a command's arguments.")
-                    .arg(QString::fromLatin1(kEscapesHelp), QCoreApplication::applicationName());
+  return text +
+         QStringLiteral("\n%1\n\nRun '%2 COMMAND --help' for a command's arguments and options.")
+             .arg(QString::fromLatin1(kEscapesHelp), QCoreApplication::applicationName());
 }
 
 QString CommandDescription(const CommandRow& syntax) {

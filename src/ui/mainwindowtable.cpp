@@ -16,7 +16,6 @@
 #include <QTableView>
 #include <QUndoStack>
 
-#include "document/entries/mapentry.h"
 #include "document/gamedocument.h"
 #include "document/text/textbytes.h"
 #include "localisation/texttable.h"
