@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/checkoutput.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,10 @@ void AppendJsonString(std::string& json, std::string_view text) {
   json += '"';
 }
 
+// The severities' words in the JSON, the same in every language, indexed by the severity.
+constexpr std::string_view kSeverityWords[] = {"error", "warning"};
+static_assert(std::size(kSeverityWords) == std::size_t(Severity::Warning) + 1);
+
 // The check's JSON as QJsonDocument writes it, indented, each object's keys in the order it
 // gives them (sorted), but written as it goes: a large check builds no document of its
 // problems.
@@ -138,7 +143,7 @@ class CheckJsonWriter {
     texts_.Append(text_, problem);
     String(3, "problem", text_);
     Key(3, "severity");
-    AppendJsonString(json_, problem.severity == Severity::Error ? "error" : "warning");
+    AppendJsonString(json_, kSeverityWords[std::size_t(problem.severity)]);
     json_ += "\n        }";
   }
 
