@@ -2,12 +2,14 @@
 #include "cli/commandline.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <span>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "cli/commands.h"
 #include "cli/escapes.h"
 #include "document/entries/maprecord.h"
 #include "document/install/paths.h"
@@ -16,134 +18,134 @@
 namespace rostrel::cli {
 namespace {
 
-enum class FieldArguments { None, Optional, Required };
-
-// What a command takes after GAME, before any Field=value.
-enum class Operand { None, Map, Pack, PackName, Maps, MapAndNewName };
-
-struct CommandSyntax {
-  Command command;
+// How each option is spelled and what it does, indexed by it, in the order help lists them. A
+// required one must be given to every command that takes it.
+struct OptionSyntax {
+  Option option;
   const char* name;
-  const char* summary;
-  Operand operand;
-  FieldArguments fields;
+  const char* valueName;
+  const char* description;
+  bool required = false;
 };
 
-constexpr std::array<CommandSyntax, 14> kCommands{{
-    {Command::List, "list",
-     "Prints the map names in file order, one per line (--json: a JSON document, {\"maps\": "
-     "[names]}).",
-     Operand::None, FieldArguments::None},
-    {Command::Show, "show",
-     "Prints the twelve fields of a map as Field=value lines (--json: a JSON document, "
-     "{\"map\": name, \"fields\": {field: value}}).",
-     Operand::Map, FieldArguments::None},
-    {Command::Add, "add",
-     "Adds a map with the starter values, sets the given fields, creates its databank file "
-     "and saves.",
-     Operand::Map, FieldArguments::Optional},
-    {Command::Set, "set",
-     "Changes fields of a map, creates the databank file for its map file name and saves; "
-     "a set that changes no field saves nothing. 'set GAME --map MAP [--map MAP ...] "
-     "Field=value ...' sets the fields of every map named, all or none, in one save.",
-     Operand::Map, FieldArguments::Required},
-    {Command::Delete, "delete", "Removes the maps and saves, all or none.", Operand::Maps,
-     FieldArguments::None},
-    {Command::Restore, "restore",
-     "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
-     "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
-     Operand::None, FieldArguments::None},
-    {Command::Check, "check",
-     "Checks every listed map's entry, fields and files and prints one line a problem (map, "
-     "severity, problem, separated by tabs) and a summary line; --json prints one JSON "
-     "document instead. Exits 0 when there is nothing to report, 1 when there are errors, 3 "
-     "when there are only warnings.",
-     Operand::None, FieldArguments::None},
-    {Command::Install, "install",
-     "Installs a map pack (a folder, or a .zip, .7z, .tar, .tar.gz or .tar.xz archive): adds its "
-     "maps, writes its files below data/ and saves, all or nothing, keeping a record of what it "
-     "wrote for uninstall. A pack whose name is installed already is updated. A file the "
-     "install holds with other bytes refuses the install unless --replace-files (the pack's "
-     "file goes in; yours is kept and put back on uninstall) or --keep-files (yours stays). "
-     "--dry-run prints the plan, then the map list's diff, and changes nothing; --json prints it "
-     "as one JSON document, the diff as its member \"diff\".",
-     Operand::Pack, FieldArguments::None},
-    {Command::Uninstall, "uninstall",
-     "Takes an installed map pack out: its maps and the files it wrote that are as it wrote "
-     "them, and puts back the files it replaced; maps and files changed since, the files a map "
-     "that stays names, and what another pack or the install before it holds, stay and are "
-     "named. A kept copy of a replaced file that is not as kept refuses it. --dry-run prints "
-     "the plan and the map list's diff only.",
-     Operand::PackName, FieldArguments::None},
-    {Command::Packs, "packs",
-     "Prints the installed map packs, their maps and files (--json: one JSON document).",
-     Operand::None, FieldArguments::None},
-    {Command::Export, "export",
-     "Writes the maps as a map pack, a .zip given by --output: their entries, the files their "
-     "fields name and a rostrel-pack.json. A named file the install lacks fails the export "
-     "unless --allow-missing. An output in the install's data folder, its executable or its map "
-     "list and the files kept beside it is refused, and an existing file unless "
-     "--replace-output.",
-     Operand::Maps, FieldArguments::None},
-    {Command::Duplicate, "duplicate",
-     "Adds a map named NEWNAME whose record holds the twelve fields of MAP's, creates the "
-     "databank file for its map file name and saves.",
-     Operand::MapAndNewName, FieldArguments::None},
-    {Command::Rename, "rename",
-     "Gives MAP the list name NEWNAME in its reference, its container block and, when its "
-     "record's id is MAP-0, that id too (it becomes NEWNAME-0), and saves; the name the game "
-     "shows and the map file name stay.",
-     Operand::MapAndNewName, FieldArguments::None},
-    {Command::Move, "move",
-     "Moves MAP to place --to POSITION (1 for the first) in the map list, which is the order "
-     "the game lists the maps in, and saves.",
-     Operand::Map, FieldArguments::None},
-}};
+constexpr OptionSyntax kOptions[] = {
+    {Option::Original, "original", nullptr,
+     "scripts.xml.orig, the map list as it was before Rostrel first saved it."},
+    {Option::Previous, "previous", nullptr,
+     "scripts.xml.bak, the map list as the last save found it."},
+    {Option::Json, "json", nullptr, "print one JSON document."},
+    {Option::DryRun, "dry-run", nullptr,
+     "print the unified diff of the map list on disk against what the command would save "
+     "(install and uninstall: after their plan), as diff -u prints it for patch, and write "
+     "nothing."},
+    {Option::ReplaceReadOnly, "replace-read-only", nullptr,
+     "save over a read-only scripts.xml (one whose write permissions are all taken away, or "
+     "that this user may not write), which is refused without it; the new file is read-only as "
+     "the old one was. Another user's scripts.xml is never saved over, as the file left would "
+     "be yours."},
+    {Option::ReplaceFiles, "replace-files", nullptr,
+     "where the install holds a file of the pack with other bytes, take the pack's (yours is "
+     "kept and put back on uninstall)."},
+    {Option::KeepFiles, "keep-files", nullptr,
+     "where the install holds a file of the pack with other bytes, keep yours."},
+    {Option::Output, "output", "FILE", "the .zip archive to write.", true},
+    {Option::AllowMissing, "allow-missing", nullptr,
+     "leave out files the maps name that the install lacks."},
+    {Option::ReplaceOutput, "replace-output", nullptr,
+     "write over the file or link that stands at --output, which is refused without it (the "
+     "install's own files are refused always)."},
+    {Option::To, "to", "POSITION", "the place the map is to take, 1 for the first.", true},
+    {Option::Map, "map", "NAME",
+     "a map whose fields to set, in place of MAP; give it once for each map."},
+};
+
+constexpr bool IndexedByOption() {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    if (kOptions[i].option != Option(i)) return false;
+  return std::size(kOptions) == std::size_t(Option::Map) + 1;
+}
+static_assert(IndexedByOption());
+
+const OptionSyntax& SyntaxOf(Option option) {
+  return kOptions[std::size_t(option)];
+}
+
+QString OptionName(Option option) {
+  return QString::fromLatin1(SyntaxOf(option).name);
+}
+
+// The commands that take the option, as a list in prose: "a, b and c".
+QString CommandsTaking(Option option) {
+  QStringList names;
+  for (const CommandRow& command : CommandRows())
+    if (TakesOption(command, option)) names << QString::fromLatin1(command.name);
+  const QString last = names.takeLast();
+  return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The option as the parser knows it; the program's own help says which commands take it, a
+// command's help says it as a sentence of its own.
+QCommandLineOption ParserOption(const OptionSyntax& syntax, bool namingCommands) {
+  QString description = QString::fromLatin1(syntax.description);
+  if (namingCommands)
+    description = CommandsTaking(syntax.option) + QStringLiteral(": ") + description;
+  else
+    description[0] = description[0].toUpper();
+  QCommandLineOption option(QString::fromLatin1(syntax.name), description);
+  if (syntax.valueName) option.setValueName(QString::fromLatin1(syntax.valueName));
+  return option;
+}
 
 // Thrown while parsing, so that every check can stop the parse in one line.
 struct UsageError {
   QString message;
 };
 
+// One argument after GAME as help shows it: its name, what it is, and how usage writes it.
+struct PositionalSyntax {
+  const char* name;
+  const char* description;
+  const char* syntax;
+};
+
+// The arguments of each operand, indexed by it.
+const std::vector<PositionalSyntax> kOperandArguments[] = {
+    {},
+    {{"MAP", "The map's name as the list shows it.", "MAP"}},
+    {{"PACK", "The map pack: a folder or an archive.", "PACK"}},
+    {{"PACKNAME", "The installed pack's name, as packs lists it.", "PACKNAME"}},
+    {{"MAP", "A map's name as the list shows it.", "MAP [MAP ...]"}},
+    {{"MAP", "The map's name as the list shows it.", "MAP"},
+     {"NEWNAME", "The new map's name, checked as add checks it.", "NEWNAME"}},
+};
+static_assert(std::size(kOperandArguments) == std::size_t(Operand::MapAndNewName) + 1);
+
+constexpr const char* kFieldSyntax[] = {"", "[Field=value ...]", "Field=value [Field=value ...]"};
+static_assert(std::size(kFieldSyntax) == std::size_t(FieldArguments::Required) + 1);
+
 QString FieldSyntax(FieldArguments fields) {
-  switch (fields) {
-    case FieldArguments::None:
-      return {};
-    case FieldArguments::Optional:
-      return QStringLiteral("[Field=value ...]");
-    case FieldArguments::Required:
-      return QStringLiteral("Field=value [Field=value ...]");
-  }
-  return {};
+  return QString::fromLatin1(kFieldSyntax[std::size_t(fields)]);
 }
 
 QString OperandUsage(Operand operand) {
-  switch (operand) {
-    case Operand::None:
-      return {};
-    case Operand::Map:
-      return QStringLiteral(" MAP");
-    case Operand::Pack:
-      return QStringLiteral(" PACK");
-    case Operand::PackName:
-      return QStringLiteral(" PACKNAME");
-    case Operand::Maps:
-      return QStringLiteral(" MAP [MAP ...]");
-    case Operand::MapAndNewName:
-      return QStringLiteral(" MAP NEWNAME");
-  }
-  return {};
+  QString usage;
+  for (const PositionalSyntax& argument : kOperandArguments[std::size_t(operand)])
+    usage += u' ' + QString::fromLatin1(argument.syntax);
+  return usage;
 }
 
-QString ArgumentsUsage(const CommandSyntax& syntax) {
+QString ArgumentsUsage(const CommandRow& syntax) {
   QString usage = QStringLiteral("GAME");
   usage += OperandUsage(syntax.operand);
-  if (syntax.command == Command::Move) usage += QStringLiteral(" --to POSITION");
+  for (const OptionSyntax& option : kOptions)
+    if (option.required && TakesOption(syntax, option.option))
+      usage += QStringLiteral(" --%1 %2")
+                   .arg(QLatin1String(option.name), QLatin1String(option.valueName));
   if (syntax.fields != FieldArguments::None) usage += u' ' + FieldSyntax(syntax.fields);
   return usage;
 }
 
-QString CommandUsage(const CommandSyntax& syntax) {
+QString CommandUsage(const CommandRow& syntax) {
   return QString::fromLatin1(syntax.name) + u' ' + ArgumentsUsage(syntax);
 }
 
@@ -157,7 +159,7 @@ QString ProgramDescription() {
   QString text = QStringLiteral(
       "Edits the map list of a Skarrow install (data\\tweak\\scripts.xml) as the Rostrel "
       "editor does.\n\nCommands:\n");
-  for (const CommandSyntax& syntax : kCommands) {
+  for (const CommandRow& syntax : CommandRows()) {
     text += QStringLiteral("  %1\n      %2\n")
                 .arg(CommandUsage(syntax), QString::fromLatin1(syntax.summary));
   }
@@ -170,11 +172,12 @@ QString ProgramDescription() {
       "check finds only warnings, 4 when the command was done but what it printed could not all "
       "be written, 5 when a map pack's change is in place but its last steps failed (the next "
       "command finishes them).\n");
-  return text + QStringLiteral("\n%1\n\nRun '%2 COMMAND --help' for a command's arguments.")
-                    .arg(QString::fromLatin1(kEscapesHelp), QCoreApplication::applicationName());
+  return text +
+         QStringLiteral("\n%1\n\nRun '%2 COMMAND --help' for a command's arguments and options.")
+             .arg(QString::fromLatin1(kEscapesHelp), QCoreApplication::applicationName());
 }
 
-QString CommandDescription(const CommandSyntax& syntax) {
+QString CommandDescription(const CommandRow& syntax) {
   QString text = QString::fromLatin1(syntax.summary);
   if (syntax.fields != FieldArguments::None) {
     text += QStringLiteral(
@@ -182,53 +185,31 @@ QString CommandDescription(const CommandSyntax& syntax) {
                 "are escaped as the editor escapes typed text.")
                 .arg(FieldNames());
   }
-  // Every command but restore prints or takes names or values.
-  if (syntax.command != Command::Restore) text += QStringLiteral("\n\n") + kEscapesHelp;
+  if (syntax.printsOrTakesNames) text += QStringLiteral("\n\n") + kEscapesHelp;
   return text;
 }
 
-const CommandSyntax& FindCommand(std::string_view name) {
-  const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+const CommandRow& FindCommand(std::string_view name) {
+  const std::span<const CommandRow> commands = CommandRows();
+  const auto found = std::find_if(commands.begin(), commands.end(),
                                   [&](const auto& syntax) { return name == syntax.name; });
-  if (found == kCommands.end())
+  if (found == commands.end())
     throw UsageError{QStringLiteral("Unknown command \"%1\"").arg(TextFromBytes(name))};
   return *found;
 }
 
 // Replaces the program's arguments by the command's, so that help and usage describe it.
-void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syntax) {
+void DefineCommandArguments(QCommandLineParser& parser, const CommandRow& syntax) {
   const QString name = QString::fromLatin1(syntax.name);
   parser.setApplicationDescription(CommandDescription(syntax));
   parser.clearPositionalArguments();
   parser.addPositionalArgument(name, QStringLiteral("The command."), name);
   parser.addPositionalArgument(QStringLiteral("GAME"),
                                QStringLiteral("The game's executable, or its install folder."));
-  switch (syntax.operand) {
-    case Operand::None:
-      break;
-    case Operand::Map:
-      parser.addPositionalArgument(QStringLiteral("MAP"),
-                                   QStringLiteral("The map's name as the list shows it."));
-      break;
-    case Operand::Pack:
-      parser.addPositionalArgument(QStringLiteral("PACK"),
-                                   QStringLiteral("The map pack: a folder or an archive."));
-      break;
-    case Operand::PackName:
-      parser.addPositionalArgument(QStringLiteral("PACKNAME"),
-                                   QStringLiteral("The installed pack's name, as packs lists it."));
-      break;
-    case Operand::Maps:
-      parser.addPositionalArgument(QStringLiteral("MAP"),
-                                   QStringLiteral("A map's name as the list shows it."),
-                                   QStringLiteral("MAP [MAP ...]"));
-      break;
-    case Operand::MapAndNewName:
-      parser.addPositionalArgument(QStringLiteral("MAP"),
-                                   QStringLiteral("The map's name as the list shows it."));
-      parser.addPositionalArgument(QStringLiteral("NEWNAME"),
-                                   QStringLiteral("The new map's name, checked as add checks it."));
-      break;
+  for (const PositionalSyntax& argument : kOperandArguments[std::size_t(syntax.operand)]) {
+    parser.addPositionalArgument(QString::fromLatin1(argument.name),
+                                 QString::fromLatin1(argument.description),
+                                 QString::fromLatin1(argument.syntax));
   }
   if (syntax.fields != FieldArguments::None) {
     parser.addPositionalArgument(QStringLiteral("Field=value"),
@@ -239,12 +220,12 @@ void DefineCommandArguments(QCommandLineParser& parser, const CommandSyntax& syn
 
 // The command itself, GAME and MAP (or MAP and NEWNAME): the arguments before any Field=value.
 // Maps given by --map stand in no place, so every argument after GAME is a Field=value.
-qsizetype FixedArgumentCount(const CommandSyntax& syntax, bool mapsByOption) {
+qsizetype FixedArgumentCount(const CommandRow& syntax, bool mapsByOption) {
   if (syntax.operand == Operand::None || mapsByOption) return 2;
   return syntax.operand == Operand::MapAndNewName ? 4 : 3;
 }
 
-void CheckArgumentCount(const CommandSyntax& syntax, qsizetype count, bool mapsByOption) {
+void CheckArgumentCount(const CommandRow& syntax, qsizetype count, bool mapsByOption) {
   const qsizetype fixed = FixedArgumentCount(syntax, mapsByOption);
   const bool fits = syntax.operand == Operand::Maps             ? count >= fixed
                     : syntax.fields == FieldArguments::None     ? count == fixed
@@ -317,14 +298,14 @@ std::size_t ParsePosition(const QString& text) {
   return std::size_t(value);
 }
 
-Request MakeRequest(const CommandSyntax& syntax, const std::vector<std::string>& positional,
+Request MakeRequest(const CommandRow& syntax, const std::vector<std::string>& positional,
                     const std::vector<std::string>& mapOptions) {
   const bool mapsByOption = !mapOptions.empty();
   CheckArgumentCount(syntax, qsizetype(positional.size()), mapsByOption);
   // The executable is a path of the system's: one below a folder whose name is not UTF-8 is
   // reached through that folder's link.
   Request request;
-  request.command = syntax.command;
+  request.command = &syntax;
   request.executable = PathFromSystemBytes(QByteArray::fromStdString(positional.at(1)));
   switch (syntax.operand) {
     case Operand::None:
@@ -417,93 +398,99 @@ QString UsageErrorText(const UsageError& error, const QCommandLineParser& parser
            parser.helpText().section(u'\n', 0, 0));
 }
 
-// Qt's own help option brings --help-all, which would add Qt's options: a program on QtCore
-// alone has none, so this one takes --help only.
-QCommandLineOption AddHelpOption(QCommandLineParser& parser) {
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Displays help on commandline options."));
-  parser.addOption(help);
-  return help;
+// The options of every command. Qt's own help option brings --help-all, which would add Qt's
+// options: a program on QtCore alone has none, so this one takes --help only.
+struct ProgramOptions {
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                          QStringLiteral("Displays help on commandline options.")};
+  QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                             QStringLiteral("Displays version information.")};
+  QCommandLineOption wait{QStringLiteral("wait"), {}, QStringLiteral("SECONDS"), DefaultWait()};
+
+  explicit ProgramOptions(QCommandLineParser& parser) {
+    wait.setDescription(QStringLiteral("How long the commands that save wait for another Rostrel "
+                                       "saving the same install (default %1; 0 fails at once).")
+                            .arg(DefaultWait()));
+    parser.addOptions({help, version, wait});
+  }
+
+  static QString DefaultWait() {
+    return QString::number(
+        std::chrono::duration_cast<std::chrono::seconds>(InstallLock::kDefaultWait).count());
+  }
+};
+
+// A command's help lists its own options only.
+QString CommandHelp(const CommandRow& command) {
+  QCommandLineParser parser;
+  ProgramOptions{parser};
+  for (const OptionSyntax& option : kOptions)
+    if (TakesOption(command, option.option)) parser.addOption(ParserOption(option, false));
+  DefineCommandArguments(parser, command);
+  return parser.helpText();
+}
+
+void RequireOwnOptions(const QCommandLineParser& parser, const CommandRow& command) {
+  for (const OptionSyntax& option : kOptions) {
+    if (!parser.isSet(QString::fromLatin1(option.name)) || TakesOption(command, option.option))
+      continue;
+    const QString commands = CommandsTaking(option.option);
+    throw UsageError{(commands.contains(u' ') ? QStringLiteral("Only the commands %1 take --%2")
+                                              : QStringLiteral("Only the command %1 takes --%2"))
+                         .arg(commands, OptionName(option.option))};
+  }
+}
+
+void RequireRequiredOptions(const QCommandLineParser& parser, const CommandRow& command) {
+  for (const OptionSyntax& option : kOptions) {
+    if (option.required && TakesOption(command, option.option) &&
+        parser.value(QString::fromLatin1(option.name)).isEmpty())
+      throw UsageError{QStringLiteral("The command %1 takes --%2 %3")
+                           .arg(QLatin1String(command.name), QLatin1String(option.name),
+                                QLatin1String(option.valueName))};
+  }
+  const bool original = parser.isSet(OptionName(Option::Original));
+  if (TakesOption(command, Option::Original) &&
+      original == parser.isSet(OptionName(Option::Previous)))
+    throw UsageError{QStringLiteral("The command %1 takes --original or --previous")
+                         .arg(QLatin1String(command.name))};
+  if (parser.isSet(OptionName(Option::ReplaceFiles)) && parser.isSet(OptionName(Option::KeepFiles)))
+    throw UsageError{QStringLiteral("Give --replace-files or --keep-files, not both")};
+}
+
+Request ParsedRequest(const QCommandLineParser& parser, const CommandRow& command,
+                      const std::vector<std::string>& positional) {
+  const auto isSet = [&](Option option) { return parser.isSet(OptionName(option)); };
+  std::vector<std::string> mapOptions;
+  for (const QString& value : parser.values(OptionName(Option::Map)))
+    mapOptions.push_back(ArgumentBytes(value));
+  Request request = MakeRequest(command, positional, mapOptions);
+  RequireRequiredOptions(parser, command);
+  request.lockWait = ParseWait(parser.value(QStringLiteral("wait")));
+  if (TakesOption(command, Option::To))
+    request.position = ParsePosition(parser.value(OptionName(Option::To)));
+  request.original = isSet(Option::Original);
+  request.json = isSet(Option::Json);
+  request.dryRun = isSet(Option::DryRun);
+  request.replaceReadOnly = isSet(Option::ReplaceReadOnly);
+  request.onConflict = isSet(Option::ReplaceFiles) ? OnConflict::Replace
+                       : isSet(Option::KeepFiles)  ? OnConflict::Keep
+                                                   : OnConflict::Refuse;
+  request.output = PathFromSystemBytes(
+      QByteArray::fromStdString(ArgumentBytes(parser.value(OptionName(Option::Output)))));
+  request.allowMissing = isSet(Option::AllowMissing);
+  request.replaceOutput = isSet(Option::ReplaceOutput);
+  return request;
 }
 
 }  // namespace
 
-std::vector<std::string> ProgramArguments([[maybe_unused]] int argc,
-                                          [[maybe_unused]] char* argv[]) {
-#ifdef Q_OS_WIN
-  std::vector<std::string> arguments;
-  for (const QString& argument : QCoreApplication::arguments())
-    arguments.push_back(argument.toStdString());
-  return arguments;
-#else
-  return {argv, argv + argc};
-#endif
-}
-
+// Every option is known to the parse, so that one a command does not take is refused by name
+// with the commands that do take it.
 std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& arguments) {
   QCommandLineParser parser;
-  const QCommandLineOption help = AddHelpOption(parser);
-  const QCommandLineOption version = parser.addVersionOption();
-  const QString defaultWait = QString::number(
-      std::chrono::duration_cast<std::chrono::seconds>(InstallLock::kDefaultWait).count());
-  const QCommandLineOption wait(
-      QStringLiteral("wait"),
-      QStringLiteral("How long the commands that save wait for another Rostrel saving the "
-                     "same install (default %1; 0 fails at once).")
-          .arg(defaultWait),
-      QStringLiteral("SECONDS"), defaultWait);
-  parser.addOption(wait);
-  const QCommandLineOption original(QStringLiteral("original"),
-                                    QStringLiteral("restore: scripts.xml.orig, the map list as "
-                                                   "it was before Rostrel first saved it."));
-  const QCommandLineOption previous(QStringLiteral("previous"),
-                                    QStringLiteral("restore: scripts.xml.bak, the map list as "
-                                                   "the last save found it."));
-  const QCommandLineOption json(
-      QStringLiteral("json"),
-      QStringLiteral("list, show, check, install, uninstall, packs: print one JSON document."));
-  const QCommandLineOption dryRun(
-      QStringLiteral("dry-run"),
-      QStringLiteral("add, set, delete, restore, duplicate, rename, move, install, uninstall: "
-                     "print the unified diff of the map list on disk against what the command "
-                     "would save (install and uninstall: after their plan), as diff -u prints "
-                     "it for patch, and write nothing."));
-  const QCommandLineOption replaceReadOnly(
-      QStringLiteral("replace-read-only"),
-      QStringLiteral("add, set, delete, restore, duplicate, rename, move, install, uninstall: "
-                     "save over a read-only scripts.xml (one whose write permissions are all "
-                     "taken away, or that this user may not write), which is refused without "
-                     "it; the new file is read-only as the old one was. Another user's "
-                     "scripts.xml is never saved over, as the file left would be yours."));
-  const QCommandLineOption to(QStringLiteral("to"),
-                              QStringLiteral("move: the place the map is to take, 1 for the "
-                                             "first."),
-                              QStringLiteral("POSITION"));
-  const QCommandLineOption map(
-      QStringLiteral("map"),
-      QStringLiteral("set: a map whose fields to set, in place of MAP; give it once for each "
-                     "map."),
-      QStringLiteral("NAME"));
-  const QCommandLineOption replaceFiles(
-      QStringLiteral("replace-files"),
-      QStringLiteral("install: where the install holds a file of the pack with other bytes, "
-                     "take the pack's (yours is kept and put back on uninstall)."));
-  const QCommandLineOption keepFiles(
-      QStringLiteral("keep-files"),
-      QStringLiteral("install: where the install holds a file of the pack with other bytes, "
-                     "keep yours."));
-  const QCommandLineOption output(QStringLiteral("output"),
-                                  QStringLiteral("export: the .zip archive to write."),
-                                  QStringLiteral("FILE"));
-  const QCommandLineOption allowMissing(
-      QStringLiteral("allow-missing"),
-      QStringLiteral("export: leave out files the maps name that the install lacks."));
-  const QCommandLineOption replaceOutput(
-      QStringLiteral("replace-output"),
-      QStringLiteral("export: write over the file or link that stands at --output, which is "
-                     "refused without it (the install's own files are refused always)."));
-  parser.addOptions({original, previous, json, dryRun, replaceReadOnly, replaceFiles, keepFiles,
-                     output, allowMissing, replaceOutput, to, map});
+  const ProgramOptions program(parser);
+  for (const OptionSyntax& option : kOptions) parser.addOption(ParserOption(option, true));
   parser.setApplicationDescription(ProgramDescription());
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("One of the commands above."),
@@ -512,74 +499,17 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
     QStringList texts;
     for (const std::string& argument : arguments) texts << ParserText(argument);
     if (!parser.parse(texts)) throw UsageError{parser.errorText()};
-    if (parser.isSet(version)) return Reply{kSuccess, VersionText()};
+    if (parser.isSet(program.version)) return Reply{kSuccess, VersionText()};
     const std::vector<std::string> positional = ArgumentsBytes(parser.positionalArguments());
     if (positional.empty()) {
-      if (parser.isSet(help)) return Reply{kSuccess, parser.helpText()};
+      if (parser.isSet(program.help)) return Reply{kSuccess, parser.helpText()};
       throw UsageError{QStringLiteral("No command given")};
     }
-    const CommandSyntax& syntax = FindCommand(positional.front());
-    DefineCommandArguments(parser, syntax);
-    if (parser.isSet(help)) return Reply{kSuccess, parser.helpText()};
-    if (parser.isSet(map) && syntax.command != Command::Set)
-      throw UsageError{QStringLiteral("Only the command set takes --map")};
-    std::vector<std::string> mapOptions;
-    for (const QString& value : parser.values(map)) mapOptions.push_back(ArgumentBytes(value));
-    Request request = MakeRequest(syntax, positional, mapOptions);
-    request.lockWait = ParseWait(parser.value(wait));
-    const bool restoring = syntax.command == Command::Restore;
-    if (restoring && parser.isSet(original) == parser.isSet(previous))
-      throw UsageError{QStringLiteral("The command restore takes --original or --previous")};
-    if (!restoring && (parser.isSet(original) || parser.isSet(previous)))
-      throw UsageError{QStringLiteral("Only the command restore takes --original or --previous")};
-    request.original = parser.isSet(original);
-    const auto is = [&](std::initializer_list<Command> commands) {
-      return std::find(commands.begin(), commands.end(), syntax.command) != commands.end();
-    };
-    const auto onlyFor = [&](const QCommandLineOption& option,
-                             std::initializer_list<Command> commands, const char* which) {
-      if (parser.isSet(option) && !is(commands))
-        throw UsageError{QStringLiteral("Only the commands %1 take --%2")
-                             .arg(QLatin1String(which), option.names().constFirst())};
-    };
-    onlyFor(json,
-            {Command::List, Command::Show, Command::Check, Command::Install, Command::Uninstall,
-             Command::Packs},
-            "list, show, check, install, uninstall and packs");
-    // The commands that write the map list.
-    const std::initializer_list<Command> writing{
-        Command::Add,    Command::Set,  Command::Delete,  Command::Restore,  Command::Duplicate,
-        Command::Rename, Command::Move, Command::Install, Command::Uninstall};
-    const char* writingNames =
-        "add, set, delete, restore, duplicate, rename, move, install and uninstall";
-    onlyFor(dryRun, writing, writingNames);
-    onlyFor(replaceReadOnly, writing, writingNames);
-    onlyFor(to, {Command::Move}, "move");
-    if (is({Command::Move})) {
-      if (!parser.isSet(to))
-        throw UsageError{QStringLiteral("The command move takes --to POSITION")};
-      request.position = ParsePosition(parser.value(to));
-    }
-    onlyFor(replaceFiles, {Command::Install}, "install");
-    onlyFor(keepFiles, {Command::Install}, "install");
-    onlyFor(output, {Command::Export}, "export");
-    onlyFor(allowMissing, {Command::Export}, "export");
-    onlyFor(replaceOutput, {Command::Export}, "export");
-    if (parser.isSet(replaceFiles) && parser.isSet(keepFiles))
-      throw UsageError{QStringLiteral("Give --replace-files or --keep-files, not both")};
-    if (is({Command::Export}) && parser.value(output).isEmpty())
-      throw UsageError{QStringLiteral("The command export takes --output FILE")};
-    request.json = parser.isSet(json);
-    request.dryRun = parser.isSet(dryRun);
-    request.replaceReadOnly = parser.isSet(replaceReadOnly);
-    request.onConflict = parser.isSet(replaceFiles) ? OnConflict::Replace
-                         : parser.isSet(keepFiles)  ? OnConflict::Keep
-                                                    : OnConflict::Refuse;
-    request.output =
-        PathFromSystemBytes(QByteArray::fromStdString(ArgumentBytes(parser.value(output))));
-    request.allowMissing = parser.isSet(allowMissing);
-    request.replaceOutput = parser.isSet(replaceOutput);
-    return request;
+    const CommandRow& command = FindCommand(positional.front());
+    DefineCommandArguments(parser, command);
+    if (parser.isSet(program.help)) return Reply{kSuccess, CommandHelp(command)};
+    RequireOwnOptions(parser, command);
+    return ParsedRequest(parser, command, positional);
   } catch (const UsageError& error) {
     return Reply{kWrongUsage, UsageErrorText(error, parser)};
   }

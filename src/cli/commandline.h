@@ -28,22 +28,7 @@ enum ExitStatus : int {
   kDoneUnfinished = 5
 };
 
-enum class Command {
-  List,
-  Show,
-  Add,
-  Set,
-  Delete,
-  Restore,
-  Check,
-  Install,
-  Uninstall,
-  Packs,
-  Export,
-  Duplicate,
-  Rename,
-  Move
-};
+struct CommandRow;
 
 // What install does with a file of the pack that the install holds with other bytes.
 enum class OnConflict { Refuse, Replace, Keep };
@@ -56,14 +41,14 @@ struct FieldValue {
 
 // A command with all its arguments, each of the right form.
 struct Request {
-  Command command;
+  const CommandRow* command = nullptr;
   QString executable;
   // The map's name as bytes, its escapes resolved.
   std::string map;
   std::vector<FieldValue> fields;
   // For restore: the original file (true) or the version the last save replaced.
   bool original = false;
-  // For list, show and check: one JSON document in place of lines.
+  // For the commands that take --json: one JSON document in place of lines.
   bool json = false;
   // install: the pack's archive or folder; uninstall: the installed pack's name.
   QString pack;
@@ -94,11 +79,6 @@ struct Reply {
   ExitStatus status;
   QString text;
 };
-
-// The program's arguments as bytes, its name first: on POSIX as the shell passed them, so that
-// a name that is no UTF-8 still means its own bytes; on Windows, where the system passes text,
-// as Qt reads them, in UTF-8.
-std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
 // Parses the program's arguments, the program's name first.
 std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& arguments);

@@ -2,739 +2,198 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <memory>
 #include <new>
-#include <optional>
-#include <string>
-#include <string_view>
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include "cli/escapes.h"
+#include "cli/checkoutput.h"
+#include "cli/commandsupport.h"
+#include "cli/mapcommands.h"
 #include "cli/output.h"
-#include "document/entries/addmap.h"
-#include "document/entries/mapcheck.h"
-#include "document/entries/maprecord.h"
-#include "document/gamedocument.h"
-#include "document/install/folderset.h"
-#include "document/maplist.h"
-#include "document/packs/mappacks.h"
-#include "document/packs/packsource.h"
-#include "document/text/textbytes.h"
+#include "cli/packoutput.h"
 #include "localisation/failuretexts.h"
-#include "localisation/problemtexts.h"
 
 namespace rostrel::cli {
 namespace {
 
-// What a failure or a problem names from the map list or from outside, escaped as names are.
-constexpr ValueForm kEscapedValues{EscapedBytes, EscapedText};
-
-// The install of the request's GAME. A command that will save holds the install's lock from
-// before it reads the map list, and replaces a read-only map list only when told to. A dry run
-// leaves a stopped pack step as it is and says so: it changes no file, not even the lock.
-std::unique_ptr<GameDocument> OpenInstall(
-    const Request& request, std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
-  OpenedInstall opened = OpenGameFolder(
-      request.executable, lockWait, request.dryRun ? AtStoppedStep::Leave : AtStoppedStep::Settle);
-  if (!opened.document) {
-    throw Error(Failure::NotInInstall,
-                {PathValue(request.executable), PathValue(opened.missingPart),
-                 InstallPartProblem(opened.missingPart)});
-  }
-  if (opened.packStepLeft)
-    PrintFailure(FailureText(
-        Error(Failure::PackStepPending, {PathValue(PackJournalPath(opened.document->Folders()))}),
-        kEscapedValues));
-  opened.document->SetAtReadOnly(request.replaceReadOnly ? AtReadOnly::Replace
-                                                         : AtReadOnly::Refuse);
-  return std::move(opened.document);
-}
-
-void RequireListedMap(const GameDocument& document, std::string_view name) {
-  if (!document.Lists(name)) throw Error(Failure::MapNotListed, {QuotedBytesValue(name)});
-}
-
-// Given values are what the editor would show; a field not given, or given as it already
-// shows, keeps its bytes as they stand in the file. A changed field takes the bytes given, so
-// that a byte that is no UTF-8 stays that byte.
-void ApplyFieldValues(MapRecord& record, const std::vector<FieldValue>& fields) {
-  for (const FieldValue& given : fields) {
-    std::string& raw = record[given.field];
-    if (TextFromBytes(given.value) != FieldForDisplay(raw)) raw = EscapeXmlText(given.value);
-  }
-}
-
-void PrintJson(const QJsonObject& object) {
-  PrintText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
-}
-
-// The bytes escaped between prefix and suffix; its storage serves every line, so listing
-// allocates once.
-void PrintEscapedLine(std::string_view prefix, std::string_view bytes,
-                      std::string_view suffix = {}) {
-  static std::string line;
-  line.assign(prefix);
-  AppendEscaped(line, bytes);
-  line.append(suffix);
-  PrintLine(line);
-}
-
-void ListMaps(const Request& request) {
-  const auto document = OpenInstall(request);
-  if (!request.json)
-    return document->ListMapNames([](std::string_view name) { PrintEscapedLine({}, name); });
-  QJsonArray names;
-  document->ListMapNames([&](std::string_view name) { names.append(TextFromBytes(name)); });
-  PrintJson({{QStringLiteral("maps"), names}});
-}
-
-// The install and the name of one of its listed maps.
-struct ListedMap {
-  std::unique_ptr<GameDocument> document;
-  std::string name;
+const CommandRow kCommands[] = {
+    {.name = "list",
+     .summary =
+         "Prints the map names in file order, one per line (--json: a JSON document, {\"maps\": "
+         "[names]}).",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = ListMaps},
+    {.name = "show",
+     .summary = "Prints the twelve fields of a map as Field=value lines (--json: a JSON document, "
+                "{\"map\": name, \"fields\": {field: value}}).",
+     .operand = Operand::Map,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = ShowMap},
+    {.name = "add",
+     .summary =
+         "Adds a map with the starter values, sets the given fields, creates its databank file "
+         "and saves.",
+     .operand = Operand::Map,
+     .fields = FieldArguments::Optional,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {},
+     .run = AddMap},
+    {.name = "set",
+     .summary =
+         "Changes fields of a map, creates the databank file for its map file name and saves; "
+         "a set that changes no field saves nothing. 'set GAME --map MAP [--map MAP ...] "
+         "Field=value ...' sets the fields of every map named, all or none, in one save.",
+     .operand = Operand::Map,
+     .fields = FieldArguments::Required,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Map},
+     .run = SetFields},
+    {.name = "delete",
+     .summary = "Removes the maps and saves, all or none.",
+     .operand = Operand::Maps,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {},
+     .run = DeleteMaps},
+    {.name = "restore",
+     .summary =
+         "Puts back the map list as it was before Rostrel first changed it (--original) or as the "
+         "last save found it (--previous), keeping the one it replaces as scripts.xml.bak.",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = false,
+     .writes = Writes::MapList,
+     .options = {Option::Original, Option::Previous},
+     .run = RestoreMapList},
+    {.name = "check",
+     .summary =
+         "Checks every listed map's entry, fields and files and prints one line a problem (map, "
+         "severity, problem, separated by tabs) and a summary line; --json prints one JSON "
+         "document instead. Exits 0 when there is nothing to report, 1 when there are errors, 3 "
+         "when there are only warnings.",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = CheckInstall},
+    {.name = "install",
+     .summary =
+         "Installs a map pack (a folder, or a .zip, .7z, .tar, .tar.gz or .tar.xz archive): adds "
+         "its "
+         "maps, writes its files below data/ and saves, all or nothing, keeping a record of what "
+         "it "
+         "wrote for uninstall. A pack whose name is installed already is updated. A file the "
+         "install holds with other bytes refuses the install unless --replace-files (the pack's "
+         "file goes in; yours is kept and put back on uninstall) or --keep-files (yours stays). "
+         "--dry-run prints the plan, then the map list's diff, and changes nothing; --json prints "
+         "it "
+         "as one JSON document, the diff as its member \"diff\".",
+     .operand = Operand::Pack,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json, Option::ReplaceFiles, Option::KeepFiles},
+     .run = InstallMapPack},
+    {.name = "uninstall",
+     .summary =
+         "Takes an installed map pack out: its maps and the files it wrote that are as it wrote "
+         "them, and puts back the files it replaced; maps and files changed since, the files a map "
+         "that stays names, and what another pack or the install before it holds, stay and are "
+         "named. A kept copy of a replaced file that is not as kept refuses it. --dry-run prints "
+         "the plan and the map list's diff only.",
+     .operand = Operand::PackName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json},
+     .run = UninstallMapPack},
+    {.name = "packs",
+     .summary = "Prints the installed map packs, their maps and files (--json: one JSON document).",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = ListPacks},
+    {.name = "export",
+     .summary =
+         "Writes the maps as a map pack, a .zip given by --output: their entries, the files their "
+         "fields name and a rostrel-pack.json. A named file the install lacks fails the export "
+         "unless --allow-missing. An output in the install's data folder, its executable or its "
+         "map "
+         "list and the files kept beside it is refused, and an existing file unless "
+         "--replace-output.",
+     .operand = Operand::Maps,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::OwnFile,
+     .options = {Option::Output, Option::AllowMissing, Option::ReplaceOutput},
+     .run = ExportMapPack},
+    {.name = "duplicate",
+     .summary =
+         "Adds a map named NEWNAME whose record holds the twelve fields of MAP's, creates the "
+         "databank file for its map file name and saves.",
+     .operand = Operand::MapAndNewName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {},
+     .run = DuplicateMap},
+    {.name = "rename",
+     .summary =
+         "Gives MAP the list name NEWNAME in its reference, its container block and, when its "
+         "record's id is MAP-0, that id too (it becomes NEWNAME-0), and saves; the name the game "
+         "shows and the map file name stay. A record id it keeps that is not NEWNAME-0 is said on "
+         "standard error (--json: a JSON document, {\"map\": MAP, \"newName\": NEWNAME, "
+         "\"keptRecordId\": id or null}).",
+     .operand = Operand::MapAndNewName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json},
+     .run = RenameMap},
+    {.name = "move",
+     .summary =
+         "Moves MAP to place --to POSITION (1 for the first) in the map list, which is the order "
+         "the game lists the maps in, and saves.",
+     .operand = Operand::Map,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::To},
+     .run = MoveMap},
 };
-
-ListedMap OpenListedMap(const Request& request,
-                        std::optional<std::chrono::milliseconds> lockWait = std::nullopt) {
-  ListedMap map{OpenInstall(request, lockWait), request.map};
-  RequireListedMap(*map.document, map.name);
-  return map;
-}
-
-// The map's name and its fields as the editor shows them.
-QJsonObject RecordJson(std::string_view name, const MapRecord& record) {
-  QJsonObject fields;
-  for (Field field : kFields)
-    fields.insert(TextFromBytes(ElementOf(field)), FieldForDisplay(record[field]));
-  return {{QStringLiteral("map"), TextFromBytes(name)}, {QStringLiteral("fields"), fields}};
-}
-
-void ShowMap(const Request& request) {
-  const auto [document, name] = OpenListedMap(request);
-  const MapRecord record = document->ReadRecord(name);
-  if (request.json) return PrintJson(RecordJson(name, record));
-  for (Field field : kFields) {
-    const QByteArray shown = FieldForDisplay(record[field]).toUtf8();
-    PrintEscapedLine(std::string(ElementOf(field)) + "=",
-                     std::string_view(shown.constData(), shown.size()));
-  }
-}
-
-// A command that writes saves what it changed, or in a dry run prints the diff of what it
-// would save and writes nothing; a dry run reads without the install's lock, as a command that
-// only reads does.
-GameDocument::AndSave SaveOf(const Request& request) {
-  return request.dryRun ? GameDocument::AndSave::DryRun : GameDocument::AndSave::Yes;
-}
-
-std::optional<std::chrono::milliseconds> LockWaitOf(const Request& request) {
-  return request.dryRun ? std::nullopt : std::optional(request.lockWait);
-}
-
-void PrintDryRun(const Request& request, const GameDocument& document) {
-  if (request.dryRun) PrintBytes(document.SaveDiff());
-}
-
-// The map file of a new or changed map gets its databank file, as in the editor.
-void AddMap(const Request& request) {
-  const auto document = OpenInstall(request, LockWaitOf(request));
-  MapRecord record = StarterRecord(request.map);
-  ApplyFieldValues(record, request.fields);
-  document->AddMap(request.map, record, SaveOf(request));
-  PrintDryRun(request, *document);
-}
-
-void SetFields(const Request& request) {
-  const auto document = OpenInstall(request, LockWaitOf(request));
-  const std::vector<std::string> names =
-      request.maps.empty() ? std::vector<std::string>{request.map} : request.maps;
-  std::vector<std::pair<std::string, MapRecord>> records;
-  for (const std::string& name : names) {
-    RequireListedMap(*document, name);
-    MapRecord record = document->ReadRecord(name);
-    ApplyFieldValues(record, request.fields);
-    records.emplace_back(name, std::move(record));
-  }
-  document->StoreRecords(records, SaveOf(request));
-  PrintDryRun(request, *document);
-}
-
-void DeleteMaps(const Request& request) {
-  const auto document = OpenInstall(request, LockWaitOf(request));
-  for (const std::string& name : request.maps) RequireListedMap(*document, name);
-  document->DeleteMaps(request.maps, SaveOf(request));
-  PrintDryRun(request, *document);
-}
-
-void RestoreMapList(const Request& request) {
-  const Backup which = request.original ? Backup::Original : Backup::Previous;
-  const auto document = OpenInstall(request, LockWaitOf(request));
-  if (request.dryRun) return PrintBytes(document->RestoreDiff(which));
-  document->Restore(which);
-}
-
-void DuplicateMap(const Request& request) {
-  const auto [document, name] = OpenListedMap(request, LockWaitOf(request));
-  document->DuplicateMap(name, request.newName, SaveOf(request));
-  PrintDryRun(request, *document);
-}
-
-void RenameMap(const Request& request) {
-  const auto [document, name] = OpenListedMap(request, LockWaitOf(request));
-  document->RenameMap(name, request.newName, SaveOf(request));
-  PrintDryRun(request, *document);
-}
-
-void MoveMap(const Request& request) {
-  const auto [document, name] = OpenListedMap(request, LockWaitOf(request));
-  document->MoveMap(name, request.position, SaveOf(request));
-  PrintDryRun(request, *document);
-}
-
-// A problem's detail as kEscapedValues shows it: escaped, and without a byte order mark at its
-// start, which QString::fromUtf8 takes for no character when EscapedBytes reads the escaped
-// bytes back.
-void AppendEscapedValue(std::string& text, std::string_view bytes) {
-  const std::size_t start = text.size();
-  AppendEscaped(text, bytes);
-  if (std::string_view(text).substr(start).starts_with("\xEF\xBB\xBF")) text.erase(start, 3);
-}
-
-// One line a problem, the map's name as list prints it, then the summary. The lines are
-// filled in as bytes from the kinds' texts, taken once, so a large check builds no text a
-// line.
-void PrintCheckLines(const MapCheck& check) {
-  // The lines are handed on in pieces of many, as one write a line costs more than its text.
-  constexpr std::size_t kFlushBytes = 64 * 1024;
-  const ProblemTextsInBytes texts(AppendEscapedValue);
-  std::string lines;
-  for (const MapProblem& problem : check.problems) {
-    AppendEscaped(lines, check.MapName(problem));
-    lines += '\t';
-    lines += texts.SeverityBytes(problem.severity);
-    lines += '\t';
-    texts.Append(lines, problem);
-    lines += '\n';
-    if (lines.size() >= kFlushBytes) {
-      PrintBytes(lines);
-      lines.clear();
-    }
-  }
-  PrintBytes(lines);
-  PrintText(CheckSummaryText(check) + u'\n');
-}
-
-// The bytes as TextFromBytes shows them, in UTF-8.
-void AppendShown(std::string& text, std::string_view bytes) {
-  if (IsAsciiBytes(bytes)) return void(text.append(bytes));
-  const QByteArray utf8 = TextFromBytes(bytes).toUtf8();
-  text.append(utf8.constData(), std::size_t(utf8.size()));
-}
-
-// UTF-8 text as a JSON string, escaped as QJsonDocument escapes it.
-void AppendJsonString(std::string& json, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  json += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        json += "\\\"";
-        break;
-      case '\\':
-        json += "\\\\";
-        break;
-      case '\b':
-        json += "\\b";
-        break;
-      case '\f':
-        json += "\\f";
-        break;
-      case '\n':
-        json += "\\n";
-        break;
-      case '\r':
-        json += "\\r";
-        break;
-      case '\t':
-        json += "\\t";
-        break;
-      default:
-        if ((unsigned char)c >= 0x20) {
-          json += c;
-        } else {
-          json += "\\u00";
-          json += kHex[(unsigned char)c >> 4];
-          json += kHex[c & 0xf];
-        }
-    }
-  }
-  json += '"';
-}
-
-// The check's JSON as QJsonDocument writes it, indented, each object's keys in the order it
-// gives them (sorted), but written as it goes: a large check builds no document of its
-// problems.
-class CheckJsonWriter {
- public:
-  explicit CheckJsonWriter(const MapCheck& check) : check_(check), texts_(AppendShown) {}
-
-  void Print() {
-    json_ = "{\n";
-    Number(1, "errors", check_.Count(Severity::Error));
-    Number(1, "mapsChecked", check_.mapsChecked);
-    Number(1, "mapsWithProblems", check_.MapsWithProblems());
-    Key(1, "problems");
-    json_ += "[\n";
-    for (std::size_t i = 0; i < check_.problems.size(); ++i) {
-      Problem(check_.problems[i]);
-      json_ += i + 1 < check_.problems.size() ? ",\n" : "\n";
-      if (json_.size() >= kFlushBytes) Flush();
-    }
-    json_ += "    ],\n";
-    const QByteArray summary = CheckSummaryText(check_).toUtf8();
-    String(1, "summary", std::string_view(summary.constData(), std::size_t(summary.size())));
-    Key(1, "warnings");
-    json_ += std::to_string(check_.Count(Severity::Warning));
-    json_ += "\n}\n";
-    Flush();
-  }
-
- private:
-  static constexpr std::size_t kFlushBytes = 64 * 1024;
-
-  void Problem(const MapProblem& problem) {
-    json_ += "        {\n";
-    if (!problem.detail.empty())
-      String(3, problem.line > 0 ? "detail" : "file", Shown(problem.detail));
-    String(3, "kind", ProblemKindName(problem.kind));
-    if (problem.line > 0) Number(3, "line", problem.line);
-    String(3, "map", Shown(check_.MapName(problem)));
-    text_.clear();
-    texts_.Append(text_, problem);
-    String(3, "problem", text_);
-    Key(3, "severity");
-    AppendJsonString(json_, problem.severity == Severity::Error ? "error" : "warning");
-    json_ += "\n        }";
-  }
-
-  // The bytes as text, in storage that lasts until the next call.
-  std::string_view Shown(std::string_view bytes) {
-    shown_.clear();
-    AppendShown(shown_, bytes);
-    return shown_;
-  }
-
-  void Key(int depth, std::string_view key) {
-    json_.append(std::size_t(4 * depth), ' ');
-    AppendJsonString(json_, key);
-    json_ += ": ";
-  }
-  // A member that is not the object's last.
-  void String(int depth, std::string_view key, std::string_view text) {
-    Key(depth, key);
-    AppendJsonString(json_, text);
-    json_ += ",\n";
-  }
-  void Number(int depth, std::string_view key, std::size_t value) {
-    Key(depth, key);
-    json_ += std::to_string(value);
-    json_ += ",\n";
-  }
-
-  void Flush() {
-    PrintBytes(json_);
-    json_.clear();
-  }
-
-  const MapCheck& check_;
-  const ProblemTextsInBytes texts_;
-  std::string json_;
-  std::string text_;
-  std::string shown_;
-};
-
-// The words of a pack's plan, the same in every language, for scripts to read.
-QString KindWord(const PlannedFile& file) {
-  switch (file.kind) {
-    case PlannedFile::Kind::New:
-      return QStringLiteral("new");
-    case PlannedFile::Kind::Shared:
-      return QStringLiteral("shared");
-    case PlannedFile::Kind::Conflict:
-      return QStringLiteral("conflict");
-  }
-  return {};
-}
-
-QString ChoiceWord(ConflictChoice choice) {
-  switch (choice) {
-    case ConflictChoice::Undecided:
-      return QStringLiteral("undecided");
-    case ConflictChoice::TakePack:
-      return QStringLiteral("take-pack");
-    case ConflictChoice::KeepMine:
-      return QStringLiteral("keep-mine");
-  }
-  return {};
-}
-
-QString ActionWord(PlannedRemoval::Action action) {
-  switch (action) {
-    case PlannedRemoval::Action::Remove:
-      return QStringLiteral("remove");
-    case PlannedRemoval::Action::PutBack:
-      return QStringLiteral("put-back");
-    case PlannedRemoval::Action::Keep:
-      return QStringLiteral("keep-shared");
-    case PlannedRemoval::Action::HandOver:
-      return QStringLiteral("hand-over");
-    case PlannedRemoval::Action::KeepChanged:
-      return QStringLiteral("keep-changed");
-    case PlannedRemoval::Action::KeepUsed:
-      return QStringLiteral("keep-used");
-    case PlannedRemoval::Action::Gone:
-      return QStringLiteral("gone");
-  }
-  return {};
-}
-
-QString MapActionWord(PlannedMapRemoval::Action action) {
-  switch (action) {
-    case PlannedMapRemoval::Action::Remove:
-      return QStringLiteral("remove");
-    case PlannedMapRemoval::Action::KeepChanged:
-      return QStringLiteral("keep-changed");
-    case PlannedMapRemoval::Action::KeepUnknown:
-      return QStringLiteral("keep-unknown");
-    case PlannedMapRemoval::Action::HandOver:
-      return QStringLiteral("hand-over");
-    case PlannedMapRemoval::Action::Gone:
-      return QStringLiteral("gone");
-  }
-  return {};
-}
-
-QString RoleWord(FileRole role) {
-  switch (role) {
-    case FileRole::New:
-      return QStringLiteral("new");
-    case FileRole::Replaced:
-      return QStringLiteral("replaced");
-    case FileRole::Shared:
-      return QStringLiteral("shared");
-  }
-  return {};
-}
-
-std::string Bytes(const QString& text) {
-  return text.toUtf8().toStdString();
-}
-
-// One line of tab-separated words, each escaped as names are.
-void PrintWords(std::initializer_list<std::string> words) {
-  std::string line;
-  for (const std::string& word : words) {
-    if (!line.empty()) line += '\t';
-    AppendEscaped(line, word);
-  }
-  PrintLine(line);
-}
-
-QJsonArray MapsJson(const std::vector<std::string>& maps) {
-  QJsonArray json;
-  for (const std::string& map : maps) json.append(TextFromBytes(map));
-  return json;
-}
-
-QJsonObject InfoJson(const PackInfo& info) {
-  return {{"name", info.name},
-          {"version", info.version},
-          {"author", info.author},
-          {"description", info.description}};
-}
-
-QJsonObject UninstallJson(const UninstallPlan& plan) {
-  QJsonArray maps;
-  for (const PlannedMapRemoval& removal : plan.maps) {
-    QJsonObject map{{"name", TextFromBytes(removal.name)},
-                    {"action", MapActionWord(removal.action)}};
-    if (!removal.nowNamed.empty()) map.insert("nowNamed", TextFromBytes(removal.nowNamed));
-    if (!removal.heir.isEmpty()) map.insert("heir", removal.heir);
-    maps.append(map);
-  }
-  QJsonArray files;
-  for (const PlannedRemoval& removal : plan.files) {
-    QJsonObject file{{"path", removal.file.path}, {"action", ActionWord(removal.action)}};
-    if (!removal.heir.isEmpty()) file.insert("heir", removal.heir);
-    files.append(file);
-  }
-  return {{"pack", InfoJson(plan.pack.info)}, {"maps", maps}, {"files", files}};
-}
-
-QJsonObject InstallJson(const InstallPlan& plan) {
-  QJsonArray maps;
-  for (const PlannedMap& map : plan.maps) maps.append(TextFromBytes(map.name));
-  QJsonArray files;
-  for (const PlannedFile& planned : plan.files) {
-    QJsonObject file{{"path", planned.path}, {"state", KindWord(planned)}};
-    if (!planned.member.empty()) file.insert("member", QString::fromStdString(planned.member));
-    if (planned.kind == PlannedFile::Kind::Conflict)
-      file.insert("choice", ChoiceWord(planned.choice));
-    files.append(file);
-  }
-  QJsonArray skipped;
-  for (const SkippedMember& member : plan.skipped)
-    skipped.append(QJsonObject{
-        {"member", QString::fromStdString(member.member)},
-        {"why", member.why == SkippedMember::Why::OutsideData ? "outside-data" : "rostrels-own"}});
-  QJsonObject info = InfoJson(plan.info);
-  info.insert("source", plan.source);
-  return {{"pack", info},
-          {"maps", maps},
-          {"files", files},
-          {"folders", QJsonArray::fromStringList(plan.folders)},
-          {"skipped", skipped},
-          {"update", plan.update ? QJsonValue(UninstallJson(*plan.update)) : QJsonValue()}};
-}
-
-// A dry run's plan with the map list's diff, as text: the bytes shown as the map list's are.
-QJsonObject WithDiff(QJsonObject plan, const std::string& diff) {
-  plan.insert("diff", TextFromBytes(diff));
-  return plan;
-}
-
-void PrintUninstallPlan(const UninstallPlan& plan) {
-  PrintWords({"uninstall", Bytes(plan.pack.info.name), Bytes(plan.pack.info.version)});
-  for (const PlannedMapRemoval& map : plan.maps) {
-    if (map.action == PlannedMapRemoval::Action::Remove) {
-      PrintWords({"map-out", map.name});
-      continue;
-    }
-    const std::string word = "map-" + Bytes(MapActionWord(map.action));
-    if (!map.nowNamed.empty())
-      PrintWords({word, map.name, map.nowNamed});
-    else if (!map.heir.isEmpty())
-      PrintWords({word, map.name, Bytes(map.heir)});
-    else
-      PrintWords({word, map.name});
-  }
-  for (const PlannedRemoval& removal : plan.files) {
-    if (removal.heir.isEmpty())
-      PrintWords({Bytes(ActionWord(removal.action)), Bytes(removal.file.path)});
-    else
-      PrintWords(
-          {Bytes(ActionWord(removal.action)), Bytes(removal.file.path), Bytes(removal.heir)});
-  }
-}
-
-void PrintInstallPlan(const InstallPlan& plan) {
-  if (plan.update) PrintUninstallPlan(*plan.update);
-  PrintWords({"install", Bytes(plan.info.name), Bytes(plan.info.version)});
-  for (const PlannedMap& map : plan.maps) PrintWords({"map", map.name});
-  for (const QString& folder : plan.folders) PrintWords({"folder", Bytes(folder)});
-  for (const PlannedFile& file : plan.files) {
-    if (file.kind == PlannedFile::Kind::Conflict)
-      PrintWords({"conflict", Bytes(file.path), Bytes(ChoiceWord(file.choice))});
-    else
-      PrintWords({Bytes(KindWord(file)), Bytes(file.path)});
-  }
-  for (const SkippedMember& member : plan.skipped) PrintWords({"skipped", member.member});
-}
-
-// Output that could not be written, met before the command changed anything.
-struct OutputLost {
-  QString why;
-};
-
-// What a command prints before it changes anything is what it will do: a script reads it as
-// the command's account, so a command whose account is lost stops with nothing done.
-void RequireOutputWritten() {
-  if (QString why = OutputFailure(); !why.isEmpty()) throw OutputLost{why};
-}
-
-ConflictChoices ChoicesOf(const Request& request) {
-  switch (request.onConflict) {
-    case OnConflict::Refuse:
-      return {};
-    case OnConflict::Replace:
-      return {ConflictChoice::TakePack, {}};
-    case OnConflict::Keep:
-      return {ConflictChoice::KeepMine, {}};
-  }
-  return {};
-}
-
-ExitStatus InstallMapPack(const Request& request) {
-  const PackSource pack = PackSource::Open(request.pack);
-  if (!request.dryRun) {
-    const auto document = OpenInstall(request, request.lockWait);
-    InstallPack(*document, pack, ChoicesOf(request), request.lockWait, nullptr,
-                [&](const InstallPlan& plan) {
-                  request.json ? PrintJson(InstallJson(plan)) : PrintInstallPlan(plan);
-                  RequireOutputWritten();
-                });
-    return kSuccess;
-  }
-  const auto document = OpenInstall(request);
-  const InstallPlan plan = PlanPackInstall(*document, pack, ChoicesOf(request));
-  const std::string diff = document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
-  if (request.json) {
-    PrintJson(WithDiff(InstallJson(plan), diff));
-  } else {
-    PrintInstallPlan(plan);
-    PrintBytes(diff);
-  }
-  if (plan.Conflicts(ConflictChoice::Undecided) > 0) {
-    const auto first = std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
-      return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
-    });
-    PrintFailure(
-        FailureText(Error(Failure::PackConflicts,
-                          {plan.info.name, NumberValue(plan.Conflicts(ConflictChoice::Undecided)),
-                           PathValue(document->Folders().GameDir + first->path)}),
-                    kEscapedValues));
-    return kRefused;
-  }
-  return kSuccess;
-}
-
-void UninstallMapPack(const Request& request) {
-  if (request.dryRun) {
-    const auto document = OpenInstall(request);
-    const UninstallPlan plan = PlanPackUninstall(*document, request.pack);
-    const std::string diff =
-        document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
-    if (request.json) return PrintJson(WithDiff(UninstallJson(plan), diff));
-    PrintUninstallPlan(plan);
-    return PrintBytes(diff);
-  }
-  const auto document = OpenInstall(request, request.lockWait);
-  UninstallPack(*document, request.pack, request.lockWait, [&](const UninstallPlan& plan) {
-    request.json ? PrintJson(UninstallJson(plan)) : PrintUninstallPlan(plan);
-    RequireOutputWritten();
-  });
-}
-
-void ListPacks(const Request& request) {
-  const PackRecord record = InstalledPacks(*OpenInstall(request));
-  if (request.json) {
-    QJsonArray packs;
-    for (const InstalledPack& pack : record.packs) {
-      QJsonObject json = InfoJson(pack.info);
-      json.insert("source", pack.source);
-      json.insert("installed", pack.installed);
-      json.insert("maps", MapsJson(pack.maps));
-      QJsonArray files;
-      for (const PackFileRecord& file : pack.files)
-        files.append(QJsonObject{
-            {"path", file.path}, {"role", RoleWord(file.role)}, {"size", double(file.size)}});
-      json.insert("files", files);
-      json.insert("keptByUser", QJsonArray::fromStringList(pack.keptByUser));
-      packs.append(json);
-    }
-    return PrintJson({{"packs", packs}});
-  }
-  for (const InstalledPack& pack : record.packs) {
-    PrintWords({"pack", Bytes(pack.info.name), Bytes(pack.info.version), Bytes(pack.installed),
-                Bytes(pack.source)});
-    for (const std::string& map : pack.maps) PrintWords({"map", map});
-    for (const PackFileRecord& file : pack.files)
-      PrintWords({Bytes(RoleWord(file.role)), Bytes(file.path)});
-    for (const QString& kept : pack.keptByUser) PrintWords({"kept-yours", Bytes(kept)});
-  }
-}
-
-// The pack's files are listed once it is in place: a listing lost then leaves it written, and
-// the program's end says so.
-void ExportMapPack(const Request& request) {
-  const auto document = OpenInstall(request);
-  const ExportPlan plan = ExportMaps(*document, request.maps, request.output, {},
-                                     request.allowMissing, request.replaceOutput);
-  for (const ExportPlan::File& file : plan.files) PrintWords({"file", file.member});
-  for (const ExportPlan::Missing& missing : plan.missing)
-    PrintWords({"missing", missing.map, Bytes(missing.file)});
-}
-
-ExitStatus CheckInstall(const Request& request) {
-  const MapCheck check = OpenInstall(request)->CheckMaps();
-  if (request.json)
-    CheckJsonWriter(check).Print();
-  else
-    PrintCheckLines(check);
-  if (check.Count(Severity::Error) > 0) return kRefused;
-  return check.problems.empty() ? kSuccess : kOnlyWarnings;
-}
-
-// Runs the command; only check has more to say than success.
-ExitStatus Dispatch(const Request& request) {
-  switch (request.command) {
-    case Command::List:
-      ListMaps(request);
-      break;
-    case Command::Show:
-      ShowMap(request);
-      break;
-    case Command::Add:
-      AddMap(request);
-      break;
-    case Command::Set:
-      SetFields(request);
-      break;
-    case Command::Delete:
-      DeleteMaps(request);
-      break;
-    case Command::Duplicate:
-      DuplicateMap(request);
-      break;
-    case Command::Rename:
-      RenameMap(request);
-      break;
-    case Command::Move:
-      MoveMap(request);
-      break;
-    case Command::Restore:
-      RestoreMapList(request);
-      break;
-    case Command::Check:
-      return CheckInstall(request);
-    case Command::Install:
-      return InstallMapPack(request);
-    case Command::Uninstall:
-      UninstallMapPack(request);
-      break;
-    case Command::Packs:
-      ListPacks(request);
-      break;
-    case Command::Export:
-      ExportMapPack(request);
-      break;
-  }
-  return kSuccess;
-}
 
 }  // namespace
 
+std::span<const CommandRow> CommandRows() {
+  return kCommands;
+}
+
+bool TakesOption(const CommandRow& command, Option option) {
+  if (command.writes == Writes::MapList &&
+      (option == Option::DryRun || option == Option::ReplaceReadOnly))
+    return true;
+  return std::find(command.options.begin(), command.options.end(), option) != command.options.end();
+}
+
 bool ChangesFiles(const Request& request) {
-  switch (request.command) {
-    case Command::List:
-    case Command::Show:
-    case Command::Check:
-    case Command::Packs:
-      return false;
-    default:
-      return !request.dryRun;
-  }
+  return request.command->writes != Writes::Nothing && !request.dryRun;
 }
 
 ExitStatus RunRequest(const Request& request) {
   try {
-    return Dispatch(request);
+    return request.command->run(request);
   } catch (const std::bad_alloc&) {
     PrintFailure(FailureText(Error(Failure::NoMemoryForCommand)));
     return kRefused;

@@ -6,23 +6,10 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/platform.h"
 #include "localisation/programidentity.h"
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#endif
-
 namespace {
-
-// A standard stream started closed gets a descriptor that refuses what is written to it:
-// otherwise the first file the program opens (the install's lock, a pack's file) would take
-// its number, and what is printed would be written into that file.
-void KeepStandardStreamsTaken() {
-#ifndef Q_OS_WIN
-  for (const int stream : {0, 1, 2})
-    if (fcntl(stream, F_GETFD) == -1) open("/dev/null", O_RDONLY);
-#endif
-}
 
 int PrintReply(const rostrel::cli::Reply& reply) {
   if (reply.status == rostrel::cli::kSuccess) {
@@ -50,7 +37,7 @@ int Finished(int status, bool changedFiles = false) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  KeepStandardStreamsTaken();
+  rostrel::cli::KeepStandardStreamsTaken();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("rostrel-cli"));
   QCoreApplication::setApplicationVersion(rostrel::kVersion);

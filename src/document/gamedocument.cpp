@@ -275,15 +275,16 @@ DocumentEdit GameDocument::DuplicateMap(std::string_view name, std::string_view 
   return AddMap(newName, ReadRecord(name), save);
 }
 
-DocumentEdit GameDocument::RenameMap(std::string_view name, std::string_view newName,
-                                     AndSave save) {
+RenameEdit GameDocument::RenameMap(std::string_view name, std::string_view newName, AndSave save) {
   return WithMemoryFor(Failure::NoMemoryToChangeMap, {QuotedBytesValue(name)}, [&] {
     CreatedFiles made;
-    if (newName == name) return DocumentEdit{{}, state_, state_};
+    if (newName == name) return RenameEdit{{{}, state_, state_}, {}};
     RequireNewMapName(newName, {std::string(name)});
-    const DocumentEdit edit = Change([&] { RenameMapEntry(maps_, name, newName); });
-    Finish(edit, save, made);
-    return edit;
+    RenameEdit renamed;
+    static_cast<DocumentEdit&>(renamed) =
+        Change([&] { renamed.keptRecordId = RenameMapEntry(maps_, name, newName); });
+    Finish(renamed, save, made);
+    return renamed;
   });
 }
 

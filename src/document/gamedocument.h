@@ -55,6 +55,12 @@ struct DocumentEdit {
   bool Empty() const { return changes.empty() && !reread; }
 };
 
+// A rename's edit, with the id its map's record keeps when that is not "NEWNAME-0" (see
+// RenameMapEntry), which both front ends tell the user.
+struct RenameEdit : DocumentEdit {
+  std::optional<std::string> keptRecordId;
+};
+
 // An open install: its folder set and its map list document, which always travel together.
 class GameDocument {
  public:
@@ -131,8 +137,7 @@ class GameDocument {
   // Gives a listed map a new list name, checked as AddMap checks a name with the map's own
   // names left aside (so a change of letter case alone is taken); see RenameMapEntry for what
   // changes. The same name again changes nothing.
-  DocumentEdit RenameMap(std::string_view name, std::string_view newName,
-                         AndSave save = AndSave::No);
+  RenameEdit RenameMap(std::string_view name, std::string_view newName, AndSave save = AndSave::No);
   // Moves a listed map to place position (1 for the first) in the map index; see
   // MoveMapReference.
   DocumentEdit MoveMap(std::string_view name, std::size_t position, AndSave save = AndSave::No);

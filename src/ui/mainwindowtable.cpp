@@ -16,7 +16,6 @@
 #include <QTableView>
 #include <QUndoStack>
 
-#include "document/entries/mapentry.h"
 #include "document/gamedocument.h"
 #include "document/text/textbytes.h"
 #include "localisation/texttable.h"
@@ -306,19 +305,18 @@ void MainWindow::RenameMapAt(int row) {
   const std::optional<std::string> newName = AskMapName(
       GetLangText(u"[RenameBox prompt]").arg(TextFromBytes(name)), TextFromBytes(name), {name});
   if (!newName) return;
-  DocumentEdit edit = document_->RenameMap(name, *newName);
+  RenameEdit edit = document_->RenameMap(name, *newName);
   if (edit.Empty()) return;
+  const std::optional<std::string> keptRecordId = std::move(edit.keptRecordId);
   const auto showRenamed = [this](const std::string& from, const std::string& to) {
     return [this, from, to] { SelectAndShowRows(mapList_, mapModel_->Rename(from, to)); };
   };
   PushListChange(QStringLiteral("[Undo Rename]"), {TextFromBytes(name), TextFromBytes(*newName)},
                  std::move(edit), showRenamed(name, *newName), showRenamed(*newName, name));
   // A record whose id does not follow the map's name keeps it, and the user is told so.
-  const std::string recordId = LocateMapEntry(document_->Maps(), *newName).detailsId;
-  if (recordId != *newName + "-0") {
-    ShowNotice(
-        this,
-        GetLangText(u"[Rename record kept]").arg(TextFromBytes(*newName), TextFromBytes(recordId)));
+  if (keptRecordId) {
+    ShowNotice(this, GetLangText(u"[Rename record kept]")
+                         .arg(TextFromBytes(*newName), TextFromBytes(*keptRecordId)));
   }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -93,6 +95,41 @@ TEST_F(CliEdits, DuplicateRenameAndMoveChangeTheListAsTheySay) {
       Cli({"list", "GAME"}).out,
       QByteArray("ChuteToVictory\nTinnier\nCarpetCapers\nWild Tin\nTin\nCaf\xC3\xA9 Chaos\n"));
   EXPECT_NE(MapListBytes().indexOf("<WXFE_LevelDetails id='Tinnier-0'>"), -1);
+}
+
+// A rename says when the record keeps an id that does not follow the new name: on standard
+// error, from the text table, and in --json as keptRecordId, null when the id follows it.
+TEST_F(CliEdits, RenameSaysWhenTheRecordKeepsAnIdOfNoRule) {
+  ProgramRun run = Cli({"rename", "GAME", "Tin", "Tinny"});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err, "");
+  run = Cli({"rename", "GAME", "Wild Tin", "Tame Tin"});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err,
+            "rostrel-cli: The map is now named Tame Tin. Its record keeps its id "
+            "\"WildTin.Level\", which does not follow the map's name (NAME-0) or is shared with "
+            "another map; the map's container names its record by that id.\n");
+  EXPECT_EQ(run.out, "");
+
+  run = Cli({"rename", "GAME", "Tame Tin", "Wilder Tin", "--json", "--dry-run"});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("Wilder Tin. Its record keeps")) << run.err.toStdString();
+  QJsonObject json = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(json.value("map"), "Tame Tin");
+  EXPECT_EQ(json.value("newName"), "Wilder Tin");
+  EXPECT_EQ(json.value("keptRecordId"), "WildTin.Level");
+  EXPECT_TRUE(
+      json.value("diff").toString().contains("-\t<XContainerResourceDetails id='Tame Tin'>"))
+      << run.out.toStdString();
+
+  run = Cli({"rename", "GAME", "Tinny", "Tin", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err, "");
+  json = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(json.value("newName"), "Tin");
+  EXPECT_TRUE(json.contains("keptRecordId") && json.value("keptRecordId").isNull())
+      << run.out.toStdString();
+  EXPECT_FALSE(json.contains("diff"));
 }
 
 TEST_F(CliEdits, SetOfSeveralMapsIsAllOrNothing) {

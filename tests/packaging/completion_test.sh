@@ -46,6 +46,14 @@ lines() { printf '%s\n' "$@" | sort; }
 
 expect "commands" "$(lines add check delete duplicate export install list move packs rename \
   restore set show uninstall)" "$cli" ""
+# Every command the program's help lists, and each with the options its own help lists: the
+# completion holds no list of its own to go stale.
+commands=$("$cli" --help | sed -n 's/^  \([a-z]*\) GAME.*/\1/p' | sort)
+expect "the commands of the program's help" "$commands" "$cli" ""
+for command in $commands; do
+  expect "the options of $command's help" "$("$cli" "$command" --help |
+    grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort)" "$cli" "$command" --
+done
 expect "a command by its start" "$(lines set show)" "$cli" s
 expect "options of list" "$(lines --help --json --version --wait)" "$cli" list --
 expect "options of restore" "$(lines --dry-run --help --replace-read-only --original --previous --version --wait)" \
@@ -62,6 +70,8 @@ expect "the game's executable and the folders beside it" "$(lines "$work/Skarrow
   "$work/Skarrow/data")" "$cli" show "$work/Skarrow/"
 expect "map names of the install" "$(lines "Café Chaos" CarpetCapers)" "$cli" show "$game" Ca
 expect "a map name with a blank" "Wild Tin" "$cli" --wait 5 delete "$game" W
+expect "options of rename" "$(lines --dry-run --help --replace-read-only --json --version --wait)" \
+  "$cli" rename "$game" --
 expect "options of install" \
   "$(lines --dry-run --help --replace-read-only --json --keep-files --replace-files --version --wait)" \
   "$cli" install "$game" --

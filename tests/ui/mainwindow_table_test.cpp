@@ -327,18 +327,26 @@ class MainWindowTableTest : public MainWindowTest {
     QCOMPARE(UndoText(Window()), QStringLiteral("&Undo Rename 'Tin' to 'TIN'"));
   }
 
-  // A record whose id does not follow the map's name keeps it, and the user is told so.
+  // A record whose id does not follow the map's name keeps it, and the user is told so, as
+  // the rename returns it: one that another map's container names too keeps its "NAME-0".
   void renameTellsOfAKeptRecordId_data() {
     QTest::addColumn<QString>("map");
+    QTest::addColumn<bool>("shared");
     QTest::addColumn<QString>("keptId");
-    QTest::newRow("id of the name") << "Tin"
-                                    << "";
-    QTest::newRow("id of its own") << "Wild Tin"
-                                   << "WildTin.Level";
+    QTest::newRow("id of the name") << "Tin" << false << "";
+    QTest::newRow("id of its own") << "Wild Tin" << false << "WildTin.Level";
+    QTest::newRow("id of the name, shared") << "Tin" << true << "Tin-0";
   }
   void renameTellsOfAKeptRecordId() {
     QFETCH(QString, map);
+    QFETCH(bool, shared);
     QFETCH(QString, keptId);
+    if (shared) {
+      StartAgain([](SampleInstall& install) {
+        install.Write(kMapList, install.Read(kMapList).replace("<Value href='CarpetCapers-0'/>",
+                                                               "<Value href='Tin-0'/>"));
+      });
+    }
     ShowActive(Window());
     QTableView* table = Table(Window());
     ClickRow(table, kSampleNames.indexOf(map));

@@ -105,7 +105,8 @@ std::vector<std::size_t> NameLines(const MapList& maps, const ContainerLocation&
 
 }  // namespace
 
-void RenameMapEntry(MapList& maps, std::string_view name, std::string_view newName) {
+std::optional<std::string> RenameMapEntry(MapList& maps, std::string_view name,
+                                          std::string_view newName) {
   if (!IsSafeMapName(newName)) throw Error(Failure::UnusableMapName, {QuotedBytesValue(newName)});
   const std::vector<ReferenceAt> references = FindReferences(maps, name);
   if (references.empty())
@@ -130,8 +131,9 @@ void RenameMapEntry(MapList& maps, std::string_view name, std::string_view newNa
     const std::size_t open = line.find(kNameOpen) + kNameOpen.size();
     renames.Add(index, line, line.substr(open, name.size()), std::string(newName));
   }
-  if (RecordNamedByRule(maps, name, container)) {
-    const std::string newId = NewDetailsId(newName);
+  const std::string newId = NewDetailsId(newName);
+  const bool recordRenamed = RecordNamedByRule(maps, name, container);
+  if (recordRenamed) {
     const std::size_t valueIndex = ValueLine(maps, container);
     const std::string_view value = renames.Whole(valueIndex);
     renames.Add(valueIndex, value, *DetailsIdOn(value), newId);
@@ -140,6 +142,8 @@ void RenameMapEntry(MapList& maps, std::string_view name, std::string_view newNa
     renames.Add(recordIndex, record, *HeaderId(record, kRecord), newId);
   }
   ApplyLineEdits(maps, renames.Edits());
+  if (recordRenamed || container.detailsId == newId) return std::nullopt;
+  return container.detailsId;
 }
 
 }  // namespace rostrel

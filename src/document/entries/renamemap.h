@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "document/maplist.h"
@@ -15,7 +17,9 @@ namespace rostrel {
 // it, so the entry stays whole and another map sharing the record keeps it; the fields (the
 // name the game shows, the map file name) are the record's own and stay as they are. Only the
 // quoted names change, byte for byte; every line is found and checked before the first one
-// changes. newName is taken as checked: safe and new to the list.
-void RenameMapEntry(MapList& maps, std::string_view name, std::string_view newName);
+// changes. newName is taken as checked: safe and new to the list. Returns the id the record
+// keeps when it is not "NEWNAME-0", for the front ends to say: the rule is this function's.
+std::optional<std::string> RenameMapEntry(MapList& maps, std::string_view name,
+                                          std::string_view newName);
 
 }  // namespace rostrel

@@ -21,9 +21,13 @@ constexpr int kRecordFormat = 1;
 
 constexpr std::string_view kRoleNames[] = {"new", "replaced", "shared"};
 
+}  // namespace
+
 QString RoleName(FileRole role) {
   return QString::fromLatin1(kRoleNames[std::size_t(role)]);
 }
+
+namespace {
 
 // Reading stops at the first thing wrong, which the failure names.
 class RecordReader {

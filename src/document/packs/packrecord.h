@@ -17,6 +17,8 @@ namespace rostrel {
 // file it put in place of another (kept in Rostrel's folder, to be put back), or a file that
 // was there with the pack's bytes already, which it shares with whoever put it there.
 enum class FileRole { New, Replaced, Shared };
+// The role's word in the record, which the command line prints too.
+QString RoleName(FileRole role);
 
 // One file of an installed pack. Paths are from the game folder, with '/' separators, spelled
 // as they stand on disk.

@@ -35,7 +35,7 @@ TEST(RenameMap, RenamesTheReferenceContainerNameLineAndARecordOfTheRule) {
   const Lines before = SampleLines();
   MapList maps = ListOf(before);
   const MapRecord record = ReadMapRecord(maps, "Tin");
-  RenameMapEntry(maps, "Tin", "Tinny");
+  EXPECT_EQ(RenameMapEntry(maps, "Tin", "Tinny"), std::nullopt);
   EXPECT_EQ(Changed(before, LinesOf(maps)),
             (Lines{"      <ContainerResources href='Tinny'/>",
                    "    <XContainerResourceDetails id='Tinny'>", "      <Value href='Tinny-0'/>",
@@ -50,7 +50,8 @@ TEST(RenameMap, KeepsARecordIdOfNoRule) {
   const Lines before = SampleLines();
   MapList maps = ListOf(before);
   const MapRecord record = ReadMapRecord(maps, "Wild Tin");
-  RenameMapEntry(maps, "Wild Tin", "Tame Tin");
+  // The id is returned for the front ends to say.
+  EXPECT_EQ(RenameMapEntry(maps, "Wild Tin", "Tame Tin"), "WildTin.Level");
   EXPECT_EQ(Changed(before, LinesOf(maps)),
             (Lines{"      <ContainerResources type='map' href='Tame Tin'/>",
                    "\t<XContainerResourceDetails id='Tame Tin'>", "\t\t<Name>Tame Tin</Name>"}));
@@ -63,7 +64,7 @@ TEST(RenameMap, KeepsTheIdOfARecordAnotherMapShares) {
   std::replace(before.begin(), before.end(), std::string("      <Value href='CarpetCapers-0'/>"),
                std::string("      <Value href='Tin-0'/>"));
   MapList maps = ListOf(before);
-  RenameMapEntry(maps, "Tin", "Tinny");
+  EXPECT_EQ(RenameMapEntry(maps, "Tin", "Tinny"), "Tin-0");
   const Lines changed = Changed(before, LinesOf(maps));
   EXPECT_EQ(changed,
             (Lines{"      <ContainerResources href='Tinny'/>",
