@@ -636,7 +636,9 @@ class Checker {
   // since more characters than ASCII's count as blanks there.
   void CheckScripts(std::size_t name, std::string_view list) {
     const auto require = [&](std::string_view script) {
-      if (!script.empty()) RequireFile(name, ProblemKind::NoScript, files_.scripts, script, ".lua");
+      if (!script.empty())
+        RequireFile(name, ProblemKind::NoScript, files_.scripts, script,
+                    layout::BytesOf(layout::kScriptExtension));
     };
     if (!IsAsciiBytes(list)) {
       for (const QString& script : TextFromBytes(list).split(u','))
