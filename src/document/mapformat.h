@@ -5,8 +5,9 @@
 
 namespace rostrel::format {
 
-// The markers and tags of the map list file, each spelled once. A marker is found as a plain
-// substring of a line.
+// The markers and tags of the map list file and of the databank files made for maps, each
+// spelled once. A marker is found as a plain substring of a line; an element's name stands
+// between "<" and ">".
 inline constexpr std::string_view kMapIndexHeader = "<XDataBank";
 inline constexpr std::string_view kMapIndexFooter = "</XDataBank>";
 inline constexpr std::string_view kReference = "<ContainerResources";
@@ -20,6 +21,27 @@ inline constexpr std::string_view kCommentOpen = "<!--";
 inline constexpr std::string_view kCommentClose = "-->";
 inline constexpr std::string_view kCdataOpen = "<![CDATA[";
 inline constexpr std::string_view kCdataClose = "]]>";
+
+// The archive of objects every such file is, the map list and a map's databank file alike, and
+// the data bank that opens its objects: the map index in the map list, a databank file's list
+// of its resources.
+inline constexpr std::string_view kArchiveHeader = "<xomArchive>";
+inline constexpr std::string_view kArchiveFooter = "</xomArchive>";
+inline constexpr std::string_view kObjectsHeader = "<xomObjects>";
+inline constexpr std::string_view kDataBankId = "id-0";
+// A databank file's declaration, its data bank's section, the references of its data bank to
+// its resources by kind, and the details block of each resource: its value, name and flags.
+inline constexpr std::string_view kDatabankDeclaration = "<?xml version='1.0' ?>";
+inline constexpr std::string_view kSectionElement = "Section";
+inline constexpr std::string_view kUintResource = "<UintResources";
+inline constexpr std::string_view kStringResource = "<StringResources";
+inline constexpr std::string_view kUintDetailsHeader = "<XUintResourceDetails";
+inline constexpr std::string_view kUintDetailsFooter = "</XUintResourceDetails>";
+inline constexpr std::string_view kStringDetailsHeader = "<XStringResourceDetails";
+inline constexpr std::string_view kStringDetailsFooter = "</XStringResourceDetails>";
+inline constexpr std::string_view kValueElement = kValue.substr(1);
+inline constexpr std::string_view kNameElement = "Name";
+inline constexpr std::string_view kFlagsElement = "Flags";
 
 // The attribute that names what a line refers to: a reference and a value line name a map or
 // a record by href, a block header names its own block by id.

@@ -15,33 +15,14 @@
 #include "document/packs/archivemaker.h"
 #include "support/filebytes.h"
 #include "support/installfiles.h"
+#include "support/maplistlines.h"
 
 namespace rostrel::cli::test {
 namespace {
 
 using rostrel::test::ArchiveEntry;
 using rostrel::test::ArchiveFormat;
-
-std::string Entry(const std::string& name) {
-  return "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
-         "-0'/>\r\n      <Name>" + name +
-         "</Name>\r\n      <Flags>80</Flags>\r\n"
-         "    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" +
-         name + "-0'>\r\n      <Frontend_Name>" + name +
-         " by hand</Frontend_Name>\r\n"
-         "      <Frontend_Briefing>FETXT.Brief</Frontend_Briefing>\r\n"
-         "      <Frontend_Image>" +
-         name +
-         ".tga</Frontend_Image>\r\n"
-         "      <Level_ScriptName>stdvs</Level_ScriptName>\r\n"
-         "      <Level_FileName>" +
-         name +
-         "</Level_FileName>\r\n"
-         "      <Objectives>M.Obj</Objectives>\r\n      <Level_Number>9</Level_Number>\r\n"
-         "      <Level_Type>0</Level_Type>\r\n      <Lock>0</Lock>\r\n"
-         "      <Theme_Type>2</Theme_Type>\r\n      <Preview_Type>0</Preview_Type>\r\n"
-         "      <BonusTime>600</BonusTime>\r\n    </WXFE_LevelDetails>\r\n";
-}
+using rostrel::test::HandMadeEntry;
 
 // A pack as a modder makes one by hand: a zip of a folder holding data/ with a map list of
 // two maps and each map's files.
@@ -50,7 +31,7 @@ std::vector<ArchiveEntry> HandMadePack() {
       "<?xml version='1.0' encoding='UTF-8' ?>\r\n<xomArchive>\r\n  <xomObjects>\r\n"
       "    <XDataBank id='id-0'>\r\n      <ContainerResources href='Isle'/>\r\n"
       "      <ContainerResources href='Crag'/>\r\n    </XDataBank>\r\n" +
-      Entry("Isle") + Entry("Crag") + "  </xomObjects>\r\n</xomArchive>\r\n";
+      HandMadeEntry("Isle") + HandMadeEntry("Crag") + "  </xomObjects>\r\n</xomArchive>\r\n";
   return {{"Islands/data/tweak/scripts.xml", mapList},
           {"Islands/data/maps/Isle.xan", "isle"},
           {"Islands/data/maps/Crag.xan", "crag"},

@@ -25,6 +25,7 @@
 #include "support/filebytes.h"
 #include "support/installfiles.h"
 #include "support/mainwindowfixture.h"
+#include "support/maplistlines.h"
 #include "support/windowhelpers.h"
 #include "ui/mapeditordialog.h"
 #include "ui/packinstalldialog.h"
@@ -37,27 +38,6 @@ namespace {
 
 using Files = InstallSnapshot;
 
-std::string Entry(const std::string& name) {
-  return "    <XContainerResourceDetails id='" + name + "'>\r\n      <Value href='" + name +
-         "-0'/>\r\n      <Name>" + name +
-         "</Name>\r\n      <Flags>80</Flags>\r\n"
-         "    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" +
-         name + "-0'>\r\n      <Frontend_Name>" + name +
-         " by hand</Frontend_Name>\r\n"
-         "      <Frontend_Briefing>FETXT.Brief</Frontend_Briefing>\r\n"
-         "      <Frontend_Image>" +
-         name +
-         ".tga</Frontend_Image>\r\n"
-         "      <Level_ScriptName>stdvs</Level_ScriptName>\r\n"
-         "      <Level_FileName>" +
-         name +
-         "</Level_FileName>\r\n"
-         "      <Objectives>M.Obj</Objectives>\r\n      <Level_Number>9</Level_Number>\r\n"
-         "      <Level_Type>0</Level_Type>\r\n      <Lock>0</Lock>\r\n"
-         "      <Theme_Type>2</Theme_Type>\r\n      <Preview_Type>0</Preview_Type>\r\n"
-         "      <BonusTime>600</BonusTime>\r\n    </WXFE_LevelDetails>\r\n";
-}
-
 // A pack as a modder makes one by hand: a top folder holding data/ with a map list of the maps
 // named and each one's files, a description and a readme.
 std::vector<ArchiveEntry> HandMadePack(const std::string& first = "Isle") {
@@ -67,7 +47,7 @@ std::vector<ArchiveEntry> HandMadePack(const std::string& first = "Isle") {
       first +
       "'/>\r\n"
       "      <ContainerResources href='Crag'/>\r\n    </XDataBank>\r\n" +
-      Entry(first) + Entry("Crag") + "  </xomObjects>\r\n</xomArchive>\r\n";
+      HandMadeEntry(first) + HandMadeEntry("Crag") + "  </xomObjects>\r\n</xomArchive>\r\n";
   return {
       {"Islands/data/tweak/scripts.xml", mapList},
       {"Islands/data/maps/" + first + ".xan", "isle"},

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "document/entries/mapentry.h"
-#include "document/install/databank.h"
+#include "document/install/layout.h"
 #include "document/install/paths.h"
 #include "document/mapformat.h"
 #include "document/text/linevalues.h"
@@ -30,7 +30,8 @@ constexpr std::string_view kNewDetailsSuffix = "-0";
 bool IsSafeMapName(std::string_view name) {
   // The name goes into single-quoted attributes and element texts as it stands, so XML must
   // hold it unescaped, and it names the databank file.
-  return IsSafeFileName(name) && name.size() + kDatabankExtension.size() <= kMaxFileNameBytes &&
+  return IsSafeFileName(name) &&
+         name.size() + layout::BytesOf(layout::kDatabankExtension).size() <= kMaxFileNameBytes &&
          name.find_first_of("'&") == std::string_view::npos && EscapeXmlText(name) == name &&
          !UnstorableCharacter(name);
 }

@@ -15,8 +15,8 @@
 
 #include "document/entries/mapentry.h"
 #include "document/entries/maprecord.h"
-#include "document/install/databank.h"
 #include "document/install/folderlisting.h"
+#include "document/install/layout.h"
 #include "document/mapformat.h"
 #include "document/maplist.h"
 #include "document/text/namefolding.h"
@@ -612,10 +612,12 @@ class Checker {
                scripts = record.FileField(2);
     if (mapFileField) {
       const std::string_view mapFile = Decoded(*mapFileField, decoded_);
-      RequireFile(name, ProblemKind::NoMapFile, files_.maps, mapFile, ".xan");
+      RequireFile(name, ProblemKind::NoMapFile, files_.maps, mapFile,
+                  layout::BytesOf(layout::kMapFileExtension));
       // Named as DatabankFileName names it.
       if (!mapFile.empty())
-        RequireFile(name, ProblemKind::NoDatabank, files_.databanks, mapFile, kDatabankExtension);
+        RequireFile(name, ProblemKind::NoDatabank, files_.databanks, mapFile,
+                    layout::BytesOf(layout::kDatabankExtension));
     }
     if (image) RequireFile(name, ProblemKind::NoImage, files_.images, Decoded(*image, decoded_));
     if (scripts) CheckScripts(name, Decoded(*scripts, decoded_));
@@ -634,7 +636,9 @@ class Checker {
   // since more characters than ASCII's count as blanks there.
   void CheckScripts(std::size_t name, std::string_view list) {
     const auto require = [&](std::string_view script) {
-      if (!script.empty()) RequireFile(name, ProblemKind::NoScript, files_.scripts, script, ".lua");
+      if (!script.empty())
+        RequireFile(name, ProblemKind::NoScript, files_.scripts, script,
+                    layout::BytesOf(layout::kScriptExtension));
     };
     if (!IsAsciiBytes(list)) {
       for (const QString& script : TextFromBytes(list).split(u','))

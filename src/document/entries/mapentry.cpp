@@ -19,7 +19,7 @@ namespace {
 std::pair<std::size_t, bool> ReferenceEnd(std::string_view line, std::size_t start) {
   const std::size_t tagEnd = TagEnd(line, start);
   if (tagEnd == std::string_view::npos) return {line.size(), false};
-  if (line[tagEnd - 2] == '/') return {tagEnd, true};
+  if (ClosesItself(line, tagEnd)) return {tagEnd, true};
   const std::string closing = "</" + std::string(kReference.substr(1)) + ">";
   const std::size_t close = line.find(closing, tagEnd);
   if (close == std::string_view::npos) return {tagEnd, false};

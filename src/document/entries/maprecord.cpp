@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "document/mapformat.h"
+#include "document/text/linevalues.h"
 #include "document/text/textbytes.h"
 
 namespace rostrel {
@@ -79,7 +80,7 @@ FieldLineView ViewFieldLine(const LiveViews& live, bool whole, Field field, std:
   const std::string_view tag = line.substr(start, tagEnd - start);
   // Where the element ends on the line, when it does.
   std::size_t elementEnd = std::string_view::npos;
-  const bool selfClosed = tag.ends_with("/>");
+  const bool selfClosed = ClosesItself(line, tagEnd);
   if (selfClosed) {
     elementEnd = tagEnd;
   } else {

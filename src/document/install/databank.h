@@ -11,9 +11,6 @@
 
 namespace rostrel {
 
-// What follows the map file name in its databank file's name.
-inline constexpr std::string_view kDatabankExtension = ".xml";
-
 // The name of the databank file of a map file, found in the databank folder itself.
 QString DatabankFileName(std::string_view mapFileName);
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include <QLatin1String>
 
 namespace rostrel::layout {
@@ -20,6 +23,12 @@ inline constexpr QLatin1String kMapListName("scripts.xml");
 // file's.
 inline constexpr QLatin1String kMapFileExtension(".xan");
 inline constexpr QLatin1String kDatabankExtension(".xml");
+// What follows each name of a map's list of scripts in its script file's name.
+inline constexpr QLatin1String kScriptExtension(".lua");
+// A name of the layout as bytes, for the code that takes file names as the map list spells them.
+constexpr std::string_view BytesOf(QLatin1String name) {
+  return {name.data(), std::size_t(name.size())};
+}
 // What the names of Rostrel's own files in the tweak folder begin with.
 inline constexpr QLatin1String kOwnFilePrefix("rostrel-");
 

@@ -14,6 +14,7 @@
 #include "document/install/leftovers.h"
 #include "document/install/platformfiles.h"
 #include "document/install/safewriter.h"
+#include "document/packs/packjson.h"
 #include "document/packs/packnames.h"
 #include "document/packs/packrecord.h"
 
@@ -47,28 +48,19 @@ QJsonArray StepArray(const std::vector<JournalStep>& steps) {
   return array;
 }
 
-class JournalReader {
+class JournalReader : public PackJsonReader {
  public:
-  JournalReader(const FolderSet& folders, const QString& path) : folders_(folders), path_(path) {}
+  JournalReader(const FolderSet& folders, const QString& path)
+      : PackJsonReader(Failure::PackJournalUnreadable, path), folders_(folders) {}
 
-  [[noreturn]] void Fail(const QString& why) const {
-    throw Error(Failure::PackJournalUnreadable, {PathValue(path_), why});
-  }
-  std::uint64_t Hash(const QJsonObject& object, const char* key) const {
-    bool ok = false;
-    const std::uint64_t hash = object.value(QLatin1String(key)).toString().toULongLong(&ok, 16);
-    if (!ok) Fail(QStringLiteral("\"%1\" is not a hash").arg(key));
-    return hash;
-  }
-  JournalStep Step(const QJsonValue& value) const {
-    const QJsonObject object = value.toObject();
+  JournalStep Step(const QJsonObject& object) const {
     JournalStep step;
-    const QString op = object.value("op").toString();
+    const QString op = Text(object, "op");
     const auto known = std::find(std::begin(kOpNames), std::end(kOpNames), op.toStdString());
     if (known == std::end(kOpNames)) Fail(QStringLiteral("\"%1\" is no step").arg(op));
     step.op = JournalStep::Op(known - std::begin(kOpNames));
-    step.path = object.value("path").toString();
-    step.from = object.value("from").toString();
+    step.path = Text(object, "path");
+    step.from = OptionalText(object, "from");
     // A dropped copy and the copy a file is put back from are Rostrel's kept copies.
     const bool kept = step.op == JournalStep::Op::Drop;
     Require((kept ? WhyNoKeptCopy : WhyNoInstallPath)(folders_, step.path));
@@ -77,7 +69,7 @@ class JournalReader {
     if (kept) Require(WhyNotRegularFile(step.path));
     if (step.op == JournalStep::Op::PutBack) Require(WhyNotRegularFile(step.from));
     if (step.op != JournalStep::Op::RemoveFolder)
-      step.bytes = {std::uint64_t(object.value("size").toDouble()), Hash(object, "hash")};
+      step.bytes = {Count(object, "size"), Hash(object, "hash")};
     return step;
   }
   QString WhyNotRegularFile(const QString& path) const {
@@ -90,35 +82,25 @@ class JournalReader {
     if (!why.isEmpty()) Fail(why);
   }
   std::vector<JournalStep> Steps(const QJsonObject& root, const char* key) const {
-    if (!root.value(QLatin1String(key)).isArray())
-      Fail(QStringLiteral("\"%1\" is missing").arg(key));
     std::vector<JournalStep> steps;
-    for (const QJsonValue& value : root.value(QLatin1String(key)).toArray())
-      steps.push_back(Step(value));
+    for (const QJsonObject& step : Objects(root, key, "step")) steps.push_back(Step(step));
     return steps;
   }
   PackJournal Journal(const QByteArray& bytes) const {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-      Fail(QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
-    const QJsonObject root = document.object();
-    if (root.value("format").toInt() != kJournalFormat)
-      Fail(QStringLiteral("its format is not %1").arg(kJournalFormat));
+    const QJsonObject root = Root(bytes, kJournalFormat);
     PackJournal journal;
     journal.before = Hash(root, "before");
     journal.after = Hash(root, "after");
     journal.undo = Steps(root, "undo");
     journal.redo = Steps(root, "redo");
-    if (!root.value("record").isObject()) Fail(QStringLiteral("\"record\" is missing"));
-    journal.record = QJsonDocument(root.value("record").toObject()).toJson(QJsonDocument::Indented);
-    journal.committed = root.value("committed").toBool();
+    journal.record = QJsonDocument(Object(root, "record")).toJson(QJsonDocument::Indented);
+    journal.committed = OptionalFlag(root, "committed");
     return journal;
   }
   // The record a finished step writes is read back as any record is, before it is written.
   void RequireRecordReadable(const PackJournal& journal) const {
     try {
-      PackRecordFromBytes(journal.record, folders_, path_);
+      PackRecordFromBytes(journal.record, folders_, Path());
     } catch (const Error& failure) {
       Fail(std::get<QString>(failure.Values().at(1)));
     }
@@ -126,7 +108,6 @@ class JournalReader {
 
  private:
   const FolderSet& folders_;
-  QString path_;
 };
 
 void RemoveFile(const QString& path) {

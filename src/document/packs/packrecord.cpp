@@ -10,6 +10,7 @@
 
 #include "document/error.h"
 #include "document/install/files.h"
+#include "document/packs/packjson.h"
 #include "document/packs/packnames.h"
 #include "document/text/namefolding.h"
 
@@ -30,37 +31,11 @@ QString RoleName(FileRole role) {
 namespace {
 
 // Reading stops at the first thing wrong, which the failure names.
-class RecordReader {
+class RecordReader : public PackJsonReader {
  public:
-  RecordReader(const FolderSet& folders, const QString& path) : folders_(folders), path_(path) {}
+  RecordReader(const FolderSet& folders, const QString& path)
+      : PackJsonReader(Failure::PackRecordUnreadable, path), folders_(folders) {}
 
-  [[noreturn]] void Fail(const QString& why) const {
-    throw Error(Failure::PackRecordUnreadable, {PathValue(path_), why});
-  }
-
-  QJsonValue Member(const QJsonObject& object, const char* key, QJsonValue::Type type) const {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.type() != type) Fail(QStringLiteral("\"%1\" is missing or of another type").arg(key));
-    return value;
-  }
-  QString Text(const QJsonObject& object, const char* key) const {
-    return Member(object, key, QJsonValue::String).toString();
-  }
-  QString OptionalText(const QJsonObject& object, const char* key) const {
-    return object.contains(QLatin1String(key)) ? Text(object, key) : QString();
-  }
-  std::uint64_t Hash(const QJsonObject& object, const char* key) const {
-    bool ok = false;
-    const std::uint64_t hash = Text(object, key).toULongLong(&ok, 16);
-    if (!ok) Fail(QStringLiteral("\"%1\" is not a hash").arg(key));
-    return hash;
-  }
-  std::uint64_t Count(const QJsonObject& object, const char* key) const {
-    const double number = Member(object, key, QJsonValue::Double).toDouble();
-    if (number < 0 || number != double(std::uint64_t(number)))
-      Fail(QStringLiteral("\"%1\" is not a count").arg(key));
-    return std::uint64_t(number);
-  }
   QString InstallPath(const QString& path) const {
     if (QString why = WhyNoInstallPath(folders_, path); !why.isEmpty()) Fail(why);
     return path;
@@ -73,15 +48,6 @@ class RecordReader {
     for (const QString& path : paths) InstallPath(path);
     return paths;
   }
-  QStringList Texts(const QJsonObject& object, const char* key) const {
-    QStringList texts;
-    for (const QJsonValue& value : Member(object, key, QJsonValue::Array).toArray()) {
-      if (!value.isString()) Fail(QStringLiteral("\"%1\" holds a value that is no text").arg(key));
-      texts << value.toString();
-    }
-    return texts;
-  }
-
   FileRole Role(const QJsonObject& object) const {
     const QString name = Text(object, "role");
     for (std::size_t i = 0; i < std::size(kRoleNames); ++i)
@@ -119,41 +85,26 @@ class RecordReader {
     pack.sequence = Count(object, "sequence");
     for (const QString& map : Texts(object, "maps")) pack.maps.push_back(map.toStdString());
     if (object.contains(QLatin1String("mapEntries")))
-      for (const QJsonValue& entry : Member(object, "mapEntries", QJsonValue::Array).toArray()) {
-        if (!entry.isObject())
-          Fail(QStringLiteral("\"mapEntries\" holds a value that is no entry"));
-        pack.mapEntries.push_back(MapEntry(entry.toObject()));
-      }
-    for (const QJsonValue& file : Member(object, "files", QJsonValue::Array).toArray()) {
-      if (!file.isObject()) Fail(QStringLiteral("\"files\" holds a value that is no file"));
-      pack.files.push_back(File(file.toObject()));
-    }
+      for (const QJsonObject& entry : Objects(object, "mapEntries", "entry"))
+        pack.mapEntries.push_back(MapEntry(entry));
+    for (const QJsonObject& file : Objects(object, "files", "file"))
+      pack.files.push_back(File(file));
     pack.folders = InstallPaths(Texts(object, "folders"));
     pack.keptByUser = InstallPaths(Texts(object, "keptByUser"));
     return pack;
   }
 
   PackRecord Record(const QByteArray& bytes) const {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-      Fail(QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
-    if (!document.isObject()) Fail(QStringLiteral("it holds no object"));
-    const QJsonObject root = document.object();
-    if (Count(root, "format") != kRecordFormat)
-      Fail(QStringLiteral("its format is not %1").arg(kRecordFormat));
+    const QJsonObject root = Root(bytes, kRecordFormat);
     PackRecord record;
     record.nextSequence = Count(root, "nextSequence");
-    for (const QJsonValue& pack : Member(root, "packs", QJsonValue::Array).toArray()) {
-      if (!pack.isObject()) Fail(QStringLiteral("\"packs\" holds a value that is no pack"));
-      record.packs.push_back(Pack(pack.toObject()));
-    }
+    for (const QJsonObject& pack : Objects(root, "packs", "pack"))
+      record.packs.push_back(Pack(pack));
     return record;
   }
 
  private:
   const FolderSet& folders_;
-  QString path_;
 };
 
 QJsonObject FileObject(const PackFileRecord& file) {

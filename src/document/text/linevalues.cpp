@@ -124,7 +124,7 @@ OpeningTag FindOpeningTag(std::string_view line, std::string_view marker) {
   tag.start = line.find(marker);
   if (tag.start == std::string_view::npos) return tag;
   tag.end = TagEnd(line, tag.start);
-  tag.selfClosing = tag.Ends() && line[tag.end - 2] == '/';
+  tag.selfClosing = tag.Ends() && ClosesItself(line, tag.end);
   return tag;
 }
 

@@ -55,5 +55,10 @@ OpeningTag FindOpeningTag(std::string_view line, std::string_view marker);
 // The index just after the ">" that ends the tag opening at start, or npos when the line
 // does not end it; quoted attribute values may hold ">".
 std::size_t TagEnd(std::string_view line, std::size_t start);
+// True when the tag that ends at tagEnd (as TagEnd gives it, never npos) closes its element
+// itself: <X id='a'/>.
+inline bool ClosesItself(std::string_view line, std::size_t tagEnd) {
+  return line[tagEnd - 2] == '/';
+}
 
 }  // namespace rostrel

@@ -49,6 +49,12 @@ TEST(Databank, StarterFileIsFiftyCrLfLines) {
   EXPECT_EQ(Count(bytes, "<Flags>64</Flags>"), 5u);
 }
 
+// The sample's databank files hold the starter: its bytes stay those, however it is built.
+TEST(Databank, StarterFileHoldsTheBytesItAlwaysHeld) {
+  EXPECT_EQ(StarterDatabankBytes(),
+            test::ReadBytes(test::OriginalSamplePath("data/databanks/Tin.xml")));
+}
+
 TEST(Databank, ExistingFileInAnyLetterCaseIsNeverTouched) {
   test::SampleInstall install;
   EmptyDatabankFolder(install);
