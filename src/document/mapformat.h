@@ -16,6 +16,13 @@ inline constexpr std::string_view kValue = "<Value";
 inline constexpr std::string_view kRecordHeader = "<WXFE_LevelDetails";
 inline constexpr std::string_view kRecordFooter = "</WXFE_LevelDetails>";
 inline constexpr std::string_view kObjectsFooter = "</xomObjects>";
+// The lines around the objects, as a map list of Rostrel's own making (a pack's) spells them.
+inline constexpr std::string_view kDeclaration = "<?xml version='1.0' encoding='UTF-8' ?>";
+inline constexpr std::string_view kArchiveHeader = "<xomArchive>";
+inline constexpr std::string_view kArchiveFooter = "</xomArchive>";
+inline constexpr std::string_view kObjectsHeader = "<xomObjects>";
+// The map index's own id, which no map may take.
+inline constexpr std::string_view kMapIndexId = "id-0";
 inline constexpr std::string_view kCommentOpen = "<!--";
 inline constexpr std::string_view kCommentClose = "-->";
 inline constexpr std::string_view kCdataOpen = "<![CDATA[";

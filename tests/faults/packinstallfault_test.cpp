@@ -18,7 +18,7 @@
 
 #include "document/error.h"
 #include "document/gamedocument.h"
-#include "document/packs/mappacks.h"
+#include "document/mappacks.h"
 #include "document/packs/packsource.h"
 #include "faults/faultsandbox.h"
 #include "support/filebytes.h"

@@ -16,7 +16,8 @@
 
 #include "document/error.h"
 #include "document/gamedocument.h"
-#include "document/packs/mappacks.h"
+#include "document/mapexport.h"
+#include "document/mappacks.h"
 #include "document/packs/packjournal.h"
 #include "document/packs/packsource.h"
 #include "document/packs/packwriter.h"

@@ -1,208 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/packs/mappacks.h"
+#include "document/mappacks.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
-#include <tuple>
 #include <type_traits>
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "document/entries/addmap.h"
 #include "document/entries/deletemap.h"
 #include "document/entries/mapentry.h"
-#include "document/entries/maprecord.h"
 #include "document/error.h"
 #include "document/gamedocument.h"
 #include "document/install/databank.h"
 #include "document/install/files.h"
-#include "document/install/maplistfile.h"
+#include "document/install/layout.h"
 #include "document/install/paths.h"
 #include "document/install/safewriter.h"
+#include "document/mapexport.h"
+#include "document/packs/packcontents.h"
 #include "document/packs/packjournal.h"
 #include "document/packs/packnames.h"
 #include "document/packs/packsource.h"
-#include "document/packs/packwriter.h"
 #include "document/text/namefolding.h"
-#include "document/text/textbytes.h"
 
 namespace rostrel {
 
 namespace {
-
-constexpr std::string_view kPackInfoMember = "rostrel-pack.json";
-const QString kDataFolder = QStringLiteral("data/");
-const QString kPackMapList = QStringLiteral("data/tweak/scripts.xml");
-const QString kPackMaps = QStringLiteral("data/maps/");
-const QString kPackImages = QStringLiteral("data/frontend/levels/");
-constexpr std::string_view kMapFileExtension = ".xan";
-
-QString TextOf(std::string_view bytes) {
-  return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
-// The pack's own description, or its fallback name alone.
-PackInfo ReadPackInfo(const PackSource& pack) {
-  PackInfo info;
-  if (const PackMember* member = pack.Find(kPackInfoMember)) {
-    const std::string bytes = pack.ReadWhole(*member);
-    QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray(bytes.data(), qsizetype(bytes.size())), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-      throw Error(Failure::PackInfoUnreadable,
-                  {PathValue(pack.Path()), error.error != QJsonParseError::NoError
-                                               ? error.errorString()
-                                               : QStringLiteral("it holds no object")});
-    const QJsonObject root = document.object();
-    for (const auto& [key, text] : {std::pair{"name", &info.name},
-                                    {"version", &info.version},
-                                    {"author", &info.author},
-                                    {"description", &info.description}}) {
-      const QJsonValue value = root.value(QLatin1String(key));
-      if (!value.isUndefined() && !value.isString())
-        throw Error(Failure::PackInfoUnreadable,
-                    {PathValue(pack.Path()), QStringLiteral("\"%1\" is no text").arg(key)});
-      *text = value.toString().trimmed();
-    }
-  }
-  if (info.name.isEmpty()) info.name = pack.FallbackName();
-  return info;
-}
-
-// Which of the pack's files the install leaves out: everything outside data/, and the files
-// Rostrel keeps beside the map list, which no pack may write.
-std::optional<SkippedMember::Why> SkipReason(const QString& path) {
-  if (!StartsFolded(path, kDataFolder)) return SkippedMember::Why::OutsideData;
-  if (IsRostrelsOwnPath(path)) return SkippedMember::Why::RostrelsOwn;
-  return std::nullopt;
-}
-
-std::string BaseName(const QString& path) {
-  return QFileInfo(path).completeBaseName().toStdString();
-}
-
-// Refuses a pack whose map index lists a map twice, letter case aside.
-void RequireEachNameOnce(const PackSource& pack, const std::vector<std::string>& names) {
-  FoldedKeys keys;
-  std::set<std::string> seen;
-  for (const std::string& name : names) {
-    std::string key;
-    keys.AppendKey(key, name);
-    if (!seen.insert(std::move(key)).second)
-      throw Error(Failure::PackMapListedTwice, {PathValue(pack.Path()), QuotedBytesValue(name)});
-  }
-}
-
-// Refuses a map's entry whose lines, going into the install's map list as they stand, would
-// reach beyond it: a block that opens or ends inside a comment would take the install's lines
-// with it, markup beyond the blocks' own elements would end them early or open others, and a
-// character no map list may hold would make the whole file unreadable.
-void RequireEntryOfItsOwn(const PackSource& pack, const MapList& list, const std::string& name,
-                          const MapEntryLocation& at) {
-  for (std::size_t line : {at.containerHeader, at.recordHeader})
-    if (list.StateAt(line) != TextState::Markup)
-      throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
-  for (std::size_t line : {at.containerFooter, at.recordFooter})
-    if (list.StateAfterLine(line) != TextState::Markup)
-      throw Error(Failure::EntryOpensComment, {QuotedBytesValue(name)});
-  for (const auto& [header, footer, block] :
-       {std::tuple{at.containerHeader, at.containerFooter, format::kContainer},
-        std::tuple{at.recordHeader, at.recordFooter, format::kRecord}}) {
-    for (std::size_t line = header; line <= footer; ++line)
-      if (const auto character = UnstorableCharacter(list.Line(line)))
-        throw Error(Failure::PackEntryCharacterUnfit,
-                    {PathValue(pack.Path()), QuotedBytesValue(name), CodePointText(*character),
-                     NumberValue(line + 1)});
-    if (const auto line = LineBeyondBlock(list, header, footer, block))
-      throw Error(Failure::PackEntryBeyondItself,
-                  {PathValue(pack.Path()), QuotedBytesValue(name), NumberValue(*line + 1)});
-  }
-}
-
-// The maps of a pack's own map list, each with its blocks' lines as the pack holds them.
-std::vector<PlannedMap> MapsOfMapList(const PackSource& pack, const PackMember& member,
-                                      std::vector<std::string>& detailsIds,
-                                      std::vector<std::string>& mapFiles) {
-  const std::string bytes = pack.ReadWhole(member);
-  const MapList list = MapList::FromBytes(bytes);
-  std::vector<std::string> names;
-  try {
-    VisitIndexReferences(list, [&](std::size_t index, const ListedReference& listed) {
-      names.push_back(NameOfReference(list, index, listed));
-    });
-  } catch (Error& failure) {
-    if (failure.Kind() == Failure::MapIndexUnclosed)
-      failure.Add(PathValue(pack.Path() + u'/' + kPackMapList));
-    throw;
-  }
-  RequireEachNameOnce(pack, names);
-  std::vector<PlannedMap> maps;
-  for (const std::string& name : names) {
-    const MapEntryLocation at = LocateMapEntry(list, name);
-    RequireEntryOfItsOwn(pack, list, name, at);
-    PlannedMap map{name, {}};
-    for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
-      map.lines.emplace_back(list.Line(line));
-    for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
-      map.lines.emplace_back(list.Line(line));
-    detailsIds.push_back(at.detailsId);
-    mapFiles.push_back(MapFileName(ReadMapRecord(list, name)));
-    maps.push_back(std::move(map));
-  }
-  return maps;
-}
-
-// A pack without a map list of its own: a new map for each map file, with Add's starter
-// values, its map file and an image of the same name when the pack has one.
-std::vector<PlannedMap> MapsOfMapFiles(const PackSource& pack, std::vector<std::string>& detailsIds,
-                                       std::vector<std::string>& mapFiles) {
-  std::vector<PlannedMap> maps;
-  for (const PackMember& member : pack.Members()) {
-    const QString path = TextOf(member.path);
-    if (!StartsFolded(path, kPackMaps) ||
-        !path.endsWith(TextOf(kMapFileExtension), Qt::CaseInsensitive))
-      continue;
-    const std::string name = BaseName(path);
-    MapRecord record = StarterRecord(name);
-    record[Field::MapFile] = EscapeXmlText(name);
-    for (const PackMember& image : pack.Members()) {
-      const QString imagePath = TextOf(image.path);
-      if (StartsFolded(imagePath, kPackImages) &&
-          SameFileName(TextOf(BaseName(imagePath)), TextOf(name)))
-        record[Field::Image] = EscapeXmlText(QFileInfo(imagePath).fileName().toStdString());
-    }
-    detailsIds.push_back(NewDetailsId(name));
-    mapFiles.push_back(name);
-    maps.push_back({name, NewEntryLines(name, record)});
-  }
-  return maps;
-}
-
-// The maps a pack adds: those of its own map list, or one for each map file without one.
-std::vector<PlannedMap> MapsOfPack(const PackSource& pack, std::vector<std::string>& detailsIds,
-                                   std::vector<std::string>& mapFiles) {
-  const PackMember* mapList = pack.Find(kPackMapList.toStdString());
-  return mapList ? MapsOfMapList(pack, *mapList, detailsIds, mapFiles)
-                 : MapsOfMapFiles(pack, detailsIds, mapFiles);
-}
-
-std::uint64_t HashOfMembers(const PackSource& pack) {
-  ContentHasher hasher;
-  for (const PackMember& member : pack.Members()) {
-    hasher.Add(member.path);
-    const std::uint64_t numbers[] = {member.size, member.hash};
-    hasher.Add(std::string_view(reinterpret_cast<const char*>(numbers), sizeof numbers));
-  }
-  return hasher.Value();
-}
 
 // Where a file of the pack goes, from the game folder as it stands on disk, with the folders
 // to make on the way; refuses a way through a link or onto something that is not a file.
@@ -373,48 +200,6 @@ QStringList FoldersHolding(const QStringList& folders, const InstalledPack& pack
   return holding;
 }
 
-// An entry's hashes as the record keeps them, each line without its line break: of all its
-// lines and of its record's fields alone.
-PackMapRecord EntryAt(const MapList& maps, const std::string& name, const MapEntryLocation& at) {
-  ContentHasher all, fields;
-  const auto add = [](ContentHasher& hasher, std::string_view line) {
-    hasher.Add(line);
-    hasher.Add("\n");
-  };
-  for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
-    add(all, maps.Line(line));
-  for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line) {
-    add(all, maps.Line(line));
-    if (line != at.recordHeader && line != at.recordFooter) add(fields, maps.Line(line));
-  }
-  return {name, at.detailsId, all.Value(), fields.Value()};
-}
-
-PackMapRecord EntryNow(const MapList& maps, const std::string& name) {
-  return EntryAt(maps, name, LocateMapEntry(maps, name));
-}
-
-// The listed map, none of those named, whose record holds entry's fields: the pack's map under
-// a name the user gave it.
-std::optional<std::string> RenamedTo(const MapList& maps, const PackMapRecord& entry,
-                                     const std::set<std::string>& named) {
-  if (entry.fieldsHash == ContentHasher().Value()) return std::nullopt;  // no field to know it by
-  const EntryIndex index(maps, EntryIndex::Headers);
-  std::optional<std::string> found;
-  VisitMapIndex(maps, [&](std::size_t, std::string_view listed) {
-    const std::string name(listed);
-    if (found || named.contains(name)) return;
-    try {
-      if (EntryAt(maps, name, LocateMapEntry(maps, name, index.Finder())).fieldsHash ==
-          entry.fieldsHash)
-        found = name;
-    } catch (const Error&) {
-      // An entry that cannot be read whole is no pack's map.
-    }
-  });
-  return found;
-}
-
 void RequireDocumentSaved(const GameDocument& document) {
   if (document.IsModified()) throw Error(Failure::PackMapListModified);
 }
@@ -505,173 +290,7 @@ void DeletePackMaps(MapList& maps, const UninstallPlan& plan) {
     if (map.action == PlannedMapRemoval::Action::Remove) DeleteMapEntry(maps, map.name);
 }
 
-// The files of one install folder by their names folded, found as the game finds them: in the
-// folder or, where it looks below, in any folder under it; links are not followed.
-class FolderFiles {
- public:
-  FolderFiles(const QString& folder, bool below) : folder_(folder) {
-    QDirIterator found(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                       below ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (found.hasNext()) {
-      const QString path = found.next();
-      byName_.emplace(FoldedKey(found.fileName()), path);
-    }
-  }
-  // The file's path from the folder, or an empty text when it has none of that name.
-  QString Find(const QString& name) const {
-    const auto found = byName_.find(FoldedKey(name));
-    return found == byName_.end() ? QString() : found->second.mid(folder_.size());
-  }
-
- private:
-  QString folder_;
-  std::multimap<std::string, QString> byName_;
-};
-
-// A minimal map list holding the given entries, as a pack carries its maps.
-std::string PackMapListBytes(const std::vector<std::string>& names,
-                             const std::vector<std::string>& entryLines) {
-  std::vector<std::string> lines = {"<?xml version='1.0' encoding='UTF-8' ?>", "<xomArchive>",
-                                    "  <xomObjects>", "    <XDataBank id='id-0'>"};
-  for (const std::string& name : names)
-    lines.push_back("      <ContainerResources href='" + name + "'/>");
-  lines.push_back("    </XDataBank>");
-  lines.insert(lines.end(), entryLines.begin(), entryLines.end());
-  lines.push_back("  </xomObjects>");
-  lines.push_back("</xomArchive>");
-  std::string bytes;
-  for (const std::string& line : lines) (bytes += line) += "\r\n";
-  return bytes;
-}
-
-// A path as the file system finds it: each link on the way and at its end followed, and each
-// ".." taken where it stands, as far as the path exists.
-std::filesystem::path FoundPath(const QString& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(SystemPath(path), error);
-  const std::filesystem::path found = std::filesystem::weakly_canonical(absolute, error);
-  return error ? absolute.lexically_normal() : found;
-}
-
-// Whether the path is one of the folders or below one, as the file system knows them: the same
-// folder under any name, through a link or in other letter case.
-bool IsInOrBelow(std::filesystem::path path, const std::vector<std::filesystem::path>& folders) {
-  for (;; path = path.parent_path()) {
-    for (const std::filesystem::path& folder : folders) {
-      std::error_code error;
-      if (std::filesystem::equivalent(path, folder, error)) return true;
-    }
-    if (path == path.parent_path()) return false;
-  }
-}
-
-bool IsInstallPlace(const FolderSet& folders, const QString& path) {
-  const std::filesystem::path found = FoundPath(path);
-  for (const QString& named : {path, QFileInfo(found).filePath()})
-    if (IsMapListFileOrKept(folders.MapListFile, named)) return true;
-  // The install's folders may be links elsewhere: each is a place of the install.
-  std::vector<std::filesystem::path> installFolders;
-  for (const QString& folder :
-       {ResolveFolded(folders.GameDir, QStringLiteral("data/")), folders.MapsDir,
-        folders.DatabanksDir, folders.TweakDir, folders.LevelsDir, folders.ScriptsDir})
-    installFolders.push_back(SystemPath(folder));
-  if (IsInOrBelow(found, installFolders)) return true;
-  std::error_code error;
-  return std::filesystem::equivalent(found.parent_path(), SystemPath(folders.GameDir), error) &&
-         QFileInfo(found).fileName().endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
-}
-
 }  // namespace
-
-void RequireExportOutsideInstall(const GameDocument& document, const QString& output) {
-  if (IsInstallPlace(document.Folders(), output))
-    throw Error(Failure::ExportIntoInstall, {PathValue(output)});
-}
-
-ExportPlan PlanMapExport(const GameDocument& document, const std::vector<std::string>& maps) {
-  const FolderSet& folders = document.Folders();
-  struct Place {
-    const char* member;
-    QString folder;
-    FolderFiles files;
-  };
-  const Place mapFiles{"data/maps/", folders.MapsDir, {folders.MapsDir, true}};
-  const Place images{"data/frontend/levels/", folders.LevelsDir, {folders.LevelsDir, true}};
-  const Place scripts{"data/scripts/", folders.ScriptsDir, {folders.ScriptsDir, true}};
-  const Place databanks{"data/databanks/", folders.DatabanksDir, {folders.DatabanksDir, false}};
-  ExportPlan plan;
-  std::set<std::string> taken;
-  const auto take = [&](const std::string& map, const Place& place, const QString& name) {
-    if (name.isEmpty()) return;
-    const QString found = place.files.Find(name);
-    if (found.isEmpty()) {
-      plan.missing.push_back({map, QString::fromLatin1(place.member) + name});
-      return;
-    }
-    const std::string member = place.member + found.toStdString();
-    if (taken.insert(FoldedKey(QString::fromStdString(member))).second)
-      plan.files.push_back({member, place.folder + found});
-  };
-  for (const std::string& map : maps) {
-    if (!document.Lists(map)) throw Error(Failure::MapNotListed, {QuotedBytesValue(map)});
-    const MapRecord record = document.ReadRecord(map);
-    const QString mapFile = TextFromBytes(MapFileName(record));
-    if (!mapFile.isEmpty()) {
-      take(map, mapFiles, mapFile + TextOf(kMapFileExtension));
-      take(map, databanks, DatabankFileName(MapFileName(record)));
-    }
-    take(map, images, TextFromBytes(DecodeXmlText(record[Field::Image])));
-    for (const QString& script : TextFromBytes(DecodeXmlText(record[Field::Scripts])).split(u','))
-      take(map, scripts, script.trimmed().isEmpty() ? QString() : script.trimmed() + ".lua");
-  }
-  return plan;
-}
-
-ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::string>& maps,
-                      const QString& output, const QString& packName, bool allowMissing,
-                      bool replaceOutput) {
-  RequireExportOutsideInstall(document, output);
-  // Looked at first so as not to write a whole pack in vain; the writer refuses it again as it
-  // puts the pack in place.
-  if (!replaceOutput && AnythingAt(output))
-    throw Error(Failure::PackOutputExists, {PathValue(output)});
-  ExportPlan plan = PlanMapExport(document, maps);
-  if (!plan.missing.empty() && !allowMissing)
-    throw Error(Failure::ExportFileMissing,
-                {QuotedBytesValue(plan.missing.front().map), plan.missing.front().file});
-  std::vector<std::string> entryLines;
-  for (const std::string& map : maps) {
-    const MapEntryLocation at = LocateMapEntry(document.Maps(), map);
-    for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
-      entryLines.emplace_back(document.Maps().Line(line));
-    for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
-      entryLines.emplace_back(document.Maps().Line(line));
-  }
-  const QJsonObject info{
-      {"name", packName.isEmpty() ? QFileInfo(output).completeBaseName() : packName},
-      {"version", "1"},
-      {"author", ""},
-      {"description", ""}};
-  PackWriter writer(
-      output, replaceOutput ? PackWriter::AtExisting::Replace : PackWriter::AtExisting::Refuse);
-  writer.AddBytes(kPackMapList.toStdString(), PackMapListBytes(maps, entryLines));
-  for (const ExportPlan::File& file : plan.files) writer.AddFile(file.member, file.source);
-  writer.AddBytes(kPackInfoMember, QJsonDocument(info).toJson().toStdString());
-  writer.Commit();
-  return plan;
-}
-
-ConflictChoice ConflictChoices::For(const QString& path) const {
-  for (const auto& [file, choice] : perFile)
-    if (SameFileName(file, path)) return choice;
-  return all;
-}
-
-std::size_t InstallPlan::Conflicts(ConflictChoice choice) const {
-  return std::size_t(std::count_if(files.begin(), files.end(), [&](const PlannedFile& file) {
-    return file.kind == PlannedFile::Kind::Conflict && file.choice == choice;
-  }));
-}
 
 PackRecord InstalledPacks(const GameDocument& document) {
   return ReadPackRecord(document.Folders());
@@ -752,29 +371,6 @@ InstalledPack& PackNamed(PackRecord& record, const QString& name) {
   return *std::find_if(record.packs.begin(), record.packs.end(), [&](const InstalledPack& pack) {
     return SameFileName(pack.info.name, name);
   });
-}
-
-// The entries a pack's install wrote, read again from the pack it came from while that still
-// holds the very members installed: the record of an earlier version keeps none, and without
-// them no map of the pack could be told from one the user made or changed since.
-std::vector<PackMapRecord> EntriesFromSource(const InstalledPack& pack) {
-  // Only a file or a folder is read: a FIFO named there would never answer.
-  const QFileInfo source(pack.source);
-  if (!source.isFile() && !source.isDir()) return {};
-  try {
-    const PackSource opened = PackSource::Open(pack.source);
-    if (HashOfMembers(opened) != pack.sourceHash) return {};
-    std::vector<std::string> detailsIds;
-    std::vector<std::string> mapFiles;
-    std::vector<PackMapRecord> entries;
-    for (const PlannedMap& map : MapsOfPack(opened, detailsIds, mapFiles))
-      entries.push_back(
-          EntryNow(MapList::FromBytes(PackMapListBytes({map.name}, map.lines)), map.name));
-    return entries;
-  } catch (const Error&) {
-    // A pack that cannot be read now tells nothing: its maps stay, as unknown.
-    return {};
-  }
 }
 
 }  // namespace
@@ -864,13 +460,13 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
 
   std::vector<std::string> detailsIds;
   std::vector<std::string> mapFiles;
-  const PackMember* mapList = pack.Find(kPackMapList.toStdString());
+  const PackMember* mapList = PackMapListMember(pack);
   plan.maps = MapsOfPack(pack, detailsIds, mapFiles);
   if (plan.maps.empty()) throw Error(Failure::PackWithoutMaps, {PathValue(pack.Path())});
   CheckMapNames(document, plan, detailsIds);
 
   for (const PackMember& member : pack.Members()) {
-    const QString path = TextOf(member.path);
+    const QString path = MemberPathText(member.path);
     if (&member == mapList || member.path == kPackInfoMember) continue;
     if (const auto why = SkipReason(path)) {
       plan.skipped.push_back({member.path, *why});
@@ -890,8 +486,8 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
   for (const std::string& mapFile : mapFiles) {
     if (mapFile.empty()) continue;
     CheckDatabankName(folders, mapFile);
-    const QString path = TargetOf(
-        folders, QStringLiteral("data/databanks/") + DatabankFileName(mapFile), plan.folders);
+    const QString path =
+        TargetOf(folders, layout::kDatabanks + DatabankFileName(mapFile), plan.folders);
     const bool planned =
         std::any_of(plan.files.begin(), plan.files.end(),
                     [&](const PlannedFile& f) { return SameFileName(f.path, path); });

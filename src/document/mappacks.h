@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <QString>
+
+#include "document/install/installlock.h"
+#include "document/maplist.h"
+#include "document/packs/packplan.h"
+#include "document/packs/packrecord.h"
+
+namespace rostrel {
+
+class GameDocument;
+class PackSource;
+
+// The use cases of map packs on an open install. Each runs under the install's lock, plans
+// every step before it writes anything, and commits with the save of the map list: a journal
+// beside the map list tells the next Rostrel how to finish or undo a step that was stopped.
+//
+// Reads the pack and plans its install: throws when the pack cannot be installed (a map name
+// taken, an unreadable map list of its own); conflicts are planned with the choices given,
+// and an install refuses those still undecided.
+InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
+                            const ConflictChoices& choices);
+// Installs the pack as planned now; the document is saved with it and must hold no unsaved
+// change. Returns what was done. beforeCommit is given the plan once it is checked, before
+// anything is written: what it throws stops the install with nothing done.
+InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
+                        const ConflictChoices& choices,
+                        std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
+                        PackProgress* progress = nullptr,
+                        const std::function<void(const InstallPlan&)>& beforeCommit = {});
+UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name);
+// Takes the pack out, as InstallPack puts one in.
+UninstallPlan UninstallPack(GameDocument& document, const QString& name,
+                            std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
+                            const std::function<void(const UninstallPlan&)>& beforeCommit = {});
+PackRecord InstalledPacks(const GameDocument& document);
+// The change a plan makes to the map list, as its commit makes it: for a dry run's diff
+// (GameDocument::ChangeDiff).
+void ChangeMapList(MapList& maps, const InstallPlan& plan);
+void ChangeMapList(MapList& maps, const UninstallPlan& plan);
+
+}  // namespace rostrel
