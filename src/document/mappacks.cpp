@@ -107,21 +107,22 @@ void PlanFile(const FolderSet& folders, const std::optional<UninstallPlan>& upda
   plan.files.push_back(std::move(file));
 }
 
-std::vector<std::string> LeavingNames(const GameDocument& document,
-                                      const std::optional<UninstallPlan>& update) {
-  std::vector<std::string> leaving;
-  if (!update) return leaving;
-  for (const PlannedMapRemoval& map : update->maps) {
+// Appends the names and record ids of the maps the uninstall takes out, which maps put in after
+// it may take.
+void AddLeavingNames(const GameDocument& document, const UninstallPlan& uninstall,
+                     std::vector<std::string>& leaving) {
+  for (const PlannedMapRemoval& map : uninstall.maps) {
     if (map.action != PlannedMapRemoval::Action::Remove) continue;
     leaving.push_back(map.name);
     leaving.push_back(LocateContainer(document.Maps(), map.name).detailsId);
   }
-  return leaving;
 }
 
-void CheckMapNames(const GameDocument& document, const InstallPlan& plan,
-                   const std::vector<std::string>& detailsIds) {
-  const std::vector<std::string> leaving = LeavingNames(document, plan.update);
+// Checks the names and ids of the pack's maps as if the maps named leaving were gone; returns
+// the ids they take, for the other packs of a step to be checked against.
+std::vector<std::string> CheckMapNames(const GameDocument& document, const InstallPlan& plan,
+                                       const std::vector<std::string>& detailsIds,
+                                       const std::vector<std::string>& leaving) {
   std::vector<std::string> inPack;
   for (std::size_t i = 0; i < plan.maps.size(); ++i) {
     const std::string& name = plan.maps[i].name;
@@ -139,6 +140,7 @@ void CheckMapNames(const GameDocument& document, const InstallPlan& plan,
     inPack.insert(inPack.end(), ids.begin(), ids.end());
     inPack.push_back(NewDetailsId(name));
   }
+  return inPack;
 }
 
 // Rostrel's folder of kept files is its own: a link planted in its place would have the copies
@@ -375,9 +377,13 @@ InstalledPack& PackNamed(PackRecord& record, const QString& name) {
 
 }  // namespace
 
-UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name) {
+namespace {
+
+// The uninstall of the pack from the install whose record is record: as it stands, or as the
+// plans of a step before this one leave it.
+UninstallPlan PlanUninstallFrom(const GameDocument& document, const PackRecord& record,
+                                const QString& name) {
   const FolderSet& folders = document.Folders();
-  const PackRecord record = InstalledPacks(document);
   const InstalledPack* found = record.Find(name);
   if (!found) throw Error(Failure::PackNotInstalled, {name});
   // The pack comes out of the record by its own place in it; the packs after it were
@@ -448,22 +454,27 @@ UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& nam
   return plan;
 }
 
-InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
-                            const ConflictChoices& choices) {
+// The install of the pack into the install whose record is record, as PlanUninstallFrom, with
+// the maps named leaving gone (those the step takes out before); ids are made the ids its maps
+// take.
+InstallPlan PlanInstallOnto(const GameDocument& document, const PackRecord& record,
+                            const PackSource& pack, const ConflictChoices& choices,
+                            std::vector<std::string> leaving, std::vector<std::string>& ids) {
   const FolderSet& folders = document.Folders();
   InstallPlan plan;
   plan.info = ReadPackInfo(pack);
   plan.source = QFileInfo(pack.Path()).absoluteFilePath();
   plan.sourceHash = HashOfMembers(pack);
-  if (InstalledPacks(document).Find(plan.info.name))
-    plan.update = PlanPackUninstall(document, plan.info.name);
+  if (record.Find(plan.info.name))
+    plan.update = PlanUninstallFrom(document, record, plan.info.name);
 
   std::vector<std::string> detailsIds;
   std::vector<std::string> mapFiles;
   const PackMember* mapList = PackMapListMember(pack);
   plan.maps = MapsOfPack(pack, detailsIds, mapFiles);
   if (plan.maps.empty()) throw Error(Failure::PackWithoutMaps, {PathValue(pack.Path())});
-  CheckMapNames(document, plan, detailsIds);
+  if (plan.update) AddLeavingNames(document, *plan.update, leaving);
+  ids = CheckMapNames(document, plan, detailsIds, leaving);
 
   for (const PackMember& member : pack.Members()) {
     const QString path = MemberPathText(member.path);
@@ -503,163 +514,319 @@ InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack
   return plan;
 }
 
+// What one plan of a step touches, for the step to refuse two plans that touch the same: the
+// pack's name, the ids of the maps it adds or takes out, and the files and folders it writes,
+// keeps or takes out, from the game folder.
+struct Touches {
+  QString pack;
+  std::vector<std::string> ids;
+  QStringList paths;
+};
+
+void AddTouches(const UninstallPlan& plan, Touches& touches) {
+  touches.pack = plan.pack.info.name;
+  for (const PlannedMapRemoval& map : plan.maps) {
+    touches.ids.push_back(map.name);
+    if (!map.nowNamed.empty()) touches.ids.push_back(map.nowNamed);
+  }
+  for (const PlannedRemoval& removal : plan.files) touches.paths << removal.file.path;
+  for (const KeptCopy& copy : plan.dropped) touches.paths << copy.path;
+  touches.paths << plan.pack.folders;
+}
+
+Touches TouchesOf(const InstallPlan& plan, std::vector<std::string> ids) {
+  Touches touches;
+  if (plan.update) AddTouches(*plan.update, touches);
+  touches.pack = plan.info.name;
+  touches.ids.insert(touches.ids.end(), ids.begin(), ids.end());
+  for (const PlannedFile& file : plan.files) touches.paths << file.path;
+  touches.paths << plan.folders;
+  return touches;
+}
+
+// Whether two paths from the game folder are one, or one stands in the other.
+bool PathsMeet(const QString& a, const QString& b) {
+  return SameFileName(a, b) || StartsFolded(a, b + u'/') || StartsFolded(b, a + u'/');
+}
+
+// Refuses a step of which two plans touch the same pack, map, file or folder: each plan is
+// planned against the install as it stands, with the record as the plans before it leave it,
+// so that only plans apart from one another are planned right.
+void RequireApart(const FolderSet& folders, const std::vector<Touches>& plans) {
+  for (std::size_t a = 0; a < plans.size(); ++a)
+    for (std::size_t b = a + 1; b < plans.size(); ++b) {
+      const auto refuse = [&](const FailureValue& what) {
+        throw Error(Failure::PackStepOverlaps, {plans[a].pack, plans[b].pack, what});
+      };
+      if (SameFileName(plans[a].pack, plans[b].pack)) refuse(plans[a].pack);
+      for (const std::string& id : plans[a].ids)
+        if (CheckNewMapName(id, plans[b].ids) == NameCheck::Taken) refuse(QuotedBytesValue(id));
+      for (const QString& path : plans[a].paths)
+        for (const QString& other : plans[b].paths)
+          if (PathsMeet(path, other)) refuse(PathValue(folders.GameDir + path));
+    }
+}
+
+void RequireConflictsDecided(const FolderSet& folders, const InstallPlan& plan) {
+  if (const std::size_t open = plan.Conflicts(ConflictChoice::Undecided)) {
+    const auto first = std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
+      return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
+    });
+    throw Error(Failure::PackConflicts,
+                {plan.info.name, NumberValue(open), PathValue(folders.GameDir + first->path)});
+  }
+}
+
+// An install of a step once its journal steps are planned: what the record will hold of it,
+// and the copies its writing makes first, of each file it takes the place of.
+struct PreparedInstall {
+  const InstallPlan* plan = nullptr;
+  const PackSource* pack = nullptr;
+  InstalledPack installed;
+  std::map<QString, std::pair<QString, FileBytes>> copies;
+};
+
+// Plans the install's journal steps and what the record will hold of it, taking its sequence
+// number from record; before is the record as the step found it.
+PreparedInstall PrepareInstall(const FolderSet& folders, const PackRecord& before,
+                               PackRecord& record, const InstallPlan& plan, const PackSource& pack,
+                               PackJournal& journal) {
+  PreparedInstall prepared{&plan, &pack, {}, {}};
+  InstalledPack& installed = prepared.installed;
+  installed.info = plan.info;
+  installed.source = plan.source;
+  installed.sourceHash = plan.sourceHash;
+  installed.installed = NowText();
+  installed.sequence = record.TakeSequence();
+  installed.folders = plan.folders;
+  for (const PlannedMap& map : plan.maps) installed.maps.push_back(map.name);
+
+  for (const QString& folder : plan.folders)
+    journal.undo.push_back(Step(JournalStep::Op::RemoveFolder, folder));
+  // Where a written file takes the place of another, the other is copied first: a copy kept
+  // for the pack's uninstall, or one that only undoes this step.
+  std::size_t copied = 0;
+  for (const PlannedFile& file : plan.files) {
+    if (file.kind == PlannedFile::Kind::Conflict && file.choice == ConflictChoice::KeepMine) {
+      installed.keptByUser << file.path;
+      continue;
+    }
+    PackFileRecord entry{file.path, FileRole::New, file.size, file.hash, {}, 0, 0};
+    if (file.kind == PlannedFile::Kind::Shared) {
+      entry.role = FileRole::Shared;
+      installed.files.push_back(entry);
+      continue;
+    }
+    const PlannedRemoval* old = RemovalOf(plan.update, file.path);
+    const bool onDisk = AnythingAt(folders.GameDir + file.path);
+    if (onDisk) {
+      const QString copy = FreeKeptName(folders, before, installed.sequence, copied);
+      const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
+      prepared.copies[file.path] = {copy, *now};
+      journal.undo.push_back(Step(JournalStep::Op::PutBack, file.path, *now, copy));
+      const bool keptForUninstall = file.kind == PlannedFile::Kind::Conflict && !file.takesOverOld;
+      if (keptForUninstall) {
+        entry.role = FileRole::Replaced;
+        entry.kept = copy;
+        entry.keptSize = now->size;
+        entry.keptHash = now->hash;
+      } else {
+        journal.redo.push_back(Step(JournalStep::Op::Drop, copy, *now));
+      }
+    } else {
+      journal.undo.push_back(Step(JournalStep::Op::Remove, file.path, {file.size, file.hash}));
+    }
+    // Taking over from the old pack's put back: the user's file it kept stays kept.
+    if (file.takesOverOld && old && old->action == PlannedRemoval::Action::PutBack &&
+        file.kind == PlannedFile::Kind::Conflict) {
+      entry.role = FileRole::Replaced;
+      entry.kept = old->file.kept;
+      entry.keptSize = old->file.keptSize;
+      entry.keptHash = old->file.keptHash;
+    }
+    installed.files.push_back(entry);
+  }
+  if (plan.update) {
+    RemovalSteps(*plan.update, &plan, journal);
+    installed.folders = FoldersHolding(plan.update->pack.folders, installed) + installed.folders;
+  }
+  return prepared;
+}
+
+std::size_t WrittenCount(const InstallPlan& plan) {
+  return std::size_t(std::count_if(plan.files.begin(), plan.files.end(),
+                                   [](const PlannedFile& f) { return f.Written(); }));
+}
+
+// Writes the install's folders, copies and files, as its journal says they come.
+void WriteInstallFiles(const FolderSet& folders, const PreparedInstall& prepared,
+                       PackProgress* progress) {
+  const InstallPlan& plan = *prepared.plan;
+  for (const QString& folder : plan.folders)
+    MakeFolders(folders.GameDir + folder, FileKind::PackFile);
+  // A file changed since it was planned for is nobody's to overwrite unseen.
+  for (const auto& [path, copy] : prepared.copies) {
+    RequireKeptFolderOwn(folders);
+    if (AnythingAt(folders.GameDir + copy.first))
+      throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + copy.first)});
+    MakeFolders(QFileInfo(folders.GameDir + copy.first).absolutePath(), FileKind::PackFile);
+    if (CopyPackFile(folders.GameDir + path, folders.GameDir + copy.first, folders.MapListFile) !=
+        copy.second)
+      throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + path)});
+  }
+  const auto requireStillFree = [&](const PlannedFile& file) {
+    if (!prepared.copies.contains(file.path) && AnythingAt(folders.GameDir + file.path))
+      throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + file.path)});
+  };
+  std::map<std::string, const PlannedFile*> written;
+  for (const PlannedFile& file : plan.files)
+    if (file.Written() && !file.member.empty()) written[file.member] = &file;
+  const auto stopWhenCancelled = [&] {
+    if (progress && progress->cancelled) throw PackInstallCancelled();
+  };
+  // The pack hands each member's bytes in turn; its writer opens with its first bytes.
+  std::unique_ptr<SafeWriter> writer;
+  const auto writerFor = [&](const PackMember& member) -> SafeWriter& {
+    if (!writer) {
+      requireStillFree(*written.at(member.path));
+      const QString target = folders.GameDir + written.at(member.path)->path;
+      writer = std::make_unique<SafeWriter>(target, FileKind::PackFile, SafeWriter::AtLink::Replace,
+                                            AnythingAt(target) ? target : folders.MapListFile);
+    }
+    return *writer;
+  };
+  prepared.pack->Read([&](const PackMember& member) { return written.contains(member.path); },
+                      [&](const PackMember& member, std::string_view bytes) {
+                        stopWhenCancelled();
+                        writerFor(member).Write(bytes);
+                      },
+                      [&](const PackMember& member) {
+                        writerFor(member).Commit();
+                        writer.reset();
+                        if (progress) ++progress->done;
+                        stopWhenCancelled();
+                      });
+  for (const PlannedFile& file : plan.files)
+    if (file.Written() && file.member.empty()) {
+      requireStillFree(file);
+      WritePackFile(folders.GameDir + file.path, QByteArray::fromStdString(StarterDatabankBytes()),
+                    FileKind::Databank, folders.MapListFile);
+      if (progress) ++progress->done;
+    }
+}
+
+// The record as an install's update leaves record: the update was planned before the packs of
+// the step took their sequence numbers.
+PackRecord RecordAfterUpdate(const UninstallPlan& update, const PackRecord& record) {
+  PackRecord after = update.recordAfter;
+  after.nextSequence = std::max(after.nextSequence, record.nextSequence);
+  return after;
+}
+
+}  // namespace
+
+UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name) {
+  return PlanUninstallFrom(document, InstalledPacks(document), name);
+}
+
+InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
+                            const ConflictChoices& choices) {
+  std::vector<std::string> ids;
+  return PlanInstallOnto(document, InstalledPacks(document), pack, choices, {}, ids);
+}
+
+PackStep PlanPackStep(const GameDocument& document, const PackStepOrder& order) {
+  PackStep step;
+  PackRecord record = InstalledPacks(document);
+  std::vector<Touches> touches;
+  std::vector<std::string> leaving;
+  for (const QString& name : order.out) {
+    step.out.push_back(PlanUninstallFrom(document, record, name));
+    record = step.out.back().recordAfter;
+    AddTouches(step.out.back(), touches.emplace_back());
+    AddLeavingNames(document, step.out.back(), leaving);
+  }
+  for (const PackStepOrder::In& in : order.in) {
+    std::vector<std::string> ids;
+    step.in.push_back(PlanInstallOnto(document, record, *in.pack, in.choices, leaving, ids));
+    if (const auto& update = step.in.back().update) {
+      record = update->recordAfter;
+      AddLeavingNames(document, *update, leaving);
+    }
+    touches.push_back(TouchesOf(step.in.back(), std::move(ids)));
+  }
+  RequireApart(document.Folders(), touches);
+  return step;
+}
+
+PackStep RunPackStep(GameDocument& document, const PackStepOrder& order,
+                     std::chrono::milliseconds lockWait, PackProgress* progress,
+                     const std::function<void(const PackStep&)>& beforeCommit) {
+  RequireDocumentSaved(document);
+  return UnderPackLock(document, lockWait, [&] {
+    const FolderSet& folders = document.Folders();
+    PackStep step = PlanPackStep(document, order);
+    for (const InstallPlan& plan : step.in) RequireConflictsDecided(folders, plan);
+    const PackRecord before = InstalledPacks(document);
+    // The record without the packs this step puts in, as each plan leaves it.
+    PackRecord record = before;
+    PackJournal journal;
+    for (const UninstallPlan& plan : step.out) {
+      RemovalSteps(plan, nullptr, journal);
+      record = plan.recordAfter;
+    }
+    std::vector<PreparedInstall> added;
+    for (std::size_t i = 0; i < step.in.size(); ++i) {
+      const InstallPlan& plan = step.in[i];
+      if (plan.update) record = RecordAfterUpdate(*plan.update, record);
+      added.push_back(PrepareInstall(folders, before, record, plan, *order.in[i].pack, journal));
+    }
+    if (progress) {
+      progress->total = 0;
+      for (const InstallPlan& plan : step.in) progress->total += WrittenCount(plan);
+    }
+    if (beforeCommit) beforeCommit(step);
+    document.CommitChange(
+        [&](MapList& maps) {
+          ChangeMapList(maps, step);
+          for (PreparedInstall& prepared : added)
+            for (const PlannedMap& map : prepared.plan->maps)
+              prepared.installed.mapEntries.push_back(EntryNow(maps, map.name));
+        },
+        [&](std::uint64_t hashBefore, std::uint64_t hashAfter) {
+          PackRecord after = record;
+          for (const PreparedInstall& prepared : added) after.packs.push_back(prepared.installed);
+          journal.record = PackRecordBytes(after);
+          journal.before = hashBefore;
+          journal.after = hashAfter;
+          WriteJournal(folders, journal);
+          for (const PreparedInstall& prepared : added)
+            WriteInstallFiles(folders, prepared, progress);
+        },
+        [&] { FinishPackStep(folders, journal); });
+    return step;
+  });
+}
+
 InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
                         const ConflictChoices& choices, std::chrono::milliseconds lockWait,
                         PackProgress* progress,
                         const std::function<void(const InstallPlan&)>& beforeCommit) {
-  RequireDocumentSaved(document);
-  return UnderPackLock(document, lockWait, [&] {
-    const FolderSet& folders = document.Folders();
-    InstallPlan plan = PlanPackInstall(document, pack, choices);
-    if (const std::size_t open = plan.Conflicts(ConflictChoice::Undecided)) {
-      const auto first =
-          std::find_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& f) {
-            return f.kind == PlannedFile::Kind::Conflict && f.choice == ConflictChoice::Undecided;
-          });
-      throw Error(Failure::PackConflicts,
-                  {plan.info.name, NumberValue(open), PathValue(folders.GameDir + first->path)});
-    }
-    const PackRecord before = InstalledPacks(document);
-    PackRecord record = plan.update ? plan.update->recordAfter : before;
-    InstalledPack installed;
-    installed.info = plan.info;
-    installed.source = plan.source;
-    installed.sourceHash = plan.sourceHash;
-    installed.installed = NowText();
-    installed.sequence = record.TakeSequence();
-    installed.folders = plan.folders;
-    for (const PlannedMap& map : plan.maps) installed.maps.push_back(map.name);
+  PackStep step = RunPackStep(document, {{}, {{&pack, choices}}}, lockWait, progress,
+                              [&](const PackStep& planned) {
+                                if (beforeCommit) beforeCommit(planned.in.front());
+                              });
+  return std::move(step.in.front());
+}
 
-    PackJournal journal;
-    for (const QString& folder : plan.folders)
-      journal.undo.push_back(Step(JournalStep::Op::RemoveFolder, folder));
-    // Where a written file takes the place of another, the other is copied first: a copy kept
-    // for the pack's uninstall, or one that only undoes this step.
-    std::map<QString, std::pair<QString, FileBytes>> copies;
-    std::size_t copied = 0;
-    for (const PlannedFile& file : plan.files) {
-      if (file.kind == PlannedFile::Kind::Conflict && file.choice == ConflictChoice::KeepMine) {
-        installed.keptByUser << file.path;
-        continue;
-      }
-      PackFileRecord entry{file.path, FileRole::New, file.size, file.hash, {}, 0, 0};
-      if (file.kind == PlannedFile::Kind::Shared) {
-        entry.role = FileRole::Shared;
-        installed.files.push_back(entry);
-        continue;
-      }
-      const PlannedRemoval* old = RemovalOf(plan.update, file.path);
-      const bool onDisk = AnythingAt(folders.GameDir + file.path);
-      if (onDisk) {
-        const QString copy = FreeKeptName(folders, before, installed.sequence, copied);
-        const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path);
-        copies[file.path] = {copy, *now};
-        journal.undo.push_back(Step(JournalStep::Op::PutBack, file.path, *now, copy));
-        const bool keptForUninstall =
-            file.kind == PlannedFile::Kind::Conflict && !file.takesOverOld;
-        if (keptForUninstall) {
-          entry.role = FileRole::Replaced;
-          entry.kept = copy;
-          entry.keptSize = now->size;
-          entry.keptHash = now->hash;
-        } else {
-          journal.redo.push_back(Step(JournalStep::Op::Drop, copy, *now));
-        }
-      } else {
-        journal.undo.push_back(Step(JournalStep::Op::Remove, file.path, {file.size, file.hash}));
-      }
-      // Taking over from the old pack's put back: the user's file it kept stays kept.
-      if (file.takesOverOld && old && old->action == PlannedRemoval::Action::PutBack &&
-          file.kind == PlannedFile::Kind::Conflict) {
-        entry.role = FileRole::Replaced;
-        entry.kept = old->file.kept;
-        entry.keptSize = old->file.keptSize;
-        entry.keptHash = old->file.keptHash;
-      }
-      installed.files.push_back(entry);
-    }
-    if (plan.update) {
-      RemovalSteps(*plan.update, &plan, journal);
-      installed.folders = FoldersHolding(plan.update->pack.folders, installed) + installed.folders;
-    }
-
-    const auto writeFiles = [&] {
-      for (const QString& folder : plan.folders)
-        MakeFolders(folders.GameDir + folder, FileKind::PackFile);
-      // A file changed since it was planned for is nobody's to overwrite unseen.
-      for (const auto& [path, copy] : copies) {
-        RequireKeptFolderOwn(folders);
-        if (AnythingAt(folders.GameDir + copy.first))
-          throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + copy.first)});
-        MakeFolders(QFileInfo(folders.GameDir + copy.first).absolutePath(), FileKind::PackFile);
-        if (CopyPackFile(folders.GameDir + path, folders.GameDir + copy.first,
-                         folders.MapListFile) != copy.second)
-          throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + path)});
-      }
-      const auto requireStillFree = [&](const PlannedFile& file) {
-        if (!copies.contains(file.path) && AnythingAt(folders.GameDir + file.path))
-          throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + file.path)});
-      };
-      std::map<std::string, const PlannedFile*> written;
-      for (const PlannedFile& file : plan.files)
-        if (file.Written() && !file.member.empty()) written[file.member] = &file;
-      const auto stopWhenCancelled = [&] {
-        if (progress && progress->cancelled) throw PackInstallCancelled();
-      };
-      if (progress)
-        progress->total =
-            std::size_t(std::count_if(plan.files.begin(), plan.files.end(),
-                                      [](const PlannedFile& f) { return f.Written(); }));
-      // The pack hands each member's bytes in turn; its writer opens with its first bytes.
-      std::unique_ptr<SafeWriter> writer;
-      const auto writerFor = [&](const PackMember& member) -> SafeWriter& {
-        if (!writer) {
-          requireStillFree(*written.at(member.path));
-          const QString target = folders.GameDir + written.at(member.path)->path;
-          writer =
-              std::make_unique<SafeWriter>(target, FileKind::PackFile, SafeWriter::AtLink::Replace,
-                                           AnythingAt(target) ? target : folders.MapListFile);
-        }
-        return *writer;
-      };
-      pack.Read([&](const PackMember& member) { return written.contains(member.path); },
-                [&](const PackMember& member, std::string_view bytes) {
-                  stopWhenCancelled();
-                  writerFor(member).Write(bytes);
-                },
-                [&](const PackMember& member) {
-                  writerFor(member).Commit();
-                  writer.reset();
-                  if (progress) ++progress->done;
-                  stopWhenCancelled();
-                });
-      for (const PlannedFile& file : plan.files)
-        if (file.Written() && file.member.empty()) {
-          requireStillFree(file);
-          WritePackFile(folders.GameDir + file.path,
-                        QByteArray::fromStdString(StarterDatabankBytes()), FileKind::Databank,
-                        folders.MapListFile);
-          if (progress) ++progress->done;
-        }
-    };
-    if (beforeCommit) beforeCommit(plan);
-    document.CommitChange(
-        [&](MapList& maps) {
-          ChangeMapList(maps, plan);
-          for (const PlannedMap& map : plan.maps)
-            installed.mapEntries.push_back(EntryNow(maps, map.name));
-        },
-        [&](std::uint64_t hashBefore, std::uint64_t hashAfter) {
-          record.packs.push_back(installed);
-          journal.record = PackRecordBytes(record);
-          journal.before = hashBefore;
-          journal.after = hashAfter;
-          WriteJournal(folders, journal);
-          writeFiles();
-        },
-        [&] { FinishPackStep(folders, journal); });
-    return plan;
-  });
+UninstallPlan UninstallPack(GameDocument& document, const QString& name,
+                            std::chrono::milliseconds lockWait,
+                            const std::function<void(const UninstallPlan&)>& beforeCommit) {
+  PackStep step =
+      RunPackStep(document, {{name}, {}}, lockWait, nullptr, [&](const PackStep& planned) {
+        if (beforeCommit) beforeCommit(planned.out.front());
+      });
+  return std::move(step.out.front());
 }
 
 void ChangeMapList(MapList& maps, const InstallPlan& plan) {
@@ -671,26 +838,9 @@ void ChangeMapList(MapList& maps, const UninstallPlan& plan) {
   DeletePackMaps(maps, plan);
 }
 
-UninstallPlan UninstallPack(GameDocument& document, const QString& name,
-                            std::chrono::milliseconds lockWait,
-                            const std::function<void(const UninstallPlan&)>& beforeCommit) {
-  RequireDocumentSaved(document);
-  return UnderPackLock(document, lockWait, [&] {
-    const FolderSet& folders = document.Folders();
-    UninstallPlan plan = PlanPackUninstall(document, name);
-    PackJournal journal;
-    RemovalSteps(plan, nullptr, journal);
-    journal.record = PackRecordBytes(plan.recordAfter);
-    if (beforeCommit) beforeCommit(plan);
-    document.CommitChange([&](MapList& maps) { ChangeMapList(maps, plan); },
-                          [&](std::uint64_t before, std::uint64_t after) {
-                            journal.before = before;
-                            journal.after = after;
-                            WriteJournal(folders, journal);
-                          },
-                          [&] { FinishPackStep(folders, journal); });
-    return plan;
-  });
+void ChangeMapList(MapList& maps, const PackStep& step) {
+  for (const UninstallPlan& plan : step.out) ChangeMapList(maps, plan);
+  for (const InstallPlan& plan : step.in) ChangeMapList(maps, plan);
 }
 
 }  // namespace rostrel
