@@ -392,11 +392,14 @@ TEST_F(PackReadOnlyFolderTest, NeitherInstallNorUninstallChangesAnythingThere) {
   EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
 }
 
-// A step of three plans whose last cannot write its file: the pack taken out stays in, and
-// every file and folder the plan before it wrote is taken back.
+// A step of three plans whose last cannot write its file, in a folder of the install's that no
+// other plan touches (one that a step after the commit needs refuses the step before anything is
+// written): the pack taken out stays in, and every file and folder the plan before it wrote is
+// taken back.
 TEST_F(PackReadOnlyFolderTest, ALaterPlanThatCannotWriteLeavesEveryEarlierPlanUndone) {
   test::SampleInstall install;
   ASSERT_EQ(Cli(install, {"install", "GAME", Pack(), "--replace-files"}).status, 0);
+  ASSERT_TRUE(QDir().mkpath(install.Path("data/tides")));
   const Files installed = InstallFilesAndFolders(install);
   const QByteArray record = install.Read("data/tweak/rostrel-packs.json");
   QTemporaryDir packs;
@@ -404,11 +407,11 @@ TEST_F(PackReadOnlyFolderTest, ALaterPlanThatCannotWriteLeavesEveryEarlierPlanUn
   const QString tides = PackOf(packs, "tides",
                                {{"data/tweak/scripts.xml", MapListOf("Tide")},
                                 {"data/maps/Tide.xan", "tide"},
-                                {"data/scripts/tide.lua", "the tide's script"}});
+                                {"data/tides/Tide.txt", "the tide's notes"}});
   const PackSource reefSource = PackSource::Open(reefs);
   const PackSource tideSource = PackSource::Open(tides);
   const ConflictChoices take{ConflictChoice::TakePack, {}};
-  Lock(install.Path("data/scripts"));
+  Lock(install.Path("data/tides"));
   EXPECT_TRUE(Fails([&] {
     RunPackStep(*Open(install),
                 {{QFileInfo(Pack()).fileName()}, {{&reefSource, take}, {&tideSource, take}}});
