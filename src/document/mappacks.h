@@ -26,16 +26,17 @@ class PackSource;
 // and an install refuses those still undecided.
 InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
                             const ConflictChoices& choices);
-// Installs the pack as planned now; the document is saved with it and must hold no unsaved
-// change. Returns what was done. beforeCommit is given the plan once it is checked, before
-// anything is written: what it throws stops the install with nothing done.
+// Installs the pack as planned now, as a step of one plan (RunPackStep); the document is saved
+// with it and must hold no unsaved change. Returns what was done. beforeCommit is given the
+// plan once it is checked, before anything is written: what it throws stops the install with
+// nothing done.
 InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
                         const ConflictChoices& choices,
                         std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
                         PackProgress* progress = nullptr,
                         const std::function<void(const InstallPlan&)>& beforeCommit = {});
 UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name);
-// Takes the pack out, as InstallPack puts one in.
+// Takes the pack out, as InstallPack puts one in: a step of one plan.
 UninstallPlan UninstallPack(GameDocument& document, const QString& name,
                             std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
                             const std::function<void(const UninstallPlan&)>& beforeCommit = {});
