@@ -6,7 +6,7 @@
 #include "cli/escapes.h"
 #include "cli/output.h"
 #include "document/install/folderset.h"
-#include "document/packs/mappacks.h"
+#include "document/packs/packjournal.h"
 #include "document/text/textbytes.h"
 
 namespace rostrel::cli {

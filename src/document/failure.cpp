@@ -89,6 +89,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packMapListModified",
     "packUnfinished",
     "packStepPending",
+    "packStepOverlaps",
     "exportFileMissing",
     "exportIntoInstall",
     "packOutputExists",

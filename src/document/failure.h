@@ -96,6 +96,7 @@ enum class Failure {
   PackMapListModified,
   PackUnfinished,
   PackStepPending,
+  PackStepOverlaps,
   ExportFileMissing,
   ExportIntoInstall,
   PackOutputExists,

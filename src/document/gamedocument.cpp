@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/gamedocument.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include <QDir>
@@ -49,6 +50,32 @@ decltype(auto) NamingMapListFile(const QString& mapListFile, Work&& work) {
     throw;
   }
 }
+
+// Takes back, last first, every change the map list logged since its log was started: a
+// change of several steps that fails, or one made only to be looked at.
+void TakeBackLoggedChanges(MapList& maps) {
+  const std::vector<LineChange> made = maps.TakeChangeLog();
+  for (auto undone = made.rbegin(); undone != made.rend(); ++undone) maps.Revert(*undone);
+}
+
+// Holds the install's lock for a scope, taken when it is not held already, and lets it go at
+// the end only if this scope took it: a step run within another's lock keeps it held.
+class LockForScope {
+ public:
+  LockForScope(InstallLock& lock, std::chrono::milliseconds wait)
+      : lock_(lock), heldBefore_(lock.IsHeld()) {
+    lock_.Acquire(wait);
+  }
+  ~LockForScope() {
+    if (!heldBefore_) lock_.Release();
+  }
+  LockForScope(const LockForScope&) = delete;
+  LockForScope& operator=(const LockForScope&) = delete;
+
+ private:
+  InstallLock& lock_;
+  bool heldBefore_;
+};
 
 }  // namespace
 
@@ -147,8 +174,7 @@ DocumentEdit GameDocument::Change(const std::function<void()>& change) {
     change();
   } catch (...) {
     // A change of several steps takes back those made before the one that failed.
-    const std::vector<LineChange> made = maps_.TakeChangeLog();
-    for (auto undone = made.rbegin(); undone != made.rend(); ++undone) maps_.Revert(*undone);
+    TakeBackLoggedChanges(maps_);
     throw;
   }
   DocumentEdit edit{maps_.TakeChangeLog(), state_, state_};
@@ -328,17 +354,13 @@ std::string GameDocument::SaveDiff() const {
 
 std::string GameDocument::ChangeDiff(const std::function<void(MapList&)>& change) {
   maps_.StartChangeLog();
-  const auto takeBack = [&] {
-    const std::vector<LineChange> made = maps_.TakeChangeLog();
-    for (auto undone = made.rbegin(); undone != made.rend(); ++undone) maps_.Revert(*undone);
-  };
   try {
     change(maps_);
     std::string written = SavedBytes(maps_);
-    takeBack();
+    TakeBackLoggedChanges(maps_);
     return DiffAgainstFile(written);
   } catch (...) {
-    takeBack();
+    TakeBackLoggedChanges(maps_);
     throw;
   }
 }
@@ -366,8 +388,7 @@ void GameDocument::CommitChange(
   try {
     change(maps_);
   } catch (...) {
-    const std::vector<LineChange> made = maps_.TakeChangeLog();
-    for (auto undone = made.rbegin(); undone != made.rend(); ++undone) maps_.Revert(*undone);
+    TakeBackLoggedChanges(maps_);
     throw;
   }
   const DocumentEdit edit{maps_.TakeChangeLog(), state_, ++lastState_};
@@ -482,15 +503,8 @@ bool GameDocument::ChangedOnDisk() const {
 
 void GameDocument::UnderLock(std::chrono::milliseconds lockWait,
                              const std::function<void()>& work) {
-  const bool heldBefore = lock_.IsHeld();
-  lock_.Acquire(lockWait);
-  try {
-    work();
-  } catch (...) {
-    if (!heldBefore) lock_.Release();
-    throw;
-  }
-  if (!heldBefore) lock_.Release();
+  const LockForScope held(lock_, lockWait);
+  work();
 }
 
 void GameDocument::ReplaceFile(const MapList& maps, SaveMode mode, WrittenBytes which) {
@@ -539,32 +553,24 @@ namespace {
 // that a command that only reads writes nothing.
 void RemoveLeftoversWhileFree(InstallLock& lock, const QString& mapListFile) {
   if (LeftoverTemporaries(mapListFile).isEmpty()) return;
-  const bool heldBefore = lock.IsHeld();
   try {
-    lock.Acquire(std::chrono::milliseconds(0));
+    const LockForScope held(lock, std::chrono::milliseconds(0));
     RemoveLeftoverTemporaries(mapListFile);
   } catch (const Error&) {
   }
-  if (!heldBefore) lock.Release();
 }
 
 // A pack step that was stopped is finished or undone before the map list is read, so that
 // the list read is the one the files agree with. A step another Rostrel is making is its own.
 void SettlePackStepWhileFree(InstallLock& lock, const FolderSet& folders) {
   if (!PackStepStopped(folders)) return;
-  const bool heldBefore = lock.IsHeld();
+  std::optional<LockForScope> held;
   try {
-    lock.Acquire(std::chrono::milliseconds(0));
+    held.emplace(lock, std::chrono::milliseconds(0));
   } catch (const Error&) {
     return;
   }
-  try {
-    SettlePackJournal(folders);
-  } catch (...) {
-    if (!heldBefore) lock.Release();
-    throw;
-  }
-  if (!heldBefore) lock.Release();
+  SettlePackJournal(folders);
 }
 
 }  // namespace

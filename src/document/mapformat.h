@@ -17,6 +17,8 @@ inline constexpr std::string_view kValue = "<Value";
 inline constexpr std::string_view kRecordHeader = "<WXFE_LevelDetails";
 inline constexpr std::string_view kRecordFooter = "</WXFE_LevelDetails>";
 inline constexpr std::string_view kObjectsFooter = "</xomObjects>";
+// The declaration of a map list of Rostrel's own making (a pack's).
+inline constexpr std::string_view kDeclaration = "<?xml version='1.0' encoding='UTF-8' ?>";
 inline constexpr std::string_view kCommentOpen = "<!--";
 inline constexpr std::string_view kCommentClose = "-->";
 inline constexpr std::string_view kCdataOpen = "<![CDATA[";
@@ -28,6 +30,7 @@ inline constexpr std::string_view kCdataClose = "]]>";
 inline constexpr std::string_view kArchiveHeader = "<xomArchive>";
 inline constexpr std::string_view kArchiveFooter = "</xomArchive>";
 inline constexpr std::string_view kObjectsHeader = "<xomObjects>";
+// The data bank's own id, which no map may take.
 inline constexpr std::string_view kDataBankId = "id-0";
 // A databank file's declaration, its data bank's section, the references of its data bank to
 // its resources by kind, and the details block of each resource: its value, name and flags.

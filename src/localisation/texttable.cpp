@@ -471,6 +471,9 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure packStepPending]",
      "A stopped map pack step is pending, as the journal %1 says; a dry run leaves it, and the "
      "next command that writes finishes or undoes it first"},
+    {"[Failure packStepOverlaps]",
+     "The map packs %1 and %2 cannot be changed in one step: both touch %3; change them one "
+     "after the other"},
     {"[Failure exportFileMissing]",
      "The map %1 names the file %2, which the install lacks; nothing was exported"},
     {"[Failure exportIntoInstall]",

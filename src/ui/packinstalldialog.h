@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "document/packs/mappacks.h"
+#include "document/mappacks.h"
 
 class QComboBox;
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "document/packs/mappacks.h"
+#include "document/mappacks.h"
 
 class QLabel;
 class QPushButton;

@@ -18,7 +18,7 @@
 
 #include "document/error.h"
 #include "document/gamedocument.h"
-#include "document/packs/mappacks.h"
+#include "document/mappacks.h"
 #include "document/packs/packsource.h"
 #include "faults/faultsandbox.h"
 #include "support/filebytes.h"
@@ -35,14 +35,18 @@ Files InstallFiles(const test::SampleInstall& install) {
   return test::FilesOfInstall(install.Root(), test::RostrelFiles::OnlyRecordLeftOut);
 }
 
+Files InstallFilesAndFolders(const test::SampleInstall& install);
+
 struct Run {
   bool killed = false;
   int status = -1;
   QByteArray out;
 };
 
-// Runs rostrel-cli with the shim's faults set (NAME=value each) when any are given.
-Run Cli(const test::SampleInstall& install, QStringList arguments, const QStringList& faults) {
+// Runs rostrel-cli, or the program given, with the shim's faults set (NAME=value each) when any
+// are given.
+Run Cli(const test::SampleInstall& install, QStringList arguments, const QStringList& faults,
+        const QString& program = ROSTREL_CLI) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   if (!faults.isEmpty()) {
     environment.insert("LD_PRELOAD", ROSTREL_SYSCALL_SHIM);
@@ -54,17 +58,19 @@ Run Cli(const test::SampleInstall& install, QStringList arguments, const QString
   arguments.replaceInStrings("GAME", install.Executable());
   QProcess process;
   process.setProcessEnvironment(environment);
-  process.start(ROSTREL_CLI, arguments);
+  process.start(program, arguments);
   process.waitForFinished(-1);
   return {process.exitStatus() == QProcess::CrashExit, process.exitCode(),
           process.readAllStandardOutput() + process.readAllStandardError()};
 }
 
-Run Cli(const test::SampleInstall& install, const QStringList& arguments, int killAtStep = 0) {
+Run Cli(const test::SampleInstall& install, const QStringList& arguments, int killAtStep = 0,
+        const QString& program = ROSTREL_CLI) {
   return Cli(install, arguments,
              killAtStep > 0
                  ? QStringList{"ROSTREL_SHIM_KILL_AT_STEP=" + QString::number(killAtStep)}
-                 : QStringList{});
+                 : QStringList{},
+             program);
 }
 
 // A pack of two maps that adds files, shares one, replaces one and makes a folder.
@@ -107,18 +113,19 @@ void KillAtEveryStep(
     const std::function<void(test::SampleInstall&)>& prepare, const QStringList& command,
     const std::function<bool(const Files&)>& isAfter,
     const std::function<bool(const QByteArray& packs)>& recordSaysAfter,
-    const std::function<Files(const test::SampleInstall&)>& snapshot = InstallFiles) {
+    const std::function<Files(const test::SampleInstall&)>& snapshot = InstallFiles,
+    const QString& program = ROSTREL_CLI) {
   test::SampleInstall reference;
   prepare(reference);
   const Files before = snapshot(reference);
-  ASSERT_EQ(Cli(reference, command).status, 0);
+  ASSERT_EQ(Cli(reference, command, 0, program).status, 0);
   const Files after = snapshot(reference);
   ASSERT_TRUE(isAfter(after));
   int killedAt = 0;
   for (int step = 1; step < 400; ++step) {
     test::SampleInstall install;
     prepare(install);
-    const Run run = Cli(install, command, step);
+    const Run run = Cli(install, command, step, program);
     if (!run.killed) {
       ASSERT_EQ(run.status, 0) << run.out.toStdString();
       break;
@@ -203,6 +210,56 @@ TEST_F(PackStepFaultTest, AnUninstallAfterTheMapsWereDeletedKilledAtAnyStepIsUnd
                files.at("data/tweak/scripts.xml") == mapList.toStdString();
       },
       [](const QByteArray& packs) { return !ListsAPack(packs); });
+}
+
+// Packs of their own files, beside the fixture's, for a step of several plans.
+QString PackOf(const QTemporaryDir& dir, const QString& name,
+               const std::map<QString, std::string>& files) {
+  for (const auto& [path, bytes] : files) {
+    QDir().mkpath(QFileInfo(dir.filePath(name + u'/' + path)).absolutePath());
+    test::WriteBytes(dir.filePath(name + u'/' + path), bytes);
+  }
+  return dir.filePath(name);
+}
+
+std::string MapListOf(const std::string& name) {
+  return "<?xml version='1.0' encoding='UTF-8' ?>\r\n<xomArchive>\r\n  <xomObjects>\r\n"
+         "    <XDataBank id='id-0'>\r\n      <ContainerResources href='" +
+         name + "'/>\r\n    </XDataBank>\r\n    <XContainerResourceDetails id='" + name +
+         "'>\r\n      <Value href='" + name +
+         "-0'/>\r\n    </XContainerResourceDetails>\r\n    <WXFE_LevelDetails id='" + name +
+         "-0'>\r\n      <Level_FileName>" + name +
+         "</Level_FileName>\r\n    </WXFE_LevelDetails>\r\n  </xomObjects>\r\n</xomArchive>\r\n";
+}
+
+QString ReefPack(const QTemporaryDir& dir) {
+  return PackOf(dir, "reefs",
+                {{"data/tweak/scripts.xml", MapListOf("Reef")},
+                 {"data/maps/reefs/Reef.xan", "reef"},
+                 {"data/frontend/levels/Reef.tga", "reef image"}});
+}
+
+// One step takes the fixture's pack out and puts another in: killed at any of its steps, the
+// next command finds both packs as they were or both as the step leaves them, never one
+// taken out and the other not yet in.
+TEST_F(PackStepFaultTest, AStepOfTwoPlansKilledAtAnyStepIsUndoneOrFinishedWhole) {
+  const QString first = Pack();
+  QTemporaryDir packs;
+  const QString reefs = ReefPack(packs);
+  KillAtEveryStep(
+      [&](test::SampleInstall& install) {
+        ASSERT_EQ(Cli(install, {"install", "GAME", first, "--replace-files"}).status, 0);
+      },
+      {"GAME", QFileInfo(first).fileName(), reefs},
+      [](const Files& files) {
+        return files.count("data/maps/reefs/Reef.xan") == 1 &&
+               files.count("data/maps/far/Crag.xan") == 0 &&
+               files.at("data/scripts/stdvs.lua") != "the pack's stdvs";
+      },
+      [&](const QByteArray& packs) {
+        return packs.contains("\treefs\t") && !packs.contains(QFileInfo(first).fileName().toUtf8());
+      },
+      InstallFilesAndFolders, ROSTREL_PACK_STEP_DRIVER);
 }
 
 // Every file below the install's folder, Rostrel's own included (the lock, the journal, the
@@ -332,6 +389,36 @@ TEST_F(PackReadOnlyFolderTest, NeitherInstallNorUninstallChangesAnythingThere) {
   Unlock();
   EXPECT_EQ(InstallFiles(install), installed);
   EXPECT_EQ(InstalledPacks(*Open(install)).packs.size(), 1u);
+  EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
+}
+
+// A step of three plans whose last cannot write its file, in a folder of the install's that no
+// other plan touches (one that a step after the commit needs refuses the step before anything is
+// written): the pack taken out stays in, and every file and folder the plan before it wrote is
+// taken back.
+TEST_F(PackReadOnlyFolderTest, ALaterPlanThatCannotWriteLeavesEveryEarlierPlanUndone) {
+  test::SampleInstall install;
+  ASSERT_EQ(Cli(install, {"install", "GAME", Pack(), "--replace-files"}).status, 0);
+  ASSERT_TRUE(QDir().mkpath(install.Path("data/tides")));
+  const Files installed = InstallFilesAndFolders(install);
+  const QByteArray record = install.Read("data/tweak/rostrel-packs.json");
+  QTemporaryDir packs;
+  const QString reefs = ReefPack(packs);
+  const QString tides = PackOf(packs, "tides",
+                               {{"data/tweak/scripts.xml", MapListOf("Tide")},
+                                {"data/maps/Tide.xan", "tide"},
+                                {"data/tides/Tide.txt", "the tide's notes"}});
+  const PackSource reefSource = PackSource::Open(reefs);
+  const PackSource tideSource = PackSource::Open(tides);
+  const ConflictChoices take{ConflictChoice::TakePack, {}};
+  Lock(install.Path("data/tides"));
+  EXPECT_TRUE(Fails([&] {
+    RunPackStep(*Open(install),
+                {{QFileInfo(Pack()).fileName()}, {{&reefSource, take}, {&tideSource, take}}});
+  }));
+  Unlock();
+  EXPECT_EQ(InstallFilesAndFolders(install), installed);
+  EXPECT_EQ(install.Read("data/tweak/rostrel-packs.json"), record);
   EXPECT_FALSE(QFile::exists(install.Path("data/tweak/rostrel-packs.journal")));
 }
 

@@ -17,8 +17,8 @@
 #include <QUrl>
 
 #include "document/gamedocument.h"
+#include "document/mappacks.h"
 #include "document/packs/archivemaker.h"
-#include "document/packs/mappacks.h"
 #include "document/packs/packsource.h"
 #include "document/text/textbytes.h"
 #include "localisation/texttable.h"

@@ -9,6 +9,7 @@
 
 #include "document/error.h"
 #include "document/install/files.h"
+#include "document/install/layout.h"
 #include "document/install/paths.h"
 #include "document/install/platformfiles.h"
 #include "document/packs/packrecord.h"
@@ -113,11 +114,9 @@ bool StartsFolded(const QString& path, const QString& folder) {
 }
 
 bool IsRostrelsOwnPath(const QString& path) {
-  const QString tweak = QStringLiteral("data/tweak/");
-  if (!StartsFolded(path, tweak)) return false;
-  const QString rest = AsciiLower(path.mid(tweak.size()));
-  return rest.startsWith(QLatin1String("scripts.xml")) ||
-         rest.startsWith(QLatin1String("rostrel-"));
+  if (!StartsFolded(path, layout::kTweak)) return false;
+  const QString rest = AsciiLower(path.mid(layout::kTweak.size()));
+  return rest.startsWith(layout::kMapListName) || rest.startsWith(layout::kOwnFilePrefix);
 }
 
 QString LinkOnTheWay(const FolderSet& folders, const QString& path) {

@@ -17,7 +17,8 @@
 #include "document/entries/mapentry.h"
 #include "document/error.h"
 #include "document/gamedocument.h"
-#include "document/packs/mappacks.h"
+#include "document/mapexport.h"
+#include "document/mappacks.h"
 #include "document/packs/packjournal.h"
 #include "document/packs/packsource.h"
 #include "document/packs/packwriter.h"
@@ -1306,6 +1307,82 @@ TEST(MapPackInstall, AConflictChoiceGivenPerFileIsCarriedOutForThatFileAlone) {
             }),
             Failure::PackConflicts);
   EXPECT_EQ(InstallFiles(install), before);
+}
+
+}  // namespace
+
+namespace {
+
+Files ReefPack() {
+  return {{"data/tweak/scripts.xml", PackMapList({"Reef", "Shoal"})},
+          {"data/maps/Reef.xan", "reef map"},
+          {"data/maps/reefs/Shoal.xan", "shoal map"},
+          {"data/frontend/levels/Reef.tga", "reef image"}};
+}
+
+// The record's bytes with the times of the installs left out, which no two runs share.
+QByteArray RecordWithoutTimes(PackRecord record) {
+  for (InstalledPack& pack : record.packs) pack.installed.clear();
+  return PackRecordBytes(record);
+}
+
+// A step that takes one pack out and puts another in leaves every byte of the install, its map
+// list and its record as the uninstall and the install one after the other leave them.
+TEST(MapPackStep, TakesOnePackOutAndPutsAnotherInAsTwoStepsWould) {
+  const Pack islands("islands", TwoMapPack());
+  const Pack reefs("reefs", ReefPack(), true);
+  test::SampleInstall stepped, oneByOne;
+  const Files before = InstallFiles(stepped);
+  for (const test::SampleInstall* install : {&stepped, &oneByOne}) Install(*install, islands);
+
+  const PackSource reefSource = PackSource::Open(reefs.Path());
+  const PackStep step = RunPackStep(*Open(stepped), {{"islands"}, {{&reefSource, {}}}});
+  ASSERT_EQ(step.out.size(), 1u);
+  ASSERT_EQ(step.in.size(), 1u);
+  EXPECT_EQ(step.in[0].info.name, "reefs");
+  Uninstall(oneByOne, "islands");
+  Install(oneByOne, reefs);
+
+  EXPECT_EQ(InstallFiles(stepped), InstallFiles(oneByOne));
+  EXPECT_EQ(stepped.Read("data/tweak/scripts.xml"), oneByOne.Read("data/tweak/scripts.xml"));
+  EXPECT_EQ(RecordWithoutTimes(InstalledPacks(*Open(stepped))),
+            RecordWithoutTimes(InstalledPacks(*Open(oneByOne))));
+  const auto document = Open(stepped);
+  EXPECT_TRUE(document->Lists("Reef") && document->Lists("Shoal"));
+  EXPECT_FALSE(document->Lists("Isle") || document->Lists("Crag"));
+  EXPECT_EQ(stepped.Read("data/maps/reefs/Shoal.xan"), "shoal map");
+  EXPECT_FALSE(QFile::exists(stepped.Path("data/maps/Isle.xan")));
+  const PackRecord record = InstalledPacks(*document);
+  ASSERT_EQ(record.packs.size(), 1u);
+  EXPECT_EQ(record.packs[0].maps, (std::vector<std::string>{"Reef", "Shoal"}));
+  EXPECT_EQ(record.packs[0].folders, QStringList{"data/maps/reefs"});
+
+  UninstallPack(*Open(stepped), "reefs");
+  EXPECT_EQ(InstallFiles(stepped), before);
+}
+
+// Plans that touch the same pack, map or file cannot be planned against the install as it
+// stands: the step refuses them, with nothing done.
+TEST(MapPackStep, RefusesPlansThatTouchTheSamePackMapOrFile) {
+  test::SampleInstall install;
+  const Pack islands("islands", TwoMapPack());
+  Install(install, islands);
+  const Files installed = InstallFiles(install);
+  const Pack isleAgain("isles", {{"data/tweak/scripts.xml", PackMapList({"Isle"})},
+                                 {"data/maps/Isle.xan", "another isle"}});
+  const Pack stdvs("stdvs", {{"data/tweak/scripts.xml", PackMapList({"Tide"})},
+                             {"data/scripts/stdvs.lua", "yet another stdvs"}});
+  const PackSource islandSource = PackSource::Open(islands.Path());
+  const PackSource isleSource = PackSource::Open(isleAgain.Path());
+  const PackSource stdvsSource = PackSource::Open(stdvs.Path());
+  const ConflictChoices take{ConflictChoice::TakePack, {}};
+  for (const PackStepOrder& order :
+       {PackStepOrder{{"islands"}, {{&isleSource, take}}},
+        PackStepOrder{{"islands"}, {{&stdvsSource, take}}},
+        PackStepOrder{{}, {{&islandSource, take}, {&islandSource, take}}}}) {
+    EXPECT_EQ(KindOf([&] { RunPackStep(*Open(install), order); }), Failure::PackStepOverlaps);
+    EXPECT_EQ(InstallFiles(install), installed);
+  }
 }
 
 }  // namespace

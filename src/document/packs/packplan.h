@@ -2,9 +2,7 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,14 +11,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "document/install/installlock.h"
-#include "document/maplist.h"
 #include "document/packs/packrecord.h"
 
 namespace rostrel {
 
-class GameDocument;
-class PackSource;
+// What a pack step plans before it writes anything: the install of a pack, file by file and
+// map by map, and the uninstall of one. The use cases that make and run these plans on an open
+// install are the document's (document/mappacks.h).
 
 // What to do with a file of a pack that the install holds with other bytes.
 enum class ConflictChoice { Undecided, TakePack, KeepMine };
@@ -127,15 +124,6 @@ struct InstallPlan {
   std::size_t Conflicts(ConflictChoice choice) const;
 };
 
-// The use cases of map packs on an open install. Each runs under the install's lock, plans
-// every step before it writes anything, and commits with the save of the map list: a journal
-// beside the map list tells the next Rostrel how to finish or undo a step that was stopped.
-//
-// Reads the pack and plans its install: throws when the pack cannot be installed (a map name
-// taken, an unreadable map list of its own); conflicts are planned with the choices given,
-// and an install refuses those still undecided.
-InstallPlan PlanPackInstall(const GameDocument& document, const PackSource& pack,
-                            const ConflictChoices& choices);
 // How far an install got, for a window to follow and stop while it runs on another thread:
 // the files written of those it writes. Set cancelled, the install stops before its
 // commit within one file's bytes, undoes what it wrote as its journal says, and throws
@@ -146,55 +134,5 @@ struct PackProgress {
   std::atomic<bool> cancelled = false;
 };
 struct PackInstallCancelled {};
-
-// Installs the pack as planned now; the document is saved with it and must hold no unsaved
-// change. Returns what was done. beforeCommit is given the plan once it is checked, before
-// anything is written: what it throws stops the install with nothing done.
-InstallPlan InstallPack(GameDocument& document, const PackSource& pack,
-                        const ConflictChoices& choices,
-                        std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
-                        PackProgress* progress = nullptr,
-                        const std::function<void(const InstallPlan&)>& beforeCommit = {});
-UninstallPlan PlanPackUninstall(const GameDocument& document, const QString& name);
-// Takes the pack out, as InstallPack puts one in.
-UninstallPlan UninstallPack(GameDocument& document, const QString& name,
-                            std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
-                            const std::function<void(const UninstallPlan&)>& beforeCommit = {});
-PackRecord InstalledPacks(const GameDocument& document);
-// The change a plan makes to the map list, as its commit makes it: for a dry run's diff
-// (GameDocument::ChangeDiff).
-void ChangeMapList(MapList& maps, const InstallPlan& plan);
-void ChangeMapList(MapList& maps, const UninstallPlan& plan);
-
-// The files an export of maps writes, and those their fields name that the install lacks.
-struct ExportPlan {
-  struct File {
-    std::string member;  // its path in the pack
-    QString source;      // where it is in the install
-  };
-  std::vector<File> files;
-  struct Missing {
-    std::string map;
-    QString file;  // as the field names it, from the game folder
-  };
-  std::vector<Missing> missing;
-};
-ExportPlan PlanMapExport(const GameDocument& document, const std::vector<std::string>& maps);
-// Writes the maps as a zip pack at output: their entries in the pack's own map list, the files
-// their fields name and a description naming the pack packName. Throws, writing nothing, when
-// a named file is missing unless told to go on without, when anything stands at output unless
-// told to replace it, and when output is a place of the install (RequireExportOutsideInstall).
-ExportPlan ExportMaps(const GameDocument& document, const std::vector<std::string>& maps,
-                      const QString& output, const QString& packName, bool allowMissing,
-                      bool replaceOutput);
-// Throws when output is a place no export may write, found as the file system finds it, through
-// links, ".." and letter case: in the install's data folder or any folder of the install's, its
-// executable (a .exe of the game folder), or its map list and the files kept beside it.
-void RequireExportOutsideInstall(const GameDocument& document, const QString& output);
-
-// Finishes or undoes a pack step that was stopped, as its journal says; nothing when there is
-// none. The install's lock is held.
-void SettlePackJournal(const FolderSet& folders);
-QString PackJournalPath(const FolderSet& folders);
 
 }  // namespace rostrel
