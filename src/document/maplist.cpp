@@ -458,8 +458,8 @@ void MapList::VisitLinesThatMayHold(
 const std::pair<std::size_t, std::size_t>& MapList::Bangs(const Chunk& chunk) {
   if (!chunk.bangs) {
     const std::string_view text = chunk.text;
-    // The search backwards is byte by byte: a chunk without a bang, most of them, takes only the
-    // fast search forwards.
+    // The search backwards goes byte by byte: a chunk without a bang takes only the fast search
+    // forwards, and one with a bang is searched back only as far as its last.
     const std::size_t first = text.find('!');
     chunk.bangs.emplace(first, first == std::string_view::npos ? first : text.rfind('!'));
   }

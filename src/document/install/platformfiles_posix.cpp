@@ -99,7 +99,7 @@ QStringConverter::Encoding EightBitEncoding() {
 }
 
 Utf8Characters::Utf8Characters() {
-  // Made once for every thread to take.
+  // Made once and kept for the run, for every walk on every thread.
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
   if (utf8 != locale_t(nullptr)) before_ = uselocale(utf8);
 }
