@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
   acl
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix
   xvfb xauth imagemagick time
   desktop-file-utils appstream librsvg2-bin help2man man-db dpkg-dev bash-completion lintian
 )

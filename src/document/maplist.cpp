@@ -458,10 +458,10 @@ void MapList::VisitLinesThatMayHold(
 const std::pair<std::size_t, std::size_t>& MapList::Bangs(const Chunk& chunk) {
   if (!chunk.bangs) {
     const std::string_view text = chunk.text;
-    const void* last = memrchr(text.data(), '!', text.size());
-    chunk.bangs.emplace(
-        text.find('!'),
-        last ? std::size_t(static_cast<const char*>(last) - text.data()) : std::string_view::npos);
+    // The search backwards goes byte by byte: a chunk without a bang takes only the fast search
+    // forwards, and one with a bang is searched back only as far as its last.
+    const std::size_t first = text.find('!');
+    chunk.bangs.emplace(first, first == std::string_view::npos ? first : text.rfind('!'));
   }
   return *chunk.bangs;
 }

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include "document/install/files.h"
+#include "document/install/platformfiles.h"
 #include "localisation/programfiles.h"
 #include "localisation/settingsstore.h"
 #include "localisation/texttable.h"
@@ -29,11 +30,7 @@ QString LanguageFileText(std::string_view bytes) {
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString text = utf8.decode(view);
   if (!utf8.hasError()) return text;
-#ifdef Q_OS_WIN
-  return QStringDecoder(QStringConverter::System).decode(view);
-#else
-  return QString::fromLatin1(view);
-#endif
+  return QStringDecoder(EightBitEncoding()).decode(view);
 }
 
 // The line starting at i, up to its LF, with every CR dropped and cut at a Ctrl+Z.

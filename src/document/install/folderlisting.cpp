@@ -6,9 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include <QFile>
-#include <QUtf8StringView>
-
 #include "document/error.h"
 #include "document/install/paths.h"
 
@@ -18,28 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString PathText(const fs::path& path) {
-#ifdef Q_OS_WIN
-  return QString::fromStdWString(path.native());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
-
-// Whether a file's name reads as text. One that is not UTF-8 would read with U+FFFD in place
-// of its odd bytes, like names of other bytes and one that holds U+FFFD itself, so it is left
-// out, as Qt's own listing leaves it out.
-bool ReadsAsText(const fs::path& name) {
-#ifdef Q_OS_WIN
-  Q_UNUSED(name);
-  return true;
-#else
-  return QUtf8StringView(name.native()).isValidUtf8();
-#endif
-}
-
 [[noreturn]] void FailToList(const fs::path& folder, const std::error_code& error) {
-  QString shown = PathText(folder);
+  QString shown = QtPath(folder);
   if (!IsSeparator(shown.back())) shown += u'/';
   throw Error(Failure::CannotListFolder,
               {PathValue(shown), QString::fromStdString(error.message())});
@@ -65,7 +42,8 @@ void ListFileNames(const QString& folder, bool deep,
       std::error_code unknown;
       if (entry->is_regular_file(unknown)) {
         const fs::path name = entry->path().filename();
-        if (ReadsAsText(name)) onFile(PathText(name));
+        // A name that does not read as text is left out, as Qt's own listing leaves it out.
+        if (NameReadsAsText(name)) onFile(QtPath(name));
       } else if (deep && entry->is_directory(unknown))
         pending.push_back(entry->path());
     }

@@ -6,6 +6,7 @@
 
 #include "document/install/layout.h"
 #include "document/install/paths.h"
+#include "document/install/platformfiles.h"
 #include "document/text/namefolding.h"
 
 namespace rostrel {
@@ -37,15 +38,12 @@ FolderSet WindowsFolderSet(const QString& executablePath) {
 }
 
 FolderSet DeriveFolderSet(const QString& executablePath) {
-#ifdef Q_OS_WIN
-  return WindowsFolderSet(QDir::toNativeSeparators(executablePath));
-#else
+  if (SystemFoldsLetterCase()) return WindowsFolderSet(QDir::toNativeSeparators(executablePath));
   // Linux folds no letter case, so the folder is kept as it stands and the install's own
   // folders are found as Windows would find them.
   const QString gameDir = CutAfterLastSeparator(QFileInfo(executablePath).absoluteFilePath());
   return FromGameDir(gameDir,
                      [&](const QString& relative) { return ResolveFolded(gameDir, relative); });
-#endif
 }
 
 QString MissingInstallPart(const FolderSet& folders) {

@@ -16,6 +16,9 @@ namespace rostrel {
 // bytes, and a name within this many bytes is within NTFS's 255 UTF-16 units too.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 
+// What differs between the systems is in the platform files (platformfiles_linux.cpp,
+// platformfiles_posix.cpp, platformfiles_win.cpp), the rest of paths.cpp holds on all.
+
 // Qt hands the system every path in UTF-8, so it cannot name a folder whose name is not (a
 // byte such as 0xE9, written by a Latin-1 system). The path of what the system's bytes name:
 // the bytes decoded where they are UTF-8; on Linux, a folder part that is not is opened once and
@@ -23,6 +26,12 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 QString PathFromSystemBytes(const QByteArray& bytes);
 // Qt's spelling of a path on the system, so that a folder Qt reaches is the one walked.
 std::filesystem::path SystemPath(const QString& path);
+// Qt's spelling of a path the system gave, the reverse of SystemPath.
+QString QtPath(const std::filesystem::path& path);
+// Whether a file's name reads as text. One that is not UTF-8 (which only a system that names
+// files in bytes has) would read with U+FFFD in place of its odd bytes, like names of other
+// bytes and one that holds U+FFFD itself.
+bool NameReadsAsText(const std::filesystem::path& name);
 // The path as the user reads it: one reached through such a link shows its folder's bytes as
 // text, as the document shows bytes that are not UTF-8.
 QString ShownPath(const QString& path);

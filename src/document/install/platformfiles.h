@@ -4,13 +4,37 @@
 #include <optional>
 
 #include <QString>
+#include <QStringConverter>
 
 class QFile;
 
 namespace rostrel {
 
-// What the system does differently for the safe writer, one file a platform. Each returns
-// why it failed, empty when done.
+// What the system does differently, one file a platform (platformfiles_win.cpp, or
+// platformfiles_posix.cpp and platformfiles_linux.cpp), so that the rest of the program is the
+// same on all of them.
+
+// Whether the system finds a file by its name in any letter case, as Windows does.
+bool SystemFoldsLetterCase();
+// The encoding of a text file saved in 8-bit characters by a program of this system: its code
+// page on Windows, Latin-1 where the system's own characters are UTF-8.
+QStringConverter::Encoding EightBitEncoding();
+
+// While it lives, the thread reads and spells characters as UTF-8, for a library that spells
+// names in the locale's characters (libarchive), which under the C locale cannot spell "Café"
+// at all. A system that spells names in UTF-16, whatever the locale (Windows), is left as it is.
+class Utf8Characters {
+ public:
+  Utf8Characters();
+  ~Utf8Characters();
+  Utf8Characters(const Utf8Characters&) = delete;
+  Utf8Characters& operator=(const Utf8Characters&) = delete;
+
+ private:
+  void* before_ = nullptr;  // the thread's locale before, to put back
+};
+
+// The safe writer's parts. Each returns why it failed, empty when done.
 
 // The system's own text for one of its error codes.
 QString SystemMessage(int code);

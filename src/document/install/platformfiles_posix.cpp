@@ -2,6 +2,7 @@
 #include "document/install/platformfiles.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QUtf8StringView>
+
+#include "document/install/paths.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
@@ -85,6 +89,36 @@ QString KeepAttributes(const QString& from, int to) {
 #endif
 
 }  // namespace
+
+bool SystemFoldsLetterCase() {
+  return false;
+}
+
+QStringConverter::Encoding EightBitEncoding() {
+  return QStringConverter::Latin1;
+}
+
+Utf8Characters::Utf8Characters() {
+  // Made once and kept for the run, for every walk on every thread.
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+  if (utf8 != locale_t(nullptr)) before_ = uselocale(utf8);
+}
+
+Utf8Characters::~Utf8Characters() {
+  if (before_) uselocale(static_cast<locale_t>(before_));
+}
+
+std::filesystem::path SystemPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString QtPath(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+bool NameReadsAsText(const std::filesystem::path& name) {
+  return QUtf8StringView(name.native()).isValidUtf8();
+}
 
 QString SystemMessage(int code) {
   return QString::fromStdString(std::system_category().message(code));

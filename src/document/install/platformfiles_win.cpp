@@ -5,12 +5,53 @@
 #include <windows.h>
 #include <system_error>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include "document/install/paths.h"
 
 namespace rostrel {
+
+bool SystemFoldsLetterCase() {
+  return true;
+}
+
+QStringConverter::Encoding EightBitEncoding() {
+  return QStringConverter::System;
+}
+
+// Windows spells names in UTF-16, whatever the locale.
+Utf8Characters::Utf8Characters() = default;
+Utf8Characters::~Utf8Characters() = default;
+
+// Windows names every file in UTF-16, all of which Qt spells.
+QString PathFromSystemBytes(const QByteArray& bytes) {
+  return QFile::decodeName(bytes);
+}
+
+QString ShownPath(const QString& path) {
+  return path;
+}
+
+QStringList ProgramArguments(int, char**) {
+  return QCoreApplication::arguments();
+}
+
+std::filesystem::path SystemPath(const QString& path) {
+  return std::filesystem::path(path.toStdWString());
+}
+
+QString QtPath(const std::filesystem::path& path) {
+  return QString::fromStdWString(path.native());
+}
+
+bool NameReadsAsText(const std::filesystem::path&) {
+  return true;
+}
 
 QString SystemMessage(int code) {
   return QString::fromStdString(std::system_category().message(code));

@@ -3,9 +3,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#ifndef _WIN32
-#include <locale.h>
-#endif
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -16,41 +13,22 @@
 
 #include "document/error.h"
 #include "document/install/files.h"
+#include "document/install/platformfiles.h"
 
 namespace rostrel {
 
 namespace {
 
-// Runs libarchive's calls that read members' names with the thread's characters taken as UTF-8.
-// libarchive spells every name in the locale's characters first, and under the C locale (a
-// program started without one) it cannot spell "Café" at all, not even in UTF-8. Windows spells
-// names in UTF-16, whatever the locale.
+// Runs libarchive's calls that read members' names with the thread's characters taken as UTF-8,
+// since libarchive spells every name in the locale's characters first.
 class Utf8Names {
  public:
-#ifdef _WIN32
   template <typename Work>
   auto Run(Work work) const {
-    return work();
-  }
-#else
-  Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr))) {}
-  ~Utf8Names() {
-    if (utf8_ != locale_t(nullptr)) freelocale(utf8_);
-  }
-  Utf8Names(const Utf8Names&) = delete;
-  Utf8Names& operator=(const Utf8Names&) = delete;
-  template <typename Work>
-  auto Run(Work work) const {
-    if (utf8_ == locale_t(nullptr)) return work();
     // Put back however work ends, a refusal thrown included.
-    const std::unique_ptr<void, void (*)(void*)> before(
-        uselocale(utf8_), [](void* locale) { uselocale(static_cast<locale_t>(locale)); });
+    const Utf8Characters utf8;
     return work();
   }
-
- private:
-  locale_t utf8_;
-#endif
 };
 
 class ArchiveWalk final : public PackWalk {

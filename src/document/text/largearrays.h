@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "document/text/textbuffer.h"
+#include "document/text/systemmemory.h"
 
 namespace rostrel {
 

@@ -5,13 +5,6 @@
 
 namespace rostrel {
 
-// Memory of bytes bytes for a large array, not initialised, or null when there is none: from a
-// quarter of a megabyte on, fresh pages of its own, as many as it needs, those that fill huge
-// pages asked to be backed by them where the system offers them; below that the heap's.
-// ReleaseMemory takes the same size back.
-void* AllocateMemory(std::size_t bytes);
-void ReleaseMemory(void* data, std::size_t bytes);
-
 // Memory for the whole text of a file, left uninitialised since the file fills it. Large
 // buffers are asked to be backed by huge pages where the system offers them: touching the
 // small pages of a file of many megabytes for the first time can cost more than reading it.
