@@ -70,6 +70,7 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "fileOwnedByAnother",
     "copyOverInstallFile",
     "mapNameUnsafe",
+    "packMapNameUnfit",
     "packRecordUnreadable",
     "packJournalUnreadable",
     "packJournalUndecided",

@@ -77,6 +77,7 @@ enum class Failure {
   FileOwnedByAnother,
   CopyOverInstallFile,
   MapNameUnsafe,
+  PackMapNameUnfit,
   PackRecordUnreadable,
   PackJournalUnreadable,
   PackJournalUndecided,

@@ -128,7 +128,7 @@ std::vector<std::string> CheckMapNames(const GameDocument& document, const Insta
     const std::string& name = plan.maps[i].name;
     if (QString::fromUtf8(name.data(), qsizetype(name.size())).toUtf8().toStdString() != name ||
         !IsListableMapName(name))
-      throw Error(Failure::MapNameUnsafe, {QuotedBytesValue(name)});
+      throw Error(Failure::PackMapNameUnfit, {QuotedBytesValue(name)});
     std::vector<std::string> ids = {name};
     if (detailsIds[i] != NewDetailsId(name)) ids.push_back(detailsIds[i]);
     for (const std::string& id : ids) {

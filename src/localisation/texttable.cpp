@@ -422,6 +422,10 @@ constexpr DefaultText kDefaults[] = {
      "%1 cannot be a map name: quotes, markup and path characters, control characters, names "
      "Windows refuses for files and names too long for a databank file would break the map list or "
      "the databank file"},
+    {"[Failure packMapNameUnfit]",
+     "The map pack holds a map named %1, which no map list can list: a name with \"<\", a line "
+     "break or a tab, both kinds of quote, an \"&\" that starts no reference or a character XML "
+     "cannot hold would break the map list"},
     {"[Failure packRecordUnreadable]",
      "The record of installed map packs %1 cannot be read: %2; nothing was changed"},
     {"[Failure packJournalUnreadable]",

@@ -224,10 +224,10 @@ TEST(MapPackInstall, RefusesAWholePackWhoseMapNameIsTaken) {
 TEST(MapPackInstall, RefusesAWholePackWhoseMapNameNoMapListCanHold) {
   test::SampleInstall install;
   const Files before = InstallFiles(install);
-  for (const auto& [name, kind] : {std::pair{"Salt & Pepper", Failure::MapNameUnsafe},
-                                   std::pair{"Salt &amp Pepper", Failure::MapNameUnsafe},
-                                   std::pair{"Bell&#7;", Failure::MapNameUnsafe},
-                                   std::pair{"Tab\there", Failure::MapNameUnsafe},
+  for (const auto& [name, kind] : {std::pair{"Salt & Pepper", Failure::PackMapNameUnfit},
+                                   std::pair{"Salt &amp Pepper", Failure::PackMapNameUnfit},
+                                   std::pair{"Bell&#7;", Failure::PackMapNameUnfit},
+                                   std::pair{"Tab\there", Failure::PackMapNameUnfit},
                                    std::pair{"1 < 2", Failure::PackEntryBeyondItself}}) {
     Files files = TwoMapPack();
     files["data/tweak/scripts.xml"] = PackMapList({"Isle", name});
