@@ -101,7 +101,13 @@ void RunBehindProgress(QWidget* parent, const ShownProgress& shown,
   worker->start();
   // The short wait holds the whole event loop, so that nothing reaches the document before the
   // modal window is up.
-  if (!worker->wait(QDeadlineTimer(kQuietMs))) window.exec();
+  if (!worker->wait(QDeadlineTimer(kQuietMs))) {
+    const bool parentWasActive = parent && parent->isActiveWindow();
+    window.exec();
+    // The keys go back to the window they were typed into: not every window system hands the
+    // activation back when a modal window closes.
+    if (parentWasActive) parent->activateWindow();
+  }
   worker->wait();
   if (failure) std::rethrow_exception(failure);
 }

@@ -83,6 +83,11 @@ void ShowActive(MainWindow& window) {
   QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+void PressDelete(QWidget* view) {
+  QTest::keyClick(view, Qt::Key_Delete);
+  QVERIFY(QTest::qWaitForWindowActive(view->window()));
+}
+
 namespace {
 
 const std::vector<const char*> kMenuEntries{"mnuFile",

@@ -86,6 +86,9 @@ QString StoredSetting(const QString& name);
 // The document's names as the list should show them, in their order.
 QStringList DocumentNames(const MainWindow& window);
 void ShowActive(MainWindow& window);
+// Presses Delete on a view of the window and waits until the window is active again: a delete
+// that takes a moment runs behind a modal progress window, which takes the keys until it closes.
+void PressDelete(QWidget* view);
 // The text each menu entry shows; menus show theirs as a title.
 QString MenuText(const MainWindow& window, const char* name);
 // Checks that every text of the main window is the table's current text.

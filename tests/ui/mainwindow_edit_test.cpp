@@ -191,7 +191,7 @@ class MainWindowEditTest : public MainWindowTest {
     } else {
       list->clearSelection();
     }
-    QTest::keyClick(list, Qt::Key_Delete);
+    test::PressDelete(list);
     QCOMPARE(test::Captions(list), expected);
     QCOMPARE(DocumentNames(Window()), expected);
     QCOMPARE(Script().Messages().size(), damaged ? 1u : 0u);

@@ -211,7 +211,7 @@ class MainWindowTableTest : public MainWindowTest {
     ClickRow(table, test::Captions(table).indexOf(QStringLiteral("Café Chaos")),
              Qt::ControlModifier);
     QCOMPARE(Window().SelectedNames(), (std::vector<std::string>{"CarpetCapers", "Café Chaos"}));
-    QTest::keyClick(table, Qt::Key_Delete);
+    test::PressDelete(table);
     QCOMPARE(DocumentNames(Window()), (QStringList{"ChuteToVictory", "Wild Tin", "Tinny"}));
   }
 
@@ -225,7 +225,7 @@ class MainWindowTableTest : public MainWindowTest {
     ClickRow(table, 1);
     ClickRow(table, 3, Qt::ControlModifier);
     ClickRow(table, 4, Qt::ControlModifier);
-    QTest::keyClick(table, Qt::Key_Delete);
+    test::PressDelete(table);
     QCOMPARE(test::Captions(table), (QStringList{"ChuteToVictory", "Wild Tin"}));
     QCOMPARE(DocumentBytes(Window()), CoreBytes(Install(), [](GameDocument& document) {
                document.DeleteMaps({"CarpetCapers", "Tin", "Café Chaos"});
@@ -414,7 +414,7 @@ class MainWindowTableTest : public MainWindowTest {
     ClickRow(table, 0);
     ClickRow(table, 2, Qt::ShiftModifier);
     QCOMPARE(Counts(Window()), QStringLiteral("5 maps, 3 selected"));
-    QTest::keyClick(table, Qt::Key_Delete);
+    test::PressDelete(table);
     QCOMPARE(Counts(Window()), QStringLiteral("2 maps, 1 selected"));
     Script().NextText(QStringLiteral("Another"));
     QTest::keyClick(table, Qt::Key_Insert);

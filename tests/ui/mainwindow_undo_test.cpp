@@ -89,7 +89,7 @@ class MainWindowUndoTest : public MainWindowTest {
 
     test::SelectRow(list, 2);
     if (change == "delete") {
-      QTest::keyClick(list, Qt::Key_Delete);
+      test::PressDelete(list);
     } else if (change == "add") {
       Script().NextText(QStringLiteral("New Map"));
       QTest::keyClick(list, Qt::Key_Insert);
@@ -144,7 +144,7 @@ class MainWindowUndoTest : public MainWindowTest {
 
     // The second of Tin's rows; the row after it, Café Chaos, is selected once both are gone.
     test::SelectRow(list, 4);
-    QTest::keyClick(list, Qt::Key_Delete);
+    test::PressDelete(list);
     const std::string after = DocumentBytes(Window());
     QVERIFY(!test::Captions(list).contains(QStringLiteral("Tin")));
     QCOMPARE(test::Captions(list), DocumentNames(Window()));
@@ -165,7 +165,7 @@ class MainWindowUndoTest : public MainWindowTest {
     ShowActive(Window());
     QAbstractItemView* list = Maps(Window());
     test::SelectRow(list, 0);
-    QTest::keyClick(list, Qt::Key_Delete);
+    test::PressDelete(list);
     QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!Window().isWindowModified());
     const QByteArray saved = Install().Read(kMapList);
@@ -178,7 +178,7 @@ class MainWindowUndoTest : public MainWindowTest {
     QVERIFY(!Window().isWindowModified());
     QCOMPARE(QByteArray::fromStdString(DocumentBytes(Window())), saved);
 
-    QTest::keyClick(list, Qt::Key_Delete);
+    test::PressDelete(list);
     QVERIFY(Action(Window(), "mnuEditUndo")->isEnabled());
     Script().NextSaveChoice(SaveChoice::Discard);
     Open(Install().Executable());
@@ -198,7 +198,7 @@ class MainWindowUndoTest : public MainWindowTest {
     const std::string before = DocumentBytes(Window());
     const QStringList captions = test::Captions(list);
     test::SelectRow(list, 1);
-    for (int i = 0; i < 7; ++i) QTest::keyClick(list, Qt::Key_Delete);
+    for (int i = 0; i < 7; ++i) test::PressDelete(list);
     QCOMPARE(test::Captions(list), QStringList{"ChuteToVictory"});
     for (int i = 0; i < 7; ++i) QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(test::Captions(list), captions);
