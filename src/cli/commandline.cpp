@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -114,6 +115,7 @@ const std::vector<PositionalSyntax> kOperandArguments[] = {
     {{"MAP", "The map's name as the list shows it.", "MAP"}},
     {{"PACK", "The map pack: a folder or an archive.", "PACK"}},
     {{"PACKNAME", "The installed pack's name, as packs lists it.", "PACKNAME"}},
+    {{"NAME", "The profile's name, as profiles lists it.", "NAME"}},
     {{"MAP", "A map's name as the list shows it.", "MAP [MAP ...]"}},
     {{"MAP", "The map's name as the list shows it.", "MAP"},
      {"NEWNAME", "The new map's name, checked as add checks it.", "NEWNAME"}},
@@ -189,13 +191,36 @@ QString CommandDescription(const CommandRow& syntax) {
   return text;
 }
 
-const CommandRow& FindCommand(std::string_view name) {
+std::size_t CommandWordCount(const CommandRow& syntax) {
+  return std::size_t(1 + std::count(syntax.name, syntax.name + std::strlen(syntax.name), ' '));
+}
+
+bool NamesCommand(const std::vector<std::string>& positional, const CommandRow& syntax) {
+  const std::size_t words = CommandWordCount(syntax);
+  if (positional.size() < words) return false;
+  std::string name = positional.front();
+  for (std::size_t i = 1; i < words; ++i) (name += ' ') += positional[i];
+  return name == syntax.name;
+}
+
+const CommandRow& FindCommand(const std::vector<std::string>& positional) {
   const std::span<const CommandRow> commands = CommandRows();
-  const auto found = std::find_if(commands.begin(), commands.end(),
-                                  [&](const auto& syntax) { return name == syntax.name; });
+  const auto found = std::find_if(commands.begin(), commands.end(), [&](const auto& syntax) {
+    return NamesCommand(positional, syntax);
+  });
   if (found == commands.end())
-    throw UsageError{QStringLiteral("Unknown command \"%1\"").arg(TextFromBytes(name))};
+    throw UsageError{
+        QStringLiteral("Unknown command \"%1\"").arg(TextFromBytes(positional.front()))};
   return *found;
+}
+
+// The arguments with the command's words as one, so that GAME follows it as for any command.
+std::vector<std::string> WithCommandAsOneWord(std::vector<std::string> positional,
+                                              const CommandRow& syntax) {
+  const auto words = std::ptrdiff_t(CommandWordCount(syntax));
+  positional.erase(positional.begin() + 1, positional.begin() + words);
+  positional.front() = syntax.name;
+  return positional;
 }
 
 // Replaces the program's arguments by the command's, so that help and usage describe it.
@@ -328,6 +353,10 @@ Request MakeRequest(const CommandRow& syntax, const std::vector<std::string>& po
     case Operand::PackName:
       request.pack =
           TextFromBytes(UnescapedArgument(positional.at(2), QStringLiteral("The pack name")));
+      break;
+    case Operand::ProfileName:
+      request.profile =
+          TextFromBytes(UnescapedArgument(positional.at(2), QStringLiteral("The profile name")));
       break;
     case Operand::Maps:
       for (auto map = positional.begin() + 2; map != positional.end(); ++map)
@@ -500,12 +529,13 @@ std::variant<Request, Reply> ParseCommandLine(const std::vector<std::string>& ar
     for (const std::string& argument : arguments) texts << ParserText(argument);
     if (!parser.parse(texts)) throw UsageError{parser.errorText()};
     if (parser.isSet(program.version)) return Reply{kSuccess, VersionText()};
-    const std::vector<std::string> positional = ArgumentsBytes(parser.positionalArguments());
+    std::vector<std::string> positional = ArgumentsBytes(parser.positionalArguments());
     if (positional.empty()) {
       if (parser.isSet(program.help)) return Reply{kSuccess, parser.helpText()};
       throw UsageError{QStringLiteral("No command given")};
     }
-    const CommandRow& command = FindCommand(positional.front());
+    const CommandRow& command = FindCommand(positional);
+    positional = WithCommandAsOneWord(std::move(positional), command);
     DefineCommandArguments(parser, command);
     if (parser.isSet(program.help)) return Reply{kSuccess, CommandHelp(command)};
     RequireOwnOptions(parser, command);

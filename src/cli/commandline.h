@@ -52,6 +52,8 @@ struct Request {
   bool json = false;
   // install: the pack's archive or folder; uninstall: the installed pack's name.
   QString pack;
+  // profile save, profile delete: the profile's name, its escapes resolved.
+  QString profile;
   // export, delete and set with --map: the maps, their escapes resolved; export: the archive
   // to write.
   std::vector<std::string> maps;

@@ -125,6 +125,37 @@ const CommandRow kCommands[] = {
      .writes = Writes::Nothing,
      .options = {Option::Json},
      .run = ListPacks},
+    {.name = "profiles",
+     .summary = "Prints the saved profiles, each as a line \"profile NAME\" (\"profile* NAME\" "
+                "for the current one: its packs, in order, are the packs installed now) followed "
+                "by a line \"pack NAME\" for each of its packs in order (--json: one JSON "
+                "document).",
+     .operand = Operand::None,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Nothing,
+     .options = {Option::Json},
+     .run = ListProfiles},
+    {.name = "profile save",
+     .summary = "Saves the installed packs, in install order, with the choices their installs "
+                "made for conflicts, as the profile NAME (any text; letter case does not count), "
+                "in the pack record. A profile of that name is replaced, and the output says "
+                "\"replaced\" instead of \"saved\".",
+     .operand = Operand::ProfileName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Record,
+     .options = {Option::Json},
+     .run = SaveMapProfile},
+    {.name = "profile delete",
+     .summary = "Forgets the profile NAME; its packs stay as they are. One that is not saved is "
+                "refused.",
+     .operand = Operand::ProfileName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::Record,
+     .options = {Option::Json},
+     .run = DeleteMapProfile},
     {.name = "export",
      .summary =
          "Writes the maps as a map pack, a .zip given by --output: their entries, the files their "

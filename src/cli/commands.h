@@ -9,15 +9,15 @@
 namespace rostrel::cli {
 
 // What a command takes after GAME, before any Field=value.
-enum class Operand { None, Map, Pack, PackName, Maps, MapAndNewName };
+enum class Operand { None, Map, Pack, PackName, ProfileName, Maps, MapAndNewName };
 
 // Whether a command takes Field=value arguments after its operand.
 enum class FieldArguments { None, Optional, Required };
 
 // What a command writes when run for real: nothing, a file of its own (export's pack), or the
-// map list with what goes with it. Every command that writes the map list takes --dry-run and
-// --replace-read-only.
-enum class Writes { Nothing, OwnFile, MapList };
+// map list with what goes with it, or the pack record alone (a profile). Every command that
+// writes the map list takes --dry-run and --replace-read-only.
+enum class Writes { Nothing, OwnFile, MapList, Record };
 
 // The options a command may own; --help, --version and --wait are every command's.
 enum class Option {
@@ -35,9 +35,9 @@ enum class Option {
   Map
 };
 
-// One command: its word, what it does, what it takes, what it writes and what runs it. Help,
-// the checks of the options and the completion all come from these rows, so that a new
-// command is one row and its handler.
+// One command: its word (or its two words, "profile save", for one of a group), what it does, what
+// it takes, what it writes and what runs it. Help, the checks of the options and the completion all
+// come from these rows, so that a new command is one row and its handler.
 struct CommandRow {
   const char* name;
   const char* summary;

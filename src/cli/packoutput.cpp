@@ -266,4 +266,47 @@ ExitStatus ExportMapPack(const Request& request) {
   return kSuccess;
 }
 
+// Said once the record is written: what is printed cannot stop it, and a listing lost then is
+// told at the program's end.
+ExitStatus SaveMapProfile(const Request& request) {
+  const bool replaced =
+      SaveProfile(*OpenInstall(request, request.lockWait), request.profile, request.lockWait);
+  if (request.json)
+    PrintJson({{"profile", request.profile}, {"replaced", replaced}});
+  else
+    PrintWords({replaced ? "replaced" : "saved", Bytes(request.profile)});
+  return kSuccess;
+}
+
+ExitStatus DeleteMapProfile(const Request& request) {
+  DeleteProfile(*OpenInstall(request, request.lockWait), request.profile, request.lockWait);
+  if (request.json)
+    PrintJson({{"profile", request.profile}});
+  else
+    PrintWords({"deleted", Bytes(request.profile)});
+  return kSuccess;
+}
+
+ExitStatus ListProfiles(const Request& request) {
+  const ProfileListing listing = Profiles(*OpenInstall(request));
+  const auto isCurrent = [&](std::size_t i) { return listing.current == i; };
+  if (request.json) {
+    QJsonArray profiles;
+    for (std::size_t i = 0; i < listing.profiles.size(); ++i) {
+      QJsonArray packs;
+      for (const ProfilePack& pack : listing.profiles[i].packs) packs.append(pack.name);
+      profiles.append(QJsonObject{
+          {"name", listing.profiles[i].name}, {"current", isCurrent(i)}, {"packs", packs}});
+    }
+    PrintJson({{"profiles", profiles}});
+    return kSuccess;
+  }
+  for (std::size_t i = 0; i < listing.profiles.size(); ++i) {
+    PrintWords({isCurrent(i) ? "profile*" : "profile", Bytes(listing.profiles[i].name)});
+    for (const ProfilePack& pack : listing.profiles[i].packs)
+      PrintWords({"pack", Bytes(pack.name)});
+  }
+  return kSuccess;
+}
+
 }  // namespace rostrel::cli

@@ -11,5 +11,8 @@ ExitStatus InstallMapPack(const Request& request);
 ExitStatus UninstallMapPack(const Request& request);
 ExitStatus ListPacks(const Request& request);
 ExitStatus ExportMapPack(const Request& request);
+ExitStatus SaveMapProfile(const Request& request);
+ExitStatus DeleteMapProfile(const Request& request);
+ExitStatus ListProfiles(const Request& request);
 
 }  // namespace rostrel::cli

@@ -829,6 +829,82 @@ UninstallPlan UninstallPack(GameDocument& document, const QString& name,
   return std::move(step.out.front());
 }
 
+namespace {
+
+bool IsCurrent(const PackRecord& record, const Profile& profile) {
+  auto held = profile.packs.begin();
+  for (const InstalledPack& pack : record.packs) {
+    if (!IsEnabled(pack)) continue;
+    if (held == profile.packs.end() || !SameFileName(held->name, pack.info.name)) return false;
+    ++held;
+  }
+  return held == profile.packs.end();
+}
+
+Profile ProfileOfEnabledPacks(const PackRecord& record, const QString& name) {
+  Profile profile{name, {}};
+  for (const InstalledPack& pack : record.packs) {
+    if (!IsEnabled(pack)) continue;
+    if (!WhyNoProfilePackName(pack.info.name).isEmpty())
+      throw Error(Failure::ProfilePackUnfit, {pack.info.name});
+    ProfilePack held{pack.info.name, {}, pack.keptByUser};
+    for (const PackFileRecord& file : pack.files)
+      if (file.role == FileRole::Replaced) held.replaced << file.path;
+    profile.packs.push_back(std::move(held));
+  }
+  return profile;
+}
+
+// Changes the record's profiles under the lock, as a pack step would, and writes the record
+// alone, which holds them.
+template <typename Change>
+auto ChangeProfiles(GameDocument& document, std::chrono::milliseconds lockWait, Change&& change) {
+  return UnderPackLock(document, lockWait, [&] {
+    const FolderSet& folders = document.Folders();
+    PackRecord record = InstalledPacks(document);
+    auto result = change(record);
+    WritePackFile(PackRecordPath(folders), PackRecordBytes(record), FileKind::PackRecord,
+                  folders.MapListFile);
+    return result;
+  });
+}
+
+}  // namespace
+
+ProfileListing Profiles(const GameDocument& document) {
+  PackRecord record = InstalledPacks(document);
+  ProfileListing listing{std::move(record.profiles), std::nullopt};
+  for (std::size_t i = 0; i < listing.profiles.size(); ++i)
+    if (IsCurrent(record, listing.profiles[i])) listing.current = i;
+  return listing;
+}
+
+bool SaveProfile(GameDocument& document, const QString& name, std::chrono::milliseconds lockWait) {
+  if (!WhyNoProfileName(name).isEmpty()) throw Error(Failure::ProfileNameUnfit, {name});
+  return ChangeProfiles(document, lockWait, [&](PackRecord& record) {
+    Profile profile = ProfileOfEnabledPacks(record, name);
+    for (Profile& saved : record.profiles)
+      if (SameFileName(saved.name, name)) {
+        saved = std::move(profile);
+        return true;
+      }
+    record.profiles.push_back(std::move(profile));
+    return false;
+  });
+}
+
+void DeleteProfile(GameDocument& document, const QString& name,
+                   std::chrono::milliseconds lockWait) {
+  ChangeProfiles(document, lockWait, [&](PackRecord& record) {
+    const auto gone =
+        std::find_if(record.profiles.begin(), record.profiles.end(),
+                     [&](const Profile& saved) { return SameFileName(saved.name, name); });
+    if (gone == record.profiles.end()) throw Error(Failure::ProfileMissing, {name});
+    record.profiles.erase(gone);
+    return true;
+  });
+}
+
 void ChangeMapList(MapList& maps, const InstallPlan& plan) {
   if (plan.update) DeletePackMaps(maps, *plan.update);
   for (const PlannedMap& map : plan.maps) AddMapEntryLines(maps, map.name, map.lines);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -68,6 +69,24 @@ PackStep RunPackStep(GameDocument& document, const PackStepOrder& order,
                      std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
                      PackProgress* progress = nullptr,
                      const std::function<void(const PackStep&)>& beforeCommit = {});
+// The profiles of the install, in the order first saved, and which of them is current: the one
+// whose packs, in order, are the packs enabled now (none when no profile is).
+struct ProfileListing {
+  std::vector<Profile> profiles;
+  std::optional<std::size_t> current;
+};
+ProfileListing Profiles(const GameDocument& document);
+// Saves the packs enabled now, in install order, with their choices, as the profile of that
+// name, in its place when one of that name is saved already (returns true then). Writes the
+// record alone, as a pack step writes it, under the install's lock. Throws ProfileNameUnfit, or
+// ProfilePackUnfit for a pack whose name a profile cannot hold.
+bool SaveProfile(GameDocument& document, const QString& name,
+                 std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
+// Forgets the profile of that name; its packs stay as they are. Throws ProfileMissing when
+// there is none.
+void DeleteProfile(GameDocument& document, const QString& name,
+                   std::chrono::milliseconds lockWait = InstallLock::kDefaultWait);
+
 // The change a plan makes to the map list, as its commit makes it: for a dry run's diff
 // (GameDocument::ChangeDiff).
 void ChangeMapList(MapList& maps, const InstallPlan& plan);

@@ -478,6 +478,14 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure packStepOverlaps]",
      "The map packs %1 and %2 cannot be changed in one step: both touch %3; change them one "
      "after the other"},
+    {"[Failure profileNameUnfit]",
+     "A profile cannot be named %1: its name is empty or holds a control character"},
+    {"[Failure profilePackUnfit]",
+     "The map pack %1 cannot be held in a profile: its name holds a slash or a backslash; nothing "
+     "was saved"},
+    {"[Failure profileMissing]", "There is no profile named %1"},
+    {"[Failure profilePackGone]",
+     "The profile %1 holds the map pack %2, which is no longer installed"},
     {"[Failure exportFileMissing]",
      "The map %1 names the file %2, which the install lacks; nothing was exported"},
     {"[Failure exportIntoInstall]",

@@ -251,5 +251,44 @@ TEST_F(CliPacks, UsageErrors) {
   EXPECT_EQ(Cli({"uninstall", "GAME", "nothing"}).status, 1);
 }
 
+// A profile's name is any text: one with a quote and a letter beyond ASCII comes back as given,
+// found in any letter case, in the plain output and the JSON alike.
+TEST_F(CliPacks, ProfilesAreSavedListedAndDeletedByAnyName) {
+  ASSERT_EQ(Cli({"install", "GAME", MakePack(HandMadePack())}).status, 0);
+  const QString name = QStringLiteral("Abend \"spät\"");
+  const ProgramRun save = Cli({"profile", "save", "GAME", name});
+  ASSERT_EQ(save.status, 0) << save.err.toStdString();
+  EXPECT_EQ(save.out, "saved\t" + name.toUtf8() + "\n");
+  const ProgramRun again =
+      Cli({"profile", "save", "GAME", QStringLiteral("ABEND \"SPÄT\""), "--json"});
+  ASSERT_EQ(again.status, 0) << again.err.toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(again.out).object(),
+            (QJsonObject{{"profile", QStringLiteral("ABEND \"SPÄT\"")}, {"replaced", true}}));
+
+  EXPECT_EQ(Cli({"profiles", "GAME"}).out,
+            "profile*\t" + QStringLiteral("ABEND \"SPÄT\"").toUtf8() + "\npack\tIslands\n");
+  const ProgramRun listed = Cli({"profiles", "GAME", "--json"});
+  EXPECT_EQ(
+      QJsonDocument::fromJson(listed.out).object(),
+      (QJsonObject{{"profiles", QJsonArray{QJsonObject{{"name", QStringLiteral("ABEND \"SPÄT\"")},
+                                                       {"current", true},
+                                                       {"packs", QJsonArray{"Islands"}}}}}}));
+
+  const ProgramRun missing = Cli({"profile", "delete", "GAME", "Morning"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.contains("Morning")) << missing.err.toStdString();
+  EXPECT_EQ(Cli({"profile", "save", "GAME", "Eve\\tning"}).status, 1);
+  EXPECT_EQ(Cli({"profile", "GAME", name}).status, 2);
+  EXPECT_EQ(Cli({"profile", "save", "GAME"}).status, 2);
+  EXPECT_EQ(Cli({"profiles", "GAME", "--dry-run"}).status, 2);
+
+  const ProgramRun removed = Cli({"profile", "delete", "GAME", name});
+  ASSERT_EQ(removed.status, 0) << removed.err.toStdString();
+  EXPECT_EQ(removed.out, "deleted\t" + name.toUtf8() + "\n");
+  EXPECT_TRUE(Cli({"profiles", "GAME"}).out.isEmpty());
+  EXPECT_EQ(QJsonDocument::fromJson(Cli({"profiles", "GAME", "--json"}).out).object(),
+            (QJsonObject{{"profiles", QJsonArray()}}));
+}
+
 }  // namespace
 }  // namespace rostrel::cli::test

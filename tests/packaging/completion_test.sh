@@ -44,12 +44,16 @@ expect() {
 }
 lines() { printf '%s\n' "$@" | sort; }
 
-expect "commands" "$(lines add check delete duplicate export install list move packs rename \
-  restore set show uninstall)" "$cli" ""
+expect "commands" "$(lines add check delete duplicate export install list move packs profile \
+  profiles rename restore set show uninstall)" "$cli" ""
+expect "the words of a command of a group" "$(lines delete save)" "$cli" profile ""
+expect "options of a command of a group" "$(lines --help --json --version --wait)" \
+  "$cli" profile save "$game" --
+expect "nothing where a profile's name goes" "" "$cli" profile save "$game" ""
 # Every command the program's help lists, and each with the options its own help lists: the
 # completion holds no list of its own to go stale.
 commands=$("$cli" --help | sed -n 's/^  \([a-z]*\) GAME.*/\1/p' | sort)
-expect "the commands of the program's help" "$commands" "$cli" ""
+expect "the commands of the program's help" "$(printf '%s\nprofile\n' "$commands" | sort)" "$cli" ""
 for command in $commands; do
   expect "the options of $command's help" "$("$cli" "$command" --help |
     grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort)" "$cli" "$command" --

@@ -135,4 +135,21 @@ struct PackProgress {
 };
 struct PackInstallCancelled {};
 
+// What a switch to a profile does, as one pack step: the enabled packs to disable, last
+// installed first, then the packs to enable, in the profile's order, each with the choices its
+// install made. The enabled packs that begin the profile's order stay; every other enabled pack
+// is disabled, and the profile's packs after them enabled, so that the enabled packs are then
+// the profile's in its order, which makes it current.
+struct ProfileSwitch {
+  struct Enable {
+    QString name;
+    ConflictChoices choices;
+  };
+  std::vector<QString> disable;
+  std::vector<Enable> enable;
+};
+// Throws ProfilePackGone, naming the profile and the pack, when the profile holds a pack the
+// record no longer does.
+ProfileSwitch SwitchOrder(const PackRecord& record, const Profile& profile);
+
 }  // namespace rostrel

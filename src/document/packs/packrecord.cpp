@@ -30,6 +30,13 @@ QString RoleName(FileRole role) {
 
 namespace {
 
+// Whether the last pack of the profile is one it holds already.
+bool HoldsPackTwice(const Profile& profile) {
+  const QString& last = profile.packs.back().name;
+  return std::any_of(profile.packs.begin(), profile.packs.end() - 1,
+                     [&](const ProfilePack& pack) { return SameFileName(pack.name, last); });
+}
+
 // Reading stops at the first thing wrong, which the failure names.
 class RecordReader : public PackJsonReader {
  public:
@@ -94,12 +101,42 @@ class RecordReader : public PackJsonReader {
     return pack;
   }
 
+  ProfilePack PackOfProfile(const QJsonObject& object) const {
+    ProfilePack pack;
+    pack.name = Text(object, "name");
+    if (QString why = WhyNoProfilePackName(pack.name); !why.isEmpty()) Fail(why);
+    pack.replaced = InstallPaths(Texts(object, "replaced"));
+    pack.keptByUser = InstallPaths(Texts(object, "keptByUser"));
+    return pack;
+  }
+
+  Profile ProfileOf(const QJsonObject& object) const {
+    Profile profile;
+    profile.name = Text(object, "name");
+    if (QString why = WhyNoProfileName(profile.name); !why.isEmpty()) Fail(why);
+    for (const QJsonObject& pack : Objects(object, "packs", "pack")) {
+      profile.packs.push_back(PackOfProfile(pack));
+      if (HoldsPackTwice(profile))
+        Fail(QStringLiteral("the profile \"%1\" holds the pack \"%2\" twice")
+                 .arg(profile.name, profile.packs.back().name));
+    }
+    return profile;
+  }
+
   PackRecord Record(const QByteArray& bytes) const {
     const QJsonObject root = Root(bytes, kRecordFormat);
     PackRecord record;
     record.nextSequence = Count(root, "nextSequence");
     for (const QJsonObject& pack : Objects(root, "packs", "pack"))
       record.packs.push_back(Pack(pack));
+    // A record of a version without profiles has none.
+    if (root.contains(QLatin1String("profiles")))
+      for (const QJsonObject& object : Objects(root, "profiles", "profile")) {
+        Profile profile = ProfileOf(object);
+        if (record.FindProfile(profile.name))
+          Fail(QStringLiteral("two profiles are named \"%1\"").arg(profile.name));
+        record.profiles.push_back(std::move(profile));
+      }
     return record;
   }
 
@@ -149,7 +186,41 @@ QJsonObject PackObject(const InstalledPack& pack) {
           {"keptByUser", QJsonArray::fromStringList(pack.keptByUser)}};
 }
 
+QJsonObject ProfileObject(const Profile& profile) {
+  QJsonArray packs;
+  for (const ProfilePack& pack : profile.packs)
+    packs.append(QJsonObject{{"name", pack.name},
+                             {"replaced", QJsonArray::fromStringList(pack.replaced)},
+                             {"keptByUser", QJsonArray::fromStringList(pack.keptByUser)}});
+  return {{"name", profile.name}, {"packs", packs}};
+}
+
 }  // namespace
+
+bool IsEnabled(const InstalledPack&) {
+  return true;
+}
+
+QString WhyNoProfileName(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("a profile's name is empty");
+  if (std::any_of(name.begin(), name.end(),
+                  [](QChar c) { return c.category() == QChar::Other_Control; }))
+    return QStringLiteral("\"%1\" holds a control character").arg(name);
+  return {};
+}
+
+QString WhyNoProfilePackName(const QString& name) {
+  if (QString why = WhyNoProfileName(name); !why.isEmpty()) return why;
+  if (name.contains(u'/') || name.contains(u'\\'))
+    return QStringLiteral("\"%1\" is a path, no pack's name").arg(name);
+  return {};
+}
+
+const Profile* PackRecord::FindProfile(const QString& name) const {
+  for (const Profile& profile : profiles)
+    if (SameFileName(profile.name, name)) return &profile;
+  return nullptr;
+}
 
 const InstalledPack* PackRecord::Find(const QString& name) const {
   for (const InstalledPack& pack : packs)
@@ -194,8 +265,14 @@ PackRecord ReadPackRecord(const FolderSet& folders) {
 QByteArray PackRecordBytes(const PackRecord& record) {
   QJsonArray packs;
   for (const InstalledPack& pack : record.packs) packs.append(PackObject(pack));
-  const QJsonObject root{
+  QJsonObject root{
       {"format", kRecordFormat}, {"nextSequence", double(record.nextSequence)}, {"packs", packs}};
+  // Written only when there are any, so that a record without stays as earlier versions read it.
+  if (!record.profiles.empty()) {
+    QJsonArray profiles;
+    for (const Profile& profile : record.profiles) profiles.append(ProfileObject(profile));
+    root.insert("profiles", profiles);
+  }
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -69,13 +69,41 @@ struct InstalledPack {
   const PackMapRecord* EntryOf(std::string_view map) const;
 };
 
-// The packs installed in an install, in the order they were installed.
+// Whether the pack is enabled: its maps and files in the install. Every pack of the record is
+// while no pack can be taken out and kept aside; this is the one place that tells.
+bool IsEnabled(const InstalledPack& pack);
+
+// A pack of a profile, with the choices its install made for conflicts, which putting it back
+// makes again: the files it replaced, and those the user kept their own of.
+struct ProfilePack {
+  QString name;
+  QStringList replaced;
+  QStringList keptByUser;
+};
+
+// A named set of enabled packs, in the order they are installed.
+struct Profile {
+  QString name;
+  std::vector<ProfilePack> packs;
+};
+
+// Why a name a user gives a profile can name none: it is empty or holds a control character.
+// Empty when it can.
+QString WhyNoProfileName(const QString& name);
+// Why a pack of that name cannot stand in a profile: its name is none a profile can have, or
+// it holds a separator, which makes it a path. Empty when it can.
+QString WhyNoProfilePackName(const QString& name);
+
+// The packs installed in an install, in the order they were installed, and the profiles saved.
 struct PackRecord {
   std::vector<InstalledPack> packs;
   std::uint64_t nextSequence = 1;
+  std::vector<Profile> profiles;
 
   // The pack of that name, letter case folded as in file names; nullptr when none.
   const InstalledPack* Find(const QString& name) const;
+  // The profile of that name, letter case folded as in file names; nullptr when none.
+  const Profile* FindProfile(const QString& name) const;
   // The sequence of a pack installed now: past every pack's of the record, even where its
   // nextSequence was set back, so that no two packs share one.
   std::uint64_t TakeSequence();

@@ -1385,4 +1385,72 @@ TEST(MapPackStep, RefusesPlansThatTouchTheSamePackMapOrFile) {
   }
 }
 
+// A profile's save and delete change the record's profiles and nothing else: every other byte
+// of the record, the map list and the files stays, and a pack step keeps the profiles.
+TEST(MapPackProfile, SaveListAndDeleteChangeTheRecordsProfilesAlone) {
+  const Pack islands("islands", TwoMapPack());
+  const Pack reefs("reefs", ReefPack(), true);
+  test::SampleInstall install;
+  Install(install, islands);
+  Install(install, reefs);
+  const Files before = InstallFiles(install);
+  const QByteArray record = install.Read("data/tweak/rostrel-packs.json");
+
+  const QString evening = "Abend \"spät\"";
+  EXPECT_FALSE(SaveProfile(*Open(install), evening));
+  EXPECT_TRUE(SaveProfile(*Open(install), "ABEND \"SPÄT\""));
+  ProfileListing listing = Profiles(*Open(install));
+  ASSERT_EQ(listing.profiles.size(), 1u);
+  EXPECT_EQ(listing.current, 0u);
+  const Profile& saved = listing.profiles[0];
+  EXPECT_EQ(saved.name, "ABEND \"SPÄT\"");
+  ASSERT_EQ(saved.packs.size(), 2u);
+  EXPECT_EQ(saved.packs[0].name, "Islands");
+  EXPECT_EQ(saved.packs[0].replaced, QStringList{"data/scripts/stdvs.lua"});
+  EXPECT_EQ(saved.packs[1].name, "reefs");
+  EXPECT_TRUE(saved.packs[1].replaced.isEmpty() && saved.packs[1].keptByUser.isEmpty());
+  PackRecord withoutProfiles = InstalledPacks(*Open(install));
+  withoutProfiles.profiles.clear();
+  EXPECT_EQ(PackRecordBytes(withoutProfiles), record);
+
+  // What cannot be done leaves the record as it is.
+  const QByteArray withProfile = install.Read("data/tweak/rostrel-packs.json");
+  for (const QString& unfit : {QString(), QStringLiteral("Eve\tning")})
+    EXPECT_EQ(KindOf([&] { SaveProfile(*Open(install), unfit); }), Failure::ProfileNameUnfit);
+  EXPECT_EQ(KindOf([&] { DeleteProfile(*Open(install), "Evening"); }), Failure::ProfileMissing);
+  EXPECT_EQ(install.Read("data/tweak/rostrel-packs.json"), withProfile);
+
+  DeleteProfile(*Open(install), "abend \"spät\"");
+  EXPECT_EQ(install.Read("data/tweak/rostrel-packs.json"), record);
+  EXPECT_EQ(InstallFiles(install), before);
+
+  // An uninstall keeps the profiles; the one of both packs is no longer current.
+  SaveProfile(*Open(install), evening);
+  Uninstall(install, "reefs");
+  SaveProfile(*Open(install), "Islands alone");
+  listing = Profiles(*Open(install));
+  ASSERT_EQ(listing.profiles.size(), 2u);
+  EXPECT_EQ(listing.profiles[0].packs.size(), 2u);
+  EXPECT_EQ(listing.current, 1u);
+}
+
+TEST(MapPackProfile, ADamagedProfileRefusesTheRecordWithNothingDone) {
+  const Pack islands("islands", TwoMapPack());
+  test::SampleInstall install;
+  Install(install, islands);
+  QJsonObject record = RecordOf(install);
+  record["profiles"] =
+      QJsonArray{QJsonObject{{"name", "Evening"},
+                             {"packs", QJsonArray{QJsonObject{{"name", "data/maps"},
+                                                              {"replaced", QJsonArray()},
+                                                              {"keptByUser", QJsonArray()}}}}}};
+  WriteRecord(install, record);
+  const Files before = InstallFiles(install);
+  EXPECT_EQ(KindOf([&] { Profiles(*Open(install)); }), Failure::PackRecordUnreadable);
+  EXPECT_EQ(KindOf([&] { SaveProfile(*Open(install), "Evening"); }), Failure::PackRecordUnreadable);
+  EXPECT_EQ(KindOf([&] { DeleteProfile(*Open(install), "Evening"); }),
+            Failure::PackRecordUnreadable);
+  EXPECT_EQ(InstallFiles(install), before);
+}
+
 }  // namespace

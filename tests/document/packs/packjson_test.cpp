@@ -170,3 +170,96 @@ TEST(PackJson, ADamagedValueRefusesTheJournalAndNothingIsDone) {
     EXPECT_TRUE(test::FilesOfInstall(install.Root()) == before) << damage.what;
   }
 }
+
+namespace {
+
+// The record of ValidRecord with two profiles: one of its pack with a choice of each kind, and
+// one of no pack.
+QJsonObject RecordWithProfiles() {
+  QJsonObject record = ValidRecord();
+  const QJsonObject islands{{"name", "Islands"},
+                            {"replaced", QJsonArray{"data/scripts/stdvs.lua"}},
+                            {"keptByUser", QJsonArray{"data/frontend/levels/Isle.tga"}}};
+  record["profiles"] =
+      QJsonArray{QJsonObject{{"name", "Abend \"spät\""}, {"packs", QJsonArray{islands}}},
+                 QJsonObject{{"name", "none"}, {"packs", QJsonArray()}}};
+  return record;
+}
+
+}  // namespace
+
+TEST(PackJson, ProfilesComeBackAsWrittenAndARecordWithoutThemReadsAsBefore) {
+  test::SampleInstall install;
+  const FolderSet folders = DeriveFolderSet(install.Executable());
+  const QString path = PackRecordPath(folders);
+
+  const QByteArray bytes = QJsonDocument(RecordWithProfiles()).toJson();
+  const PackRecord record = PackRecordFromBytes(bytes, folders, path);
+  ASSERT_EQ(record.profiles.size(), 2u);
+  EXPECT_EQ(record.profiles[0].name, "Abend \"spät\"");
+  ASSERT_EQ(record.profiles[0].packs.size(), 1u);
+  EXPECT_EQ(record.profiles[0].packs[0].name, "Islands");
+  EXPECT_EQ(record.profiles[0].packs[0].replaced, QStringList{"data/scripts/stdvs.lua"});
+  EXPECT_EQ(record.profiles[0].packs[0].keptByUser, QStringList{"data/frontend/levels/Isle.tga"});
+  EXPECT_TRUE(record.profiles[1].packs.empty());
+  EXPECT_EQ(record.FindProfile("ABEND \"SPÄT\""), &record.profiles[0]);
+  EXPECT_EQ(PackRecordBytes(record), bytes);
+
+  // A record of a version without profiles has none, and is written back byte for byte.
+  QJsonObject oldJson = ValidRecord();
+  oldJson.remove("profiles");
+  const QByteArray old = QJsonDocument(oldJson).toJson();
+  const PackRecord oldRecord = PackRecordFromBytes(old, folders, path);
+  EXPECT_TRUE(oldRecord.profiles.empty());
+  EXPECT_EQ(PackRecordBytes(oldRecord), old);
+}
+
+TEST(PackJson, ADamagedProfileRefusesTheRecord) {
+  test::SampleInstall install;
+  const FolderSet folders = DeriveFolderSet(install.Executable());
+  const QString path = PackRecordPath(folders);
+  const QJsonObject islands{
+      {"name", "Islands"}, {"replaced", QJsonArray()}, {"keptByUser", QJsonArray()}};
+  const auto withPack = [&](const char* key, const QJsonValue& value) {
+    QJsonObject pack = islands;
+    pack[key] = value;
+    return QJsonObject{{"name", "Evening"}, {"packs", QJsonArray{pack}}};
+  };
+  const struct {
+    const char* what;
+    QJsonValue profiles;
+  } damages[] = {
+      {"the profiles given as an object", QJsonObject()},
+      {"a profile that is no object", QJsonArray{"Evening"}},
+      {"a profile's name missing", QJsonArray{QJsonObject{{"packs", QJsonArray()}}}},
+      {"a profile's name given as a number",
+       QJsonArray{QJsonObject{{"name", 7}, {"packs", QJsonArray()}}}},
+      {"a profile's name empty", QJsonArray{QJsonObject{{"name", ""}, {"packs", QJsonArray()}}}},
+      {"a profile's name holding a control character",
+       QJsonArray{QJsonObject{{"name", "Eve\nning"}, {"packs", QJsonArray()}}}},
+      {"two profiles of one name in another letter case",
+       QJsonArray{QJsonObject{{"name", "Evening"}, {"packs", QJsonArray()}},
+                  QJsonObject{{"name", "EVENING"}, {"packs", QJsonArray()}}}},
+      {"a profile's packs missing", QJsonArray{QJsonObject{{"name", "Evening"}}}},
+      {"a pack named twice",
+       QJsonArray{QJsonObject{
+           {"name", "Evening"},
+           {"packs", QJsonArray{islands, withPack("name", "ISLANDS")["packs"].toArray()[0]}}}}},
+      {"a pack's name missing", QJsonArray{withPack("name", QJsonValue::Undefined)}},
+      {"a pack's name that is a path", QJsonArray{withPack("name", "../Islands")}},
+      {"a pack's name with a backslash", QJsonArray{withPack("name", "packs\\Islands")}},
+      {"a replaced file outside the install",
+       QJsonArray{withPack("replaced", QJsonArray{"../stdvs.lua"})}},
+      {"a kept file that is Rostrel's own",
+       QJsonArray{withPack("keptByUser", QJsonArray{"data/tweak/rostrel-packs.json"})}},
+      {"a kept file given as a number", QJsonArray{withPack("keptByUser", QJsonArray{3})}},
+  };
+  for (const auto& damage : damages) {
+    QJsonObject record = ValidRecord();
+    record["profiles"] = damage.profiles;
+    const QByteArray bytes = QJsonDocument(record).toJson();
+    EXPECT_EQ(KindOf([&] { PackRecordFromBytes(bytes, folders, path); }),
+              Failure::PackRecordUnreadable)
+        << damage.what;
+  }
+}
