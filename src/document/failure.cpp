@@ -90,6 +90,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "packUnfinished",
     "packStepPending",
     "packStepOverlaps",
+    "packDisabledAlready",
+    "packNotDisabled",
     "exportFileMissing",
     "exportIntoInstall",
     "packOutputExists",

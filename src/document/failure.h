@@ -97,6 +97,8 @@ enum class Failure {
   PackUnfinished,
   PackStepPending,
   PackStepOverlaps,
+  PackDisabledAlready,
+  PackNotDisabled,
   ExportFileMissing,
   ExportIntoInstall,
   PackOutputExists,

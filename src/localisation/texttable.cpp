@@ -474,6 +474,9 @@ constexpr DefaultText kDefaults[] = {
     {"[Failure packStepOverlaps]",
      "The map packs %1 and %2 cannot be changed in one step: both touch %3; change them one "
      "after the other"},
+    {"[Failure packDisabledAlready]", "The map pack %1 is disabled already"},
+    {"[Failure packNotDisabled]",
+     "The map pack %1 is not disabled; only a disabled pack can be enabled"},
     {"[Failure exportFileMissing]",
      "The map %1 names the file %2, which the install lacks; nothing was exported"},
     {"[Failure exportIntoInstall]",
