@@ -1101,6 +1101,14 @@ PackSource OpenLibrary(const GameDocument& document, const QString& name) {
 
 }  // namespace
 
+std::uint64_t PackLibrarySize(const GameDocument& document, const InstalledPack& pack) {
+  UninstallPlan plan{pack, {}, {}, {}, {}, {}, {}};
+  PlanLibraryRemoval(document.Folders(), plan);
+  std::uint64_t size = 0;
+  for (const KeptCopy& file : plan.libraryFiles) size += file.size;
+  return size;
+}
+
 InstallPlan PlanPackEnable(const GameDocument& document, const QString& name,
                            const ConflictChoices& choices) {
   const PackSource library = OpenLibrary(document, name);

@@ -53,6 +53,8 @@ UninstallPlan DisablePack(GameDocument& document, const QString& name,
 // Enabling installs a disabled pack from its library as InstallPack installs one (its
 // conflicts and taken map names planned, refused or chosen alike), each map where it stood
 // while the map before it is still there, and removes the library after the commit.
+// The bytes of a disabled pack's library.
+std::uint64_t PackLibrarySize(const GameDocument& document, const InstalledPack& pack);
 InstallPlan PlanPackEnable(const GameDocument& document, const QString& name,
                            const ConflictChoices& choices);
 InstallPlan EnablePack(GameDocument& document, const QString& name, const ConflictChoices& choices,
