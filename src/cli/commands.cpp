@@ -117,8 +117,34 @@ const CommandRow kCommands[] = {
      .writes = Writes::MapList,
      .options = {Option::Json},
      .run = UninstallMapPack},
+    {.name = "disable",
+     .summary =
+         "Disables an installed map pack: takes it out as uninstall does, its maps and files "
+         "changed since the install too, and keeps them as they stand in its library beside the "
+         "record, all or nothing; the record keeps the pack, disabled, with where its maps "
+         "stood. --dry-run prints the plan and the map list's diff only.",
+     .operand = Operand::PackName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json},
+     .run = DisableMapPack},
+    {.name = "enable",
+     .summary =
+         "Enables a disabled map pack: installs it from its library as install does, each map "
+         "where it stood while the map before it is still there, and removes the library. A file "
+         "the install holds with other bytes refuses it unless --replace-files or --keep-files, "
+         "and a map name taken since refuses it. --dry-run prints the plan and the map list's "
+         "diff only.",
+     .operand = Operand::PackName,
+     .fields = FieldArguments::None,
+     .printsOrTakesNames = true,
+     .writes = Writes::MapList,
+     .options = {Option::Json, Option::ReplaceFiles, Option::KeepFiles},
+     .run = EnableMapPack},
     {.name = "packs",
-     .summary = "Prints the installed map packs, their maps and files (--json: one JSON document).",
+     .summary = "Prints the installed map packs, their state (enabled, or disabled with the size "
+                "of its library), maps and files (--json: one JSON document).",
      .operand = Operand::None,
      .fields = FieldArguments::None,
      .printsOrTakesNames = true,

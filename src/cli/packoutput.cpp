@@ -165,21 +165,9 @@ ConflictChoices ChoicesOf(const Request& request) {
   return {};
 }
 
-}  // namespace
-
-ExitStatus InstallMapPack(const Request& request) {
-  const PackSource pack = PackSource::Open(request.pack);
-  if (!request.dryRun) {
-    const auto document = OpenInstall(request, request.lockWait);
-    InstallPack(*document, pack, ChoicesOf(request), request.lockWait, nullptr,
-                [&](const InstallPlan& plan) {
-                  request.json ? PrintJson(InstallJson(plan)) : PrintInstallPlan(plan);
-                  RequireOutputWritten();
-                });
-    return kSuccess;
-  }
-  const auto document = OpenInstall(request);
-  const InstallPlan plan = PlanPackInstall(*document, pack, ChoicesOf(request));
+// A dry run's plan of an install, and the map list's diff; an undecided conflict refuses it.
+ExitStatus PrintPlannedInstall(const Request& request, GameDocument* document,
+                               const InstallPlan& plan) {
   const std::string diff = document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
   if (request.json) {
     PrintJson(WithDiff(InstallJson(plan), diff));
@@ -201,30 +189,85 @@ ExitStatus InstallMapPack(const Request& request) {
   return kSuccess;
 }
 
+ExitStatus PrintPlannedUninstall(const Request& request, GameDocument* document,
+                                 const UninstallPlan& plan) {
+  const std::string diff = document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
+  if (request.json) {
+    PrintJson(WithDiff(UninstallJson(plan), diff));
+  } else {
+    PrintUninstallPlan(plan);
+    PrintBytes(diff);
+  }
+  return kSuccess;
+}
+
+QString StateWord(const InstalledPack& pack) {
+  return pack.disabled ? QStringLiteral("disabled") : QStringLiteral("enabled");
+}
+
+void PrintInstallOf(const Request& request, const InstallPlan& plan) {
+  request.json ? PrintJson(InstallJson(plan)) : PrintInstallPlan(plan);
+  RequireOutputWritten();
+}
+
+void PrintUninstallOf(const Request& request, const UninstallPlan& plan) {
+  request.json ? PrintJson(UninstallJson(plan)) : PrintUninstallPlan(plan);
+  RequireOutputWritten();
+}
+
+}  // namespace
+
+ExitStatus InstallMapPack(const Request& request) {
+  const PackSource pack = PackSource::Open(request.pack);
+  if (!request.dryRun) {
+    const auto document = OpenInstall(request, request.lockWait);
+    InstallPack(*document, pack, ChoicesOf(request), request.lockWait, nullptr,
+                [&](const InstallPlan& plan) { PrintInstallOf(request, plan); });
+    return kSuccess;
+  }
+  const auto document = OpenInstall(request);
+  return PrintPlannedInstall(request, document.get(),
+                             PlanPackInstall(*document, pack, ChoicesOf(request)));
+}
+
 ExitStatus UninstallMapPack(const Request& request) {
   if (request.dryRun) {
     const auto document = OpenInstall(request);
-    const UninstallPlan plan = PlanPackUninstall(*document, request.pack);
-    const std::string diff =
-        document->ChangeDiff([&](MapList& maps) { ChangeMapList(maps, plan); });
-    if (request.json) {
-      PrintJson(WithDiff(UninstallJson(plan), diff));
-    } else {
-      PrintUninstallPlan(plan);
-      PrintBytes(diff);
-    }
-    return kSuccess;
+    return PrintPlannedUninstall(request, document.get(),
+                                 PlanPackUninstall(*document, request.pack));
   }
   const auto document = OpenInstall(request, request.lockWait);
-  UninstallPack(*document, request.pack, request.lockWait, [&](const UninstallPlan& plan) {
-    request.json ? PrintJson(UninstallJson(plan)) : PrintUninstallPlan(plan);
-    RequireOutputWritten();
-  });
+  UninstallPack(*document, request.pack, request.lockWait,
+                [&](const UninstallPlan& plan) { PrintUninstallOf(request, plan); });
+  return kSuccess;
+}
+
+ExitStatus DisableMapPack(const Request& request) {
+  if (request.dryRun) {
+    const auto document = OpenInstall(request);
+    return PrintPlannedUninstall(request, document.get(), PlanPackDisable(*document, request.pack));
+  }
+  const auto document = OpenInstall(request, request.lockWait);
+  DisablePack(*document, request.pack, request.lockWait,
+              [&](const UninstallPlan& plan) { PrintUninstallOf(request, plan); });
+  return kSuccess;
+}
+
+ExitStatus EnableMapPack(const Request& request) {
+  if (request.dryRun) {
+    const auto document = OpenInstall(request);
+    return PrintPlannedInstall(request, document.get(),
+                               PlanPackEnable(*document, request.pack, ChoicesOf(request)));
+  }
+  const auto document = OpenInstall(request, request.lockWait);
+  EnablePack(*document, request.pack, ChoicesOf(request), request.lockWait, nullptr,
+             [&](const InstallPlan& plan) { PrintInstallOf(request, plan); });
   return kSuccess;
 }
 
 ExitStatus ListPacks(const Request& request) {
-  const PackRecord record = InstalledPacks(*OpenInstall(request));
+  const auto document = OpenInstall(request);
+  const PackRecord record = InstalledPacks(*document);
   if (request.json) {
     QJsonArray packs;
     for (const InstalledPack& pack : record.packs) {
@@ -238,6 +281,11 @@ ExitStatus ListPacks(const Request& request) {
             {"path", file.path}, {"role", RoleName(file.role)}, {"size", double(file.size)}});
       json.insert("files", files);
       json.insert("keptByUser", QJsonArray::fromStringList(pack.keptByUser));
+      json.insert("state", StateWord(pack));
+      if (pack.disabled) {
+        json.insert("library", pack.library);
+        json.insert("librarySize", double(PackLibrarySize(*document, pack)));
+      }
       packs.append(json);
     }
     PrintJson({{"packs", packs}});
@@ -246,6 +294,11 @@ ExitStatus ListPacks(const Request& request) {
   for (const InstalledPack& pack : record.packs) {
     PrintWords({"pack", Bytes(pack.info.name), Bytes(pack.info.version), Bytes(pack.installed),
                 Bytes(pack.source)});
+    if (pack.disabled)
+      PrintWords({"state", Bytes(StateWord(pack)),
+                  Bytes(QString::number(PackLibrarySize(*document, pack)))});
+    else
+      PrintWords({"state", Bytes(StateWord(pack))});
     for (const std::string& map : pack.maps) PrintWords({"map", map});
     for (const PackFileRecord& file : pack.files)
       PrintWords({Bytes(RoleName(file.role)), Bytes(file.path)});

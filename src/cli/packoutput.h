@@ -9,6 +9,8 @@ namespace rostrel::cli {
 
 ExitStatus InstallMapPack(const Request& request);
 ExitStatus UninstallMapPack(const Request& request);
+ExitStatus DisableMapPack(const Request& request);
+ExitStatus EnableMapPack(const Request& request);
 ExitStatus ListPacks(const Request& request);
 ExitStatus ExportMapPack(const Request& request);
 ExitStatus SaveMapProfile(const Request& request);

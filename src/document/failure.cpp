@@ -95,6 +95,8 @@ constexpr std::array<std::string_view, kFailureCount> kFailureNames = {
     "profilePackUnfit",
     "profileMissing",
     "profilePackGone",
+    "packDisabledAlready",
+    "packNotDisabled",
     "exportFileMissing",
     "exportIntoInstall",
     "packOutputExists",

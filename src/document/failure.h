@@ -102,6 +102,8 @@ enum class Failure {
   ProfilePackUnfit,
   ProfileMissing,
   ProfilePackGone,
+  PackDisabledAlready,
+  PackNotDisabled,
   ExportFileMissing,
   ExportIntoInstall,
   PackOutputExists,

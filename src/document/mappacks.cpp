@@ -8,7 +8,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "document/entries/addmap.h"
 #include "document/entries/deletemap.h"
@@ -17,6 +20,7 @@
 #include "document/gamedocument.h"
 #include "document/install/databank.h"
 #include "document/install/files.h"
+#include "document/install/filestamp.h"
 #include "document/install/layout.h"
 #include "document/install/paths.h"
 #include "document/install/safewriter.h"
@@ -25,6 +29,7 @@
 #include "document/packs/packjournal.h"
 #include "document/packs/packnames.h"
 #include "document/packs/packsource.h"
+#include "document/text/linevalues.h"
 #include "document/text/namefolding.h"
 
 namespace rostrel {
@@ -283,8 +288,47 @@ void RemovalSteps(const UninstallPlan& plan, const InstallPlan* taker, PackJourn
   }
   for (const KeptCopy& copy : plan.dropped)
     journal.redo.push_back(Step(JournalStep::Op::Drop, copy.path, {copy.size, copy.hash}));
+  for (const KeptCopy& file : plan.libraryFiles)
+    journal.redo.push_back(Step(JournalStep::Op::Remove, file.path, {file.size, file.hash}));
+  for (const QString& folder : plan.libraryFolders)
+    journal.redo.push_back(Step(JournalStep::Op::RemoveFolder, folder));
   for (auto folder = plan.pack.folders.crbegin(); folder != plan.pack.folders.crend(); ++folder)
     journal.redo.push_back(Step(JournalStep::Op::RemoveFolder, *folder));
+}
+
+// The last line of the map's reference, and the last of its entry; none when it is not listed
+// whole.
+std::optional<std::size_t> ReferenceEnd(const MapList& maps, const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  const std::vector<ReferenceAt> references = FindReferences(maps, name);
+  if (references.empty()) return std::nullopt;
+  return references.back().line;
+}
+std::optional<std::size_t> EntryEnd(const MapList& maps, const std::string& name) {
+  if (!ReferenceEnd(maps, name)) return std::nullopt;
+  try {
+    const MapEntryLocation at = LocateMapEntry(maps, name);
+    return std::max(at.containerFooter, at.recordFooter);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// Writes a map of a pack where it stood, after the maps its place names while they are there,
+// else as AddMapEntryLines does.
+void AddPackMap(MapList& maps, const PlannedMap& map) {
+  const std::optional<std::size_t> reference = ReferenceEnd(maps, map.place.afterReference);
+  const std::optional<std::size_t> entry = EntryEnd(maps, map.place.afterEntry);
+  if (!reference && !entry) return AddMapEntryLines(maps, map.name, map.lines);
+  if (!IsListableMapName(map.name))
+    throw Error(Failure::UnusableMapName, {QuotedBytesValue(map.name)});
+  const std::size_t closing = FindNewEntryPlace(maps);
+  const std::size_t referenceAt = reference ? *reference + 1 : closing;
+  const std::size_t entryAt = entry ? *entry + 1 : closing + 1;
+  // The later place first, so that the earlier one's index still holds.
+  if (entryAt >= referenceAt) maps.Insert(entryAt, map.lines);
+  maps.Insert(referenceAt, {ReferenceLine(map.name)});
+  if (entryAt < referenceAt) maps.Insert(entryAt, map.lines);
 }
 
 void DeletePackMaps(MapList& maps, const UninstallPlan& plan) {
@@ -323,7 +367,7 @@ PlannedMapRemoval MapRemoval(const GameDocument& document, const PackRecord& rec
     return removal;
   }
   for (const InstalledPack& other : plan.recordAfter.packs)
-    if (ListsMap(other, name)) {
+    if (IsEnabled(other) && ListsMap(other, name)) {
       removal.action = Action::HandOver;
       removal.heir = other.info.name;
       return removal;
@@ -381,19 +425,51 @@ namespace {
 
 // The uninstall of the pack from the install whose record is record: as it stands, or as the
 // plans of a step before this one leave it.
+// A disabled pack holds nothing of the install: what goes with it is its library.
+void PlanLibraryRemoval(const FolderSet& folders, UninstallPlan& plan) {
+  const QString library = folders.GameDir + plan.pack.library;
+  QDirIterator walk(library, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+  while (walk.hasNext()) {
+    const QFileInfo info(walk.next());
+    const QString path = info.filePath().mid(folders.GameDir.size());
+    if (info.isSymLink()) continue;
+    if (info.isDir())
+      plan.libraryFolders << path;
+    else if (const std::optional<FileBytes> bytes = BytesOfFile(info.filePath()))
+      plan.libraryFiles.push_back({path, bytes->size, bytes->hash});
+  }
+  if (QFileInfo(library).isDir()) plan.libraryFolders << plan.pack.library;
+  std::sort(plan.libraryFolders.begin(), plan.libraryFolders.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+// The uninstall of the pack from the install whose record is record: as it stands, or as the
+// plans of a step before this one leave it. Disabling, the maps and files the user changed go
+// too, since its library keeps them.
 UninstallPlan PlanUninstallFrom(const GameDocument& document, const PackRecord& record,
-                                const QString& name) {
+                                const QString& name, bool disabling = false) {
   const FolderSet& folders = document.Folders();
   const InstalledPack* found = record.Find(name);
   if (!found) throw Error(Failure::PackNotInstalled, {name});
   // The pack comes out of the record by its own place in it; the packs after it were
   // installed later.
   const auto place = found - record.packs.data();
-  UninstallPlan plan{*found, {}, {}, {}, record};
-  if (plan.pack.mapEntries.empty()) plan.pack.mapEntries = EntriesFromSource(plan.pack);
+  UninstallPlan plan{*found, {}, {}, {}, {}, {}, record};
   plan.recordAfter.packs.erase(plan.recordAfter.packs.begin() + place);
-  for (const std::string& map : found->maps)
-    plan.maps.push_back(MapRemoval(document, record, plan, map));
+  if (found->disabled) {
+    PlanLibraryRemoval(folders, plan);
+    return plan;
+  }
+  if (plan.pack.mapEntries.empty()) plan.pack.mapEntries = EntriesFromSource(plan.pack);
+  using MapAction = PlannedMapRemoval::Action;
+  for (const std::string& map : found->maps) {
+    PlannedMapRemoval removal = MapRemoval(document, record, plan, map);
+    if (disabling && document.Lists(map) &&
+        (removal.action == MapAction::KeepChanged || removal.action == MapAction::KeepUnknown))
+      removal.action = MapAction::Remove;
+    plan.maps.push_back(std::move(removal));
+  }
   const std::vector<UsedFile> usedByStayingMaps = FilesOfStayingMaps(document, plan.maps);
   for (const PackFileRecord& file : found->files) {
     PlannedRemoval removal{file, PlannedRemoval::Action::Keep, {}};
@@ -404,7 +480,8 @@ UninstallPlan PlanUninstallFrom(const GameDocument& document, const PackRecord& 
     for (auto pack = plan.recordAfter.packs.begin() + place; pack != plan.recordAfter.packs.end();
          ++pack)
       for (PackFileRecord& theirs : pack->files)
-        if (!later && SameFileName(theirs.path, file.path)) {
+        // A disabled pack holds no file of the install, and takes none over.
+        if (!later && IsEnabled(*pack) && SameFileName(theirs.path, file.path)) {
           later = &theirs;
           heir = &*pack;
         }
@@ -427,7 +504,7 @@ UninstallPlan PlanUninstallFrom(const GameDocument& document, const PackRecord& 
       if (!now)
         removal.action = file.role == FileRole::Replaced ? PlannedRemoval::Action::PutBack
                                                          : PlannedRemoval::Action::Gone;
-      else if (*now != FileBytes{file.size, file.hash})
+      else if (*now != FileBytes{file.size, file.hash} && !disabling)
         removal.action = PlannedRemoval::Action::KeepChanged;
       else if (file.role == FileRole::Replaced)
         removal.action = PlannedRemoval::Action::PutBack;
@@ -444,6 +521,8 @@ UninstallPlan PlanUninstallFrom(const GameDocument& document, const PackRecord& 
         if (!used->heir.isEmpty()) PackNamed(plan.recordAfter, used->heir).files.push_back(file);
       } else {
         removal.action = PlannedRemoval::Action::Remove;
+        removal.file.size = now->size;
+        removal.file.hash = now->hash;
       }
       if (removal.action == PlannedRemoval::Action::PutBack) RequireKeptCopy(folders, file);
     }
@@ -715,6 +794,19 @@ void WriteInstallFiles(const FolderSet& folders, const PreparedInstall& prepared
     }
 }
 
+// An enable puts back the pack that was disabled: as it came from the pack it was installed
+// from, each map where it stood.
+void PlanEnable(InstallPlan& plan) {
+  if (!plan.update || !plan.update->pack.disabled)
+    throw Error(Failure::PackNotDisabled, {plan.info.name});
+  const InstalledPack& disabled = plan.update->pack;
+  plan.source = disabled.source;
+  plan.sourceHash = disabled.sourceHash;
+  for (PlannedMap& map : plan.maps)
+    for (const MapPlace& place : disabled.places)
+      if (place.map == map.name) map.place = place;
+}
+
 // The record as an install's update leaves record: the update was planned before the packs of
 // the step took their sequence numbers.
 PackRecord RecordAfterUpdate(const UninstallPlan& update, const PackRecord& record) {
@@ -749,6 +841,7 @@ PackStep PlanPackStep(const GameDocument& document, const PackStepOrder& order) 
   for (const PackStepOrder::In& in : order.in) {
     std::vector<std::string> ids;
     step.in.push_back(PlanInstallOnto(document, record, *in.pack, in.choices, leaving, ids));
+    if (in.enabling) PlanEnable(step.in.back());
     if (const auto& update = step.in.back().update) {
       record = update->recordAfter;
       AddLeavingNames(document, *update, leaving);
@@ -869,6 +962,128 @@ auto ChangeProfiles(GameDocument& document, std::chrono::milliseconds lockWait, 
   });
 }
 
+// The maps the disable takes out, in the order their references stand in the map index, each
+// with its place: so that an enable, putting them back in this order, finds the map before
+// each one there again, the pack's own ones included.
+std::vector<MapPlace> PlacesOf(const MapList& maps, const UninstallPlan& plan) {
+  std::map<std::size_t, std::string> referenceEnds;
+  VisitMapIndex(maps, [&](std::size_t line, std::string_view name) {
+    referenceEnds[line] = std::string(name);
+  });
+  std::map<std::size_t, std::string> entryEnds;
+  for (const auto& [line, name] : referenceEnds)
+    if (const std::optional<std::size_t> end = EntryEnd(maps, name)) entryEnds[*end] = name;
+  const auto before = [](const std::map<std::size_t, std::string>& ends, std::size_t line) {
+    const auto found = line == 0 ? ends.end() : ends.find(line - 1);
+    return found == ends.end() ? std::string() : found->second;
+  };
+  std::vector<std::pair<std::size_t, MapPlace>> places;
+  for (const PlannedMapRemoval& map : plan.maps) {
+    if (map.action != PlannedMapRemoval::Action::Remove) continue;
+    const MapEntryLocation at = LocateMapEntry(maps, map.name);
+    const std::size_t reference = FindReferences(maps, map.name).front().line;
+    places.push_back({reference,
+                      {map.name, before(referenceEnds, reference),
+                       before(entryEnds, std::min(at.containerHeader, at.recordHeader))}});
+  }
+  std::sort(places.begin(), places.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<MapPlace> ordered;
+  for (auto& [line, place] : places) ordered.push_back(std::move(place));
+  return ordered;
+}
+
+UninstallPlan PlanDisableFrom(const GameDocument& document, const PackRecord& record,
+                              const QString& name) {
+  const InstalledPack* found = record.Find(name);
+  if (found && found->disabled) throw Error(Failure::PackDisabledAlready, {found->info.name});
+  UninstallPlan plan = PlanUninstallFrom(document, record, name, true);
+  InstalledPack disabled = plan.pack;
+  disabled.disabled = true;
+  disabled.library = PackLibraryPath(document.Folders(), disabled.sequence);
+  disabled.places = PlacesOf(document.Maps(), plan);
+  disabled.maps.clear();
+  for (const MapPlace& place : disabled.places) disabled.maps.push_back(place.map);
+  disabled.mapEntries.clear();
+  disabled.files.clear();
+  disabled.folders.clear();
+  disabled.keptByUser.clear();
+  plan.recordAfter.packs.insert(plan.recordAfter.packs.begin() + (found - record.packs.data()),
+                                std::move(disabled));
+  return plan;
+}
+
+// The library of a pack being disabled: a pack of its maps' entries and its files as they
+// stand now, with its description, each file from the game folder with its bytes and where
+// it comes from in the install (none for the two the disable writes).
+struct LibraryFile {
+  QString path;
+  QString from;
+  QByteArray bytes;
+  FileBytes size;
+};
+
+FileBytes BytesOf(const QByteArray& bytes) {
+  ContentHasher hasher;
+  hasher.Add(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  return {hasher.Size(), hasher.Value()};
+}
+
+std::vector<LibraryFile> LibraryOf(const GameDocument& document, const UninstallPlan& plan,
+                                   const InstalledPack& disabled) {
+  const FolderSet& folders = document.Folders();
+  const QString root = disabled.library + u'/';
+  std::vector<LibraryFile> files;
+  std::vector<std::string> entryLines;
+  for (const std::string& map : disabled.maps) {
+    const MapEntryLocation at = LocateMapEntry(document.Maps(), map);
+    for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
+      entryLines.emplace_back(document.Maps().Line(line));
+    for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
+      entryLines.emplace_back(document.Maps().Line(line));
+  }
+  const QByteArray mapList = QByteArray::fromStdString(PackMapListBytes(disabled.maps, entryLines));
+  files.push_back({root + layout::kMapList, {}, mapList, BytesOf(mapList)});
+  const QJsonObject info{{"name", disabled.info.name},
+                         {"version", disabled.info.version},
+                         {"author", disabled.info.author},
+                         {"description", disabled.info.description}};
+  const QByteArray infoBytes = QJsonDocument(info).toJson();
+  files.push_back(
+      {root + QString::fromUtf8(kPackInfoMember.data(), qsizetype(kPackInfoMember.size())),
+       {},
+       infoBytes,
+       BytesOf(infoBytes)});
+  for (const PackFileRecord& file : plan.pack.files)
+    if (const std::optional<FileBytes> now = BytesOfFile(folders.GameDir + file.path))
+      files.push_back({root + file.path, file.path, {}, *now});
+  return files;
+}
+
+// The folders the library's files stand in, from the game folder, outer ones first.
+QStringList LibraryFolders(const QString& library, const std::vector<LibraryFile>& files) {
+  QStringList made = {library};
+  for (const LibraryFile& file : files) {
+    QString folder = library;
+    const QStringList parts = file.path.mid(library.size() + 1).split(u'/');
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+      if (folder += u'/' + parts[i]; !made.contains(folder)) made << folder;
+  }
+  return made;
+}
+
+void WriteLibrary(const FolderSet& folders, const QStringList& made,
+                  const std::vector<LibraryFile>& files) {
+  for (const QString& folder : made) MakeFolders(folders.GameDir + folder, FileKind::PackFile);
+  for (const LibraryFile& file : files) {
+    const QString target = folders.GameDir + file.path;
+    if (file.from.isEmpty())
+      WritePackFile(target, file.bytes, FileKind::PackFile, folders.MapListFile);
+    else if (CopyPackFile(folders.GameDir + file.from, target, folders.MapListFile) != file.size)
+      throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + file.from)});
+  }
+}
+
 }  // namespace
 
 ProfileListing Profiles(const GameDocument& document) {
@@ -905,9 +1120,88 @@ void DeleteProfile(GameDocument& document, const QString& name,
   });
 }
 
+UninstallPlan PlanPackDisable(const GameDocument& document, const QString& name) {
+  return PlanDisableFrom(document, InstalledPacks(document), name);
+}
+
+UninstallPlan DisablePack(GameDocument& document, const QString& name,
+                          std::chrono::milliseconds lockWait,
+                          const std::function<void(const UninstallPlan&)>& beforeCommit) {
+  RequireDocumentSaved(document);
+  return UnderPackLock(document, lockWait, [&] {
+    const FolderSet& folders = document.Folders();
+    UninstallPlan plan = PlanDisableFrom(document, InstalledPacks(document), name);
+    const InstalledPack& disabled = *plan.recordAfter.Find(name);
+    RequireKeptFolderOwn(folders);
+    const QString libraries = QDir::cleanPath(PackFolderPath(folders) + "library");
+    if (QFileInfo(libraries).isSymLink())
+      throw Error(Failure::PackTargetThroughLink, {PathValue(libraries), PathValue(libraries)});
+    if (AnythingAt(folders.GameDir + disabled.library))
+      throw Error(Failure::PackFileChanged, {PathValue(folders.GameDir + disabled.library)});
+    const std::vector<LibraryFile> files = LibraryOf(document, plan, disabled);
+    const QStringList made = LibraryFolders(disabled.library, files);
+    PackJournal journal;
+    for (const QString& folder : made)
+      journal.undo.push_back(Step(JournalStep::Op::RemoveFolder, folder));
+    for (const LibraryFile& file : files)
+      journal.undo.push_back(Step(JournalStep::Op::Remove, file.path, file.size));
+    RemovalSteps(plan, nullptr, journal);
+    if (beforeCommit) beforeCommit(plan);
+    document.CommitChange([&](MapList& maps) { ChangeMapList(maps, plan); },
+                          [&](std::uint64_t hashBefore, std::uint64_t hashAfter) {
+                            journal.record = PackRecordBytes(plan.recordAfter);
+                            journal.before = hashBefore;
+                            journal.after = hashAfter;
+                            WriteJournal(folders, journal);
+                            WriteLibrary(folders, made, files);
+                          },
+                          [&] { FinishPackStep(folders, journal); });
+    return plan;
+  });
+}
+
+namespace {
+
+// The disabled pack's library, opened as the pack it is.
+PackSource OpenLibrary(const GameDocument& document, const QString& name) {
+  const PackRecord record = InstalledPacks(document);
+  const InstalledPack* found = record.Find(name);
+  if (!found) throw Error(Failure::PackNotInstalled, {name});
+  if (!found->disabled) throw Error(Failure::PackNotDisabled, {found->info.name});
+  return PackSource::Open(document.Folders().GameDir + found->library);
+}
+
+}  // namespace
+
+std::uint64_t PackLibrarySize(const GameDocument& document, const InstalledPack& pack) {
+  UninstallPlan plan{pack, {}, {}, {}, {}, {}, {}};
+  PlanLibraryRemoval(document.Folders(), plan);
+  std::uint64_t size = 0;
+  for (const KeptCopy& file : plan.libraryFiles) size += file.size;
+  return size;
+}
+
+InstallPlan PlanPackEnable(const GameDocument& document, const QString& name,
+                           const ConflictChoices& choices) {
+  const PackSource library = OpenLibrary(document, name);
+  return PlanPackStep(document, {{}, {{&library, choices, true}}}).in.front();
+}
+
+InstallPlan EnablePack(GameDocument& document, const QString& name, const ConflictChoices& choices,
+                       std::chrono::milliseconds lockWait, PackProgress* progress,
+                       const std::function<void(const InstallPlan&)>& beforeCommit) {
+  RequireDocumentSaved(document);
+  const PackSource library = OpenLibrary(document, name);
+  PackStep step = RunPackStep(document, {{}, {{&library, choices, true}}}, lockWait, progress,
+                              [&](const PackStep& planned) {
+                                if (beforeCommit) beforeCommit(planned.in.front());
+                              });
+  return std::move(step.in.front());
+}
+
 void ChangeMapList(MapList& maps, const InstallPlan& plan) {
   if (plan.update) DeletePackMaps(maps, *plan.update);
-  for (const PlannedMap& map : plan.maps) AddMapEntryLines(maps, map.name, map.lines);
+  for (const PlannedMap& map : plan.maps) AddPackMap(maps, map);
 }
 
 void ChangeMapList(MapList& maps, const UninstallPlan& plan) {

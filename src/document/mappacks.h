@@ -43,6 +43,26 @@ UninstallPlan UninstallPack(GameDocument& document, const QString& name,
                             const std::function<void(const UninstallPlan&)>& beforeCommit = {});
 PackRecord InstalledPacks(const GameDocument& document);
 
+// Disabling takes the pack out as an uninstall does, its maps and files the user changed since
+// the install too, and keeps them as they stand in its library folder, a pack of its own beside
+// the record; the record keeps the pack, disabled, with where its maps stood. One step, as
+// UninstallPack's. The plan is the taking out; its recordAfter holds the pack disabled.
+UninstallPlan PlanPackDisable(const GameDocument& document, const QString& name);
+UninstallPlan DisablePack(GameDocument& document, const QString& name,
+                          std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
+                          const std::function<void(const UninstallPlan&)>& beforeCommit = {});
+// Enabling installs a disabled pack from its library as InstallPack installs one (its
+// conflicts and taken map names planned, refused or chosen alike), each map where it stood
+// while the map before it is still there, and removes the library after the commit.
+// The bytes of a disabled pack's library.
+std::uint64_t PackLibrarySize(const GameDocument& document, const InstalledPack& pack);
+InstallPlan PlanPackEnable(const GameDocument& document, const QString& name,
+                           const ConflictChoices& choices);
+InstallPlan EnablePack(GameDocument& document, const QString& name, const ConflictChoices& choices,
+                       std::chrono::milliseconds lockWait = InstallLock::kDefaultWait,
+                       PackProgress* progress = nullptr,
+                       const std::function<void(const InstallPlan&)>& beforeCommit = {});
+
 // What one pack step does: take out the packs named, then put in the packs given, each with its
 // choices for conflicts (one whose name is installed updates it). Each plan is planned against
 // the record as the plans before it leave it, and the files as they stand: a step whose plans
@@ -51,6 +71,8 @@ struct PackStepOrder {
   struct In {
     const PackSource* pack = nullptr;
     ConflictChoices choices;
+    // The pack is a disabled one's library, which this enables.
+    bool enabling = false;
   };
   std::vector<QString> out;
   std::vector<In> in;

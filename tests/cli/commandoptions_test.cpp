@@ -31,6 +31,8 @@ const OwnOptions kOwnOptions[] = {
     {"check", {"json"}},
     {"install", kWriting + QStringList{"json", "replace-files", "keep-files"}},
     {"uninstall", kWriting + QStringList{"json"}},
+    {"disable", kWriting + QStringList{"json"}},
+    {"enable", kWriting + QStringList{"json", "replace-files", "keep-files"}},
     {"packs", {"json"}},
     {"export", {"output", "allow-missing", "replace-output"}},
     {"duplicate", kWriting},

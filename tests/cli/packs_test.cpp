@@ -151,6 +151,43 @@ TEST_F(CliPacks, AnUninstallWhoseKeptCopyIsGoneFailsWithNothingDone) {
   EXPECT_TRUE(Cli({"packs", "GAME"}).out.startsWith("pack\tIslands\t"));
 }
 
+// A pack disabled and enabled again from the command line, with the user's edit of its map
+// and a conflict chosen as install chooses it; packs shows its state, and uninstall takes a
+// disabled pack out with its library.
+TEST_F(CliPacks, DisableThenEnableGivesBackTheInstallAndPacksShowsTheState) {
+  std::vector<ArchiveEntry> entries = HandMadePack();
+  entries.push_back({"Islands/data/scripts/stdvs.lua", "the pack's own stdvs"});
+  ASSERT_EQ(Cli({"install", "GAME", MakePack(entries), "--replace-files"}).status, 0);
+  ASSERT_EQ(Cli({"set", "GAME", "Isle", "Frontend_Name=Mine now"}).status, 0);
+  const auto enabled = Files();
+  EXPECT_TRUE(Cli({"packs", "GAME"}).out.contains("state\tenabled\n"));
+
+  const ProgramRun plan = Cli({"disable", "GAME", "islands", "--dry-run"});
+  ASSERT_EQ(plan.status, 0) << plan.err.toStdString();
+  EXPECT_TRUE(plan.out.contains("map-out\tIsle\n")) << plan.out.toStdString();
+  EXPECT_EQ(Files(), enabled);
+  const ProgramRun disable = Cli({"disable", "GAME", "islands"});
+  ASSERT_EQ(disable.status, 0) << disable.err.toStdString();
+  EXPECT_FALSE(Cli({"list", "GAME"}).out.contains("Isle"));
+  const ProgramRun packs = Cli({"packs", "GAME", "--json"});
+  const QJsonObject pack = QJsonDocument::fromJson(packs.out).object()["packs"][0].toObject();
+  EXPECT_EQ(pack["state"], "disabled") << packs.out.toStdString();
+  EXPECT_GT(pack["librarySize"].toDouble(), 0);
+  EXPECT_TRUE(Cli({"packs", "GAME"}).out.contains("state\tdisabled\t"));
+  EXPECT_EQ(Cli({"disable", "GAME", "islands"}).status, 1);
+
+  EXPECT_EQ(Cli({"enable", "GAME", "islands"}).status, 1) << "a conflict refuses it";
+  const ProgramRun enable = Cli({"enable", "GAME", "islands", "--replace-files"});
+  ASSERT_EQ(enable.status, 0) << enable.err.toStdString();
+  EXPECT_EQ(Files(), enabled);
+
+  ASSERT_EQ(Cli({"disable", "GAME", "islands"}).status, 0);
+  ASSERT_EQ(Cli({"uninstall", "GAME", "islands"}).status, 0);
+  EXPECT_TRUE(Cli({"packs", "GAME"}).out.isEmpty());
+  const QString game = QFileInfo(Executable()).absolutePath();
+  EXPECT_TRUE(QDir(game + "/data/tweak/rostrel-packs/library").isEmpty());
+}
+
 TEST_F(CliPacks, AnUnsafePackIsRefusedWholeNamingTheMember) {
   const auto before = Files();
   std::vector<ArchiveEntry> entries = HandMadePack();

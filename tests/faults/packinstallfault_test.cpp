@@ -164,6 +164,31 @@ TEST_F(PackStepFaultTest, AnUninstallKilledAtAnyStepIsUndoneOrFinished) {
       [](const QByteArray& packs) { return !ListsAPack(packs); });
 }
 
+// A disable writes the pack's library and takes the pack out in one step; an enable puts it
+// back from the library and removes it in one step.
+TEST_F(PackStepFaultTest, ADisableKilledAtAnyStepIsUndoneOrFinished) {
+  const QString pack = Pack();
+  KillAtEveryStep(
+      [&](test::SampleInstall& install) {
+        ASSERT_EQ(Cli(install, {"install", "GAME", pack, "--replace-files"}).status, 0);
+      },
+      {"disable", "GAME", QFileInfo(pack).fileName()},
+      [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 0; },
+      [](const QByteArray& packs) { return packs.contains("state\tdisabled\t"); });
+}
+
+TEST_F(PackStepFaultTest, AnEnableKilledAtAnyStepIsUndoneOrFinished) {
+  const QString pack = Pack();
+  KillAtEveryStep(
+      [&](test::SampleInstall& install) {
+        ASSERT_EQ(Cli(install, {"install", "GAME", pack, "--replace-files"}).status, 0);
+        ASSERT_EQ(Cli(install, {"disable", "GAME", QFileInfo(pack).fileName()}).status, 0);
+      },
+      {"enable", "GAME", QFileInfo(pack).fileName(), "--replace-files"},
+      [](const Files& files) { return files.count("data/maps/far/Crag.xan") == 1; },
+      [](const QByteArray& packs) { return packs.contains("state\tenabled\n"); });
+}
+
 // An update whose maps are byte for byte those installed changes only files: the map list's
 // bytes are the same before and after, so its hash cannot tell whether the step was committed.
 TEST_F(PackStepFaultTest, AnUpdateOfFilesOnlyKilledAtAnyStepIsUndoneOrFinished) {

@@ -44,8 +44,8 @@ expect() {
 }
 lines() { printf '%s\n' "$@" | sort; }
 
-expect "commands" "$(lines add check delete duplicate export install list move packs profile \
-  profiles rename restore set show uninstall)" "$cli" ""
+expect "commands" "$(lines add check delete disable duplicate enable export install list move \
+  packs profile profiles rename restore set show uninstall)" "$cli" ""
 expect "the words of a command of a group" "$(lines delete save)" "$cli" profile ""
 expect "options of a command of a group" "$(lines --help --json --version --wait)" \
   "$cli" profile save "$game" --
@@ -84,6 +84,7 @@ expect "maps to export, one after another" "$(lines "Café Chaos" CarpetCapers)"
 mkdir -p "$work/Reefs/data/maps" && echo reef >"$work/Reefs/data/maps/Reef.xan"
 "$cli" install "$game" "$work/Reefs" >/dev/null || { echo "FAILED: the pack did not install"; status=1; }
 expect "the installed packs' names" "Reefs" "$cli" uninstall "$game" R
+expect "the installed packs' names to disable" "Reefs" "$cli" disable "$game" R
 "$cli" uninstall "$game" Reefs >/dev/null
 expect "no map names where a new name goes" "" "$cli" add "$game" W
 expect "nothing after --wait" "" "$cli" --wait ""

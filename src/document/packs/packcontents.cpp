@@ -133,7 +133,7 @@ std::vector<PlannedMap> MapsOfMapList(const PackSource& pack, const PackMember& 
   for (const std::string& name : names) {
     const MapEntryLocation at = LocateMapEntry(list, name);
     RequireEntryOfItsOwn(pack, list, name, at);
-    PlannedMap map{name, {}};
+    PlannedMap map{name, {}, {}};
     for (std::size_t line = at.containerHeader; line <= at.containerFooter; ++line)
       map.lines.emplace_back(list.Line(line));
     for (std::size_t line = at.recordHeader; line <= at.recordFooter; ++line)
@@ -166,7 +166,7 @@ std::vector<PlannedMap> MapsOfMapFiles(const PackSource& pack, std::vector<std::
     }
     detailsIds.push_back(NewDetailsId(name));
     mapFiles.push_back(name);
-    maps.push_back({name, NewEntryLines(name, record)});
+    maps.push_back({name, NewEntryLines(name, record), {}});
   }
   return maps;
 }

@@ -63,7 +63,7 @@ class JournalReader : public PackJsonReader {
     step.from = OptionalText(object, "from");
     // A dropped copy and the copy a file is put back from are Rostrel's kept copies.
     const bool kept = step.op == JournalStep::Op::Drop;
-    Require((kept ? WhyNoKeptCopy : WhyNoInstallPath)(folders_, step.path));
+    Require(kept ? WhyNoKeptCopy(folders_, step.path) : WhyNoPathRemoved(step));
     if (step.op == JournalStep::Op::PutBack) Require(WhyNoKeptCopy(folders_, step.from));
     // A settle never waits on a FIFO, nor reads through a link, planted as a kept copy.
     if (kept) Require(WhyNotRegularFile(step.path));
@@ -71,6 +71,15 @@ class JournalReader : public PackJsonReader {
     if (step.op != JournalStep::Op::RemoveFolder)
       step.bytes = {Count(object, "size"), Hash(object, "hash")};
     return step;
+  }
+  // A file or folder a step removes is the install's, or a disabled pack's in its library.
+  QString WhyNoPathRemoved(const JournalStep& step) const {
+    QString why = WhyNoInstallPath(folders_, step.path);
+    const bool removes =
+        step.op == JournalStep::Op::Remove || step.op == JournalStep::Op::RemoveFolder;
+    if (!why.isEmpty() && removes && WhyNoLibraryPath(folders_, step.path, false).isEmpty())
+      return {};
+    return why;
   }
   QString WhyNotRegularFile(const QString& path) const {
     const QString file = folders_.GameDir + path;

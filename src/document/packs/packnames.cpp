@@ -146,4 +146,12 @@ QString WhyNoKeptCopy(const FolderSet& folders, const QString& path) {
   return WhyNotCleanOrThroughLink(folders, path);
 }
 
+QString WhyNoLibraryPath(const FolderSet& folders, const QString& path, bool whole) {
+  const QString library = PackFolderPath(folders).mid(folders.GameDir.size()) + "library/";
+  const QString below = path.mid(library.size());
+  if (!path.startsWith(library) || below.isEmpty() || (whole && below.contains(u'/')))
+    return QStringLiteral("\"%1\" is no pack in Rostrel's folder %2").arg(path, library);
+  return WhyNotCleanOrThroughLink(folders, path);
+}
+
 }  // namespace rostrel

@@ -44,5 +44,8 @@ QString WhyNoInstallPath(const FolderSet& folders, const QString& path);
 // files or leads through a link. Empty when it is one. What stands there is checked where the
 // copy is used: an uninstall refuses one that is not as kept.
 QString WhyNoKeptCopy(const FolderSet& folders, const QString& path);
+// The same for a disabled pack's library folder (a folder directly in Rostrel's library folder)
+// or, unless whole, a file or folder below one.
+QString WhyNoLibraryPath(const FolderSet& folders, const QString& path, bool whole);
 
 }  // namespace rostrel

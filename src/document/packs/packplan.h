@@ -35,6 +35,8 @@ struct ConflictChoices {
 struct PlannedMap {
   std::string name;
   std::vector<std::string> lines;
+  // Where an enable puts it back; with no map named, where Add puts a new map.
+  MapPlace place;
 };
 
 // One file an install writes, or would write.
@@ -95,7 +97,7 @@ struct PlannedMapRemoval {
   QString heir;  // the pack it is handed over to
 };
 
-// A copy Rostrel keeps of a file a pack replaced, from the game folder.
+// A copy Rostrel keeps of a file a pack replaced, or of a disabled pack's, from the game folder.
 struct KeptCopy {
   QString path;
   std::uint64_t size = 0;
@@ -108,6 +110,9 @@ struct UninstallPlan {
   std::vector<PlannedRemoval> files;
   // The copies of replaced files that are no longer needed once the pack is out.
   std::vector<KeptCopy> dropped;
+  // A disabled pack's library, which goes with it: its files, and its folders inner ones first.
+  std::vector<KeptCopy> libraryFiles;
+  QStringList libraryFolders;
   PackRecord recordAfter;
 };
 

@@ -51,6 +51,22 @@ class RecordReader : public PackJsonReader {
     if (QString why = WhyNoKeptCopy(folders_, path); !why.isEmpty()) Fail(why);
     return path;
   }
+  QString LibraryFolder(const QString& path) const {
+    if (QString why = WhyNoLibraryPath(folders_, path, true); !why.isEmpty()) Fail(why);
+    return path;
+  }
+  MapPlace Place(const QJsonObject& object) const {
+    return {Text(object, "map").toStdString(), OptionalText(object, "afterReference").toStdString(),
+            OptionalText(object, "afterEntry").toStdString()};
+  }
+  // A record without a state is of an earlier version, whose packs were all enabled.
+  bool Disabled(const QJsonObject& object) const {
+    const QString state = OptionalText(object, "state");
+    if (state.isEmpty() || state == QLatin1String("enabled")) return false;
+    if (state != QLatin1String("disabled"))
+      Fail(QStringLiteral("\"%1\" is no state of a pack").arg(state));
+    return true;
+  }
   QStringList InstallPaths(const QStringList& paths) const {
     for (const QString& path : paths) InstallPath(path);
     return paths;
@@ -98,6 +114,12 @@ class RecordReader : public PackJsonReader {
       pack.files.push_back(File(file));
     pack.folders = InstallPaths(Texts(object, "folders"));
     pack.keptByUser = InstallPaths(Texts(object, "keptByUser"));
+    pack.disabled = Disabled(object);
+    if (pack.disabled) {
+      pack.library = LibraryFolder(Text(object, "library"));
+      for (const QJsonObject& place : Objects(object, "places", "place"))
+        pack.places.push_back(Place(place));
+    }
     return pack;
   }
 
@@ -171,19 +193,30 @@ QJsonObject PackObject(const InstalledPack& pack) {
   for (const PackMapRecord& entry : pack.mapEntries) mapEntries.append(MapEntryObject(entry));
   QJsonArray files;
   for (const PackFileRecord& file : pack.files) files.append(FileObject(file));
-  return {{"name", pack.info.name},
-          {"version", pack.info.version},
-          {"author", pack.info.author},
-          {"description", pack.info.description},
-          {"source", pack.source},
-          {"sourceHash", HashText(pack.sourceHash)},
-          {"installed", pack.installed},
-          {"sequence", double(pack.sequence)},
-          {"maps", maps},
-          {"mapEntries", mapEntries},
-          {"files", files},
-          {"folders", QJsonArray::fromStringList(pack.folders)},
-          {"keptByUser", QJsonArray::fromStringList(pack.keptByUser)}};
+  QJsonObject object{{"name", pack.info.name},
+                     {"version", pack.info.version},
+                     {"author", pack.info.author},
+                     {"description", pack.info.description},
+                     {"source", pack.source},
+                     {"sourceHash", HashText(pack.sourceHash)},
+                     {"installed", pack.installed},
+                     {"sequence", double(pack.sequence)},
+                     {"maps", maps},
+                     {"mapEntries", mapEntries},
+                     {"files", files},
+                     {"folders", QJsonArray::fromStringList(pack.folders)},
+                     {"keptByUser", QJsonArray::fromStringList(pack.keptByUser)}};
+  if (pack.disabled) {
+    QJsonArray places;
+    for (const MapPlace& place : pack.places)
+      places.append(QJsonObject{{"map", QString::fromStdString(place.map)},
+                                {"afterReference", QString::fromStdString(place.afterReference)},
+                                {"afterEntry", QString::fromStdString(place.afterEntry)}});
+    object.insert("state", QStringLiteral("disabled"));
+    object.insert("library", pack.library);
+    object.insert("places", places);
+  }
+  return object;
 }
 
 QJsonObject ProfileObject(const Profile& profile) {
@@ -197,8 +230,8 @@ QJsonObject ProfileObject(const Profile& profile) {
 
 }  // namespace
 
-bool IsEnabled(const InstalledPack&) {
-  return true;
+bool IsEnabled(const InstalledPack& pack) {
+  return !pack.disabled;
 }
 
 QString WhyNoProfileName(const QString& name) {
@@ -245,6 +278,11 @@ QString PackRecordPath(const FolderSet& folders) {
 
 QString PackFolderPath(const FolderSet& folders) {
   return folders.TweakDir + QStringLiteral("rostrel-packs/");
+}
+
+QString PackLibraryPath(const FolderSet& folders, std::uint64_t sequence) {
+  return PackFolderPath(folders).mid(folders.GameDir.size()) +
+         QStringLiteral("library/%1").arg(sequence);
 }
 
 QString HashText(std::uint64_t hash) {

@@ -51,6 +51,15 @@ struct PackInfo {
   QString description;
 };
 
+// Where a map of a disabled pack stood, for its enable to put it back there: the map whose
+// reference line came directly before its own, and the map whose record ended directly before
+// its container block; empty where no map's did.
+struct MapPlace {
+  std::string map;
+  std::string afterReference;
+  std::string afterEntry;
+};
+
 struct InstalledPack {
   PackInfo info;
   QString source;                // the archive or folder it was installed from
@@ -64,13 +73,18 @@ struct InstalledPack {
   std::vector<PackFileRecord> files;
   QStringList folders;     // the folders the install made, made first listed first
   QStringList keptByUser;  // the pack's files not installed because the user kept their own
+  // A disabled pack holds no file or map of the install: its maps and files, as they stood
+  // when it was disabled, are kept as a pack in its library folder, from the game folder, and
+  // its maps' places with them.
+  bool disabled = false;
+  QString library;
+  std::vector<MapPlace> places;
 
   // The entry of its map of that name as installed; nullptr when the record does not know it.
   const PackMapRecord* EntryOf(std::string_view map) const;
 };
 
-// Whether the pack is enabled: its maps and files in the install. Every pack of the record is
-// while no pack can be taken out and kept aside; this is the one place that tells.
+// Whether the pack is enabled: its maps and files in the install, not kept aside in the library.
 bool IsEnabled(const InstalledPack& pack);
 
 // A pack of a profile, with the choices its install made for conflicts, which putting it back
@@ -113,6 +127,8 @@ struct PackRecord {
 // holds the files packs replaced.
 QString PackRecordPath(const FolderSet& folders);
 QString PackFolderPath(const FolderSet& folders);
+// The library folder of a pack disabled now, from the game folder: named for its sequence.
+QString PackLibraryPath(const FolderSet& folders, std::uint64_t sequence);
 
 // Reads the install's record; an install without one has no packs. Throws, naming the file and
 // what is wrong, when it cannot be read, is not a record this version understands or names a

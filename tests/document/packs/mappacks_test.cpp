@@ -1454,3 +1454,138 @@ TEST(MapPackProfile, ADamagedProfileRefusesTheRecordWithNothingDone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pack of the table below, made for the install it goes into: one that adds its map and
+// files, one that shares a file the install holds, one that replaces one of the install's.
+struct DisableCase {
+  const char* name;
+  enum { Adds, Shares, Replaces } kind;
+  bool edited;
+};
+
+void PrintTo(const DisableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+Files DisableCasePack(const test::SampleInstall& install, const DisableCase& c) {
+  Files files = {{"data/tweak/scripts.xml", PackMapList({"Isle"})},
+                 {"data/maps/Isle.xan", "isle map"},
+                 {"data/frontend/levels/Isle.tga", "isle image"},
+                 {"rostrel-pack.json", R"({"name": "Islands", "version": "1.0"})"}};
+  if (c.kind == DisableCase::Shares)
+    files["data/scripts/stdvs.lua"] = install.Read("data/scripts/stdvs.lua").toStdString();
+  if (c.kind == DisableCase::Replaces) files["data/scripts/stdvs.lua"] = "the pack's stdvs";
+  return files;
+}
+
+class PackDisable : public ::testing::TestWithParam<DisableCase> {};
+
+}  // namespace
+
+// Disabling takes the pack out and enabling puts back every byte: its map where it stood
+// (a map added after it stands both after its reference and before its entry), its files, and
+// what the user changed in them since the install.
+TEST_P(PackDisable, ThenEnableGivesBackEveryByteOfTheInstall) {
+  const DisableCase& c = GetParam();
+  test::SampleInstall install;
+  const Files pristine = test::FilesOfInstall(install.Root());
+  const Pack pack("islands", DisableCasePack(install, c));
+  Install(install, pack);
+  Open(install)->AddMap("Later", GameDocument::AndSave::Yes);
+  if (c.edited) {
+    Open(install)->StoreField({"Isle"}, Field::Name, "Set by me", GameDocument::AndSave::Yes);
+    install.Write("data/maps/Isle.xan", "isle map, changed by me");
+  }
+  const Files enabled = test::FilesOfInstall(install.Root());
+
+  const UninstallPlan out = DisablePack(*Open(install), "islands");
+  const auto document = Open(install);
+  EXPECT_FALSE(document->Lists("Isle"));
+  EXPECT_TRUE(document->Lists("Later"));
+  EXPECT_FALSE(QFile::exists(install.Path("data/maps/Isle.xan")));
+  if (c.kind != DisableCase::Adds) {
+    EXPECT_EQ(install.Read("data/scripts/stdvs.lua"),
+              pristine.at("data/scripts/stdvs.lua").c_str());
+  }
+  const PackRecord record = InstalledPacks(*document);
+  ASSERT_EQ(record.packs.size(), 1u);
+  EXPECT_TRUE(record.packs[0].disabled);
+  EXPECT_EQ(record.packs[0].maps, std::vector<std::string>{"Isle"});
+  EXPECT_TRUE(QFileInfo(install.Path(record.packs[0].library)).isDir());
+  // Nothing of the pack is left: the install is as before it, with the map added since.
+  const Files disabled = test::FilesOfInstall(install.Root());
+  Files withoutPack = pristine;
+  for (const char* path : {"data/tweak/scripts.xml", "data/databanks/Later.xml"})
+    withoutPack[path] = disabled.at(path);
+  EXPECT_EQ(disabled, withoutPack);
+
+  EXPECT_EQ(KindOf([&] { DisablePack(*Open(install), "islands"); }), Failure::PackDisabledAlready);
+  if (c.kind == DisableCase::Replaces) {
+    EXPECT_EQ(KindOf([&] { EnablePack(*Open(install), "islands", {}); }), Failure::PackConflicts);
+  }
+  EnablePack(*Open(install), "islands", {ConflictChoice::TakePack, {}});
+  EXPECT_EQ(test::FilesOfInstall(install.Root()), enabled);
+  const PackRecord after = InstalledPacks(*Open(install));
+  ASSERT_EQ(after.packs.size(), 1u);
+  EXPECT_FALSE(after.packs[0].disabled);
+  EXPECT_FALSE(QFileInfo::exists(install.Path(record.packs[0].library)));
+  EXPECT_EQ(KindOf([&] { EnablePack(*Open(install), "islands", {}); }), Failure::PackNotDisabled);
+
+  // What the enable put back is the pack's again, as it now stands: it comes out whole.
+  Open(install)->DeleteMap("Later", GameDocument::AndSave::Yes);
+  Uninstall(install, "islands");
+  Files gone = test::FilesOfInstall(install.Root());
+  gone.erase("data/databanks/Later.xml");
+  EXPECT_EQ(gone, pristine);
+}
+
+INSTANTIATE_TEST_SUITE_P(MapPack, PackDisable,
+                         ::testing::Values(DisableCase{"adds", DisableCase::Adds, false},
+                                           DisableCase{"addsEdited", DisableCase::Adds, true},
+                                           DisableCase{"shares", DisableCase::Shares, false},
+                                           DisableCase{"sharesEdited", DisableCase::Shares, true},
+                                           DisableCase{"replaces", DisableCase::Replaces, false},
+                                           DisableCase{"replacesEdited", DisableCase::Replaces,
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MapPackEnable, IsRefusedWhenAnotherMapTookTheNameAsInstallIs) {
+  test::SampleInstall install;
+  const Pack pack("islands", TwoMapPack());
+  Install(install, pack);
+  DisablePack(*Open(install), "islands");
+  Open(install)->AddMap("Crag", GameDocument::AndSave::Yes);
+  const Files before = test::FilesOfInstall(install.Root());
+  EXPECT_EQ(KindOf([&] {
+              EnablePack(*Open(install), "islands", {ConflictChoice::TakePack, {}});
+            }),
+            Failure::PackMapNameTaken);
+  EXPECT_EQ(test::FilesOfInstall(install.Root()), before);
+  EXPECT_TRUE(InstalledPacks(*Open(install)).packs[0].disabled);
+}
+
+TEST(MapPackEnable, ADisabledPackUninstallsWithItsLibraryAndTakesNoFileOver) {
+  test::SampleInstall install;
+  const Files pristine = test::FilesOfInstall(install.Root());
+  const Pack first("first", {{"data/tweak/scripts.xml", PackMapList({"Isle"})},
+                             {"data/maps/Isle.xan", "isle"},
+                             {"data/scripts/shared.lua", "shared"}});
+  const Pack second("second", {{"data/tweak/scripts.xml", PackMapList({"Crag"})},
+                               {"data/maps/Crag.xan", "crag"},
+                               {"data/scripts/shared.lua", "shared"}});
+  Install(install, first);
+  Install(install, second);
+  DisablePack(*Open(install), "second");
+  // The file both held is first's alone now: taking first out takes it, and nothing of the
+  // install is left to the disabled pack.
+  Uninstall(install, "first");
+  EXPECT_EQ(test::FilesOfInstall(install.Root()), pristine);
+  const QString library = InstalledPacks(*Open(install)).packs.at(0).library;
+  Uninstall(install, "second");
+  EXPECT_FALSE(QFileInfo::exists(install.Path(library)));
+  EXPECT_TRUE(InstalledPacks(*Open(install)).packs.empty());
+  EXPECT_EQ(test::FilesOfInstall(install.Root(), test::RostrelFiles::OnlyRecordLeftOut).size(),
+            pristine.size());
+}
